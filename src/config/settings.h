@@ -1,0 +1,23 @@
+#pragma once
+// The settings record: the twelve keys of [SETTINGS] that steer the conversion. COLOR, LOGNAME,
+// DISPLEVELS and LOGLEVELS live in the run state beside the message output.
+#include <string>
+
+namespace config {
+
+struct Settings {
+  std::string FMAIL = "M:\\FMAIL\\";      // directory of FMAIL.CFG and FMAIL.AR
+  std::string CONCORD = "M:\\VELDRUN\\";  // directory of MAREAS.DAT
+  bool AREATAGASNAME = false;
+  bool CONVERTORIGIN = true;
+  bool STRUCTURED = false;
+  std::string PARENTDIRGROUP = "..";  // at most 3 characters
+  std::string PARENTDIRNAME = "Parent";
+  std::string DIRGROUP;  // at most 3 characters; empty: each directory its own group string
+  bool SORTDIR = true;
+  double DIRRESERVE = 0;    // 0..100; users count its whole part
+  bool KEEPBOARDNUMBERS = false;
+  double RESERVEAREAS = 0;  // 0 or more; users count its whole part
+};
+
+}  // namespace config

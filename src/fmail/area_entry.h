@@ -1,0 +1,52 @@
+#pragma once
+// One message area as the Concord side wants it: the FMail readers fill it, the planning adds
+// directory and parent entries of the same shape, the conversion pass adds fillers.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fmail {
+
+// An FMail echo group number (1 = A .. 26 = Z; 0 = none, the net group of AKANO counts), or, in
+// the records that the planning and the conversion pass build, the Concord group string itself.
+using GroupRef = std::variant<int, std::string>;
+
+struct AreaEntry {
+  std::string TAG;      // at most 51 characters
+  std::string COMMENT;  // at most 51 characters
+  std::string QWKDESC;  // at most 13 characters
+  GroupRef GROUPNO = 0;
+  std::uint32_t SECURITY1 = 0;
+  std::uint32_t SECURITY2 = 0;
+  std::uint32_t SECURITY3 = 0;
+  std::uint32_t FLAGSON1 = 0;
+  std::uint32_t FLAGSOFF1 = 0;
+  std::uint32_t FLAGSON2 = 0;
+  std::uint32_t FLAGSOFF2 = 0;
+  std::uint32_t FLAGSON3 = 0;
+  std::uint32_t FLAGSOFF3 = 0;
+  std::uint32_t BLOCKBYTE = 0;
+  std::uint32_t TYPE = 0;  // 0, 1 or 2
+  std::string BASEPATH;
+  std::uint32_t BASEKIND = 0;
+  std::uint32_t BOARD = 0;  // Hudson board; 0 = none
+  std::uint32_t MAPPEDBYTE = 0;
+  std::uint32_t ATTRIBUTES = 0;
+  std::uint32_t COPIEDBYTE = 0;
+  std::string ORIGIN;  // at most 59 characters
+  std::uint32_t BITCLASS = 0;
+  std::uint32_t VALUEA = 0;
+  std::uint32_t VALUEB = 0;
+  std::uint32_t VALUEC = 0;
+  std::uint32_t AKANO = 0;     // AKA index + 1; also the number of the entry's net group
+  std::uint32_t INDIR = 0;     // directory the entry is listed in; 0 = top level
+  std::uint32_t OPENSDIR = 0;  // directory a directory or parent record opens
+  bool ISDIR = false;
+  bool ACTIVE = true;
+  bool WRITTEN = false;  // written to MAREAS.DAT in this run (area list entries only)
+};
+
+using AreaList = std::vector<AreaEntry>;
+
+}  // namespace fmail

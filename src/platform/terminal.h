@@ -1,0 +1,25 @@
+#pragma once
+#include <string_view>
+
+#include "platform/virtual_screen.h"
+
+namespace platform {
+
+// Where the screen goes. In terminal mode the virtual screen is painted on a real terminal;
+// in plain mode (batch jobs, cron, pipes) there is no screen and each shown message is one
+// line of output.
+struct Terminal {
+  virtual ~Terminal() = default;
+  virtual bool plain() const = 0;
+  virtual bool color_display() const = 0;
+  // Size the screen starts with: 80 columns and the terminal's rows when it has 80 columns and
+  // at least 25 rows; otherwise the terminal's own size (the banner then switches to 80 by 25).
+  virtual int rows() const = 0;
+  virtual int columns() const = 0;
+  // Terminal mode: paints what changed, at most a few dozen times a second unless `now`.
+  virtual void show(const VirtualScreen& screen, bool now) = 0;
+  // Plain mode: one line of code-page-437 text.
+  virtual void write_line(std::string_view text) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// The run-wide values: command line, environment, screen state, and the message and log state.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace report {
+
+inline constexpr const char* kVersionLine = "Korvalin V1.00\xE1-2 (7-May-97)";
+inline constexpr const char* kVersion = "1.00\xE1-2";
+inline constexpr const char* kCompDate = "7-May-97";
+inline constexpr const char* kCompTime = "23:19:28";
+
+struct RunState {
+  // Run control
+  std::array<std::optional<std::string>, 2> CMDARGS;
+  bool BREAKSEEN = false;
+  int DOSMINOR = 0;
+  int DOSMAJOR = 0;
+  std::string OSNAME = "Unknown";
+  bool USECOLOR = false;
+  bool COLORDISPLAY = false;  // whether the display is a colour display, decided at start
+  std::uint8_t SAVEDCOLOR = 0x07;
+  bool SAVEDCURSOR = true;
+  std::string PROGDIR;
+  std::string CONFIGNAME = "KORVALIN.INI";
+  int STATUSWIN = 0;
+  bool NOWAIT = false;
+  bool LOGREADY = false;
+  double STARTTIME = 0;
+
+  // Messages and log
+  std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<const char*, 7> DAYNAMES = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::array<const char*, 7> LEVELCOLORS = {"W/B", "G+", "G+", "BG", "BG+", "GR+", "R+"};
+  std::array<const char*, 7> LEVELCHARS = {"", "-", "+", "#", "$", "?", "!"};
+  std::unique_ptr<platform::File> LOGHANDLE;  // null: no log file open
+  std::string LOGNAME;
+  std::string LOGBUFFER;
+  bool LOGOPEN = false;
+  std::optional<platform::Date> LOGDATE;
+  bool LOGSTARTDUE = false;
+  std::string DISPLEVELS = "-+#?!";
+  std::string LOGLEVELS = "-+#?!";
+};
+
+}  // namespace report

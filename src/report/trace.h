@@ -1,0 +1,38 @@
+#pragma once
+// The call chain that the error report quotes. Each routine the report can name keeps a frame
+// with its name and the line it is executing; when a failure unwinds the stack, the innermost
+// frame takes a snapshot of the whole chain before it is popped, so the report shows the chain
+// as it was at the moment of the failure.
+#include <string>
+#include <vector>
+
+namespace report {
+
+struct FrameRecord {
+  std::string name;  // upper case, at most 10 characters
+  int line = 0;
+};
+
+class Frame {
+ public:
+  Frame(const char* name, int line);
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  void at(int line);
+
+ private:
+  int uncaught_at_entry_;
+};
+
+// Frames active now, innermost first.
+std::vector<FrameRecord> current_chain();
+// The chain captured when the failure now being handled started to unwind (innermost first);
+// empty when no frame was unwound.
+std::vector<FrameRecord> failure_chain();
+void clear_failure_chain();
+
+}  // namespace report
+
+#define KV_ROUTINE(name) ::report::Frame kv_frame_(name, __LINE__)
+#define KV_LINE() kv_frame_.at(__LINE__)
