@@ -1,0 +1,74 @@
+#include "codec/fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace codec {
+
+std::uint32_t BIN2DEC(Bytes bytes, int n) {
+  // Only the first n bytes belong to the field; widths beyond 4 cannot be held and are cut to 4.
+  const std::size_t width = static_cast<std::size_t>(std::clamp(n, 0, 4));
+  const std::size_t count = std::min(width, bytes.size());
+  std::uint32_t value = 0;
+  for (std::size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
+  return value;
+}
+
+Bytes slice(Bytes buffer, std::size_t offset, std::size_t width) {
+  if (offset >= buffer.size()) return {};
+  return buffer.subspan(offset, std::min(width, buffer.size() - offset));
+}
+
+std::uint32_t field(Bytes buffer, std::size_t offset, int n) {
+  return BIN2DEC(slice(buffer, offset, static_cast<std::size_t>(std::max(n, 0))), n);
+}
+
+std::string DEC2BIN(double value, int n) {
+  // No caller passes a negative or non-finite value; such a value writes zeros rather than
+  // garbage. Dividing by 256 is exact in binary floating point, so every byte is exact.
+  double rest = std::isfinite(value) && value > 0 ? std::trunc(value) : 0.0;
+  std::string bytes;
+  for (int i = 0; i < n; ++i) {
+    const double low = std::fmod(rest, 256.0);
+    bytes.push_back(static_cast<char>(static_cast<unsigned char>(low)));
+    rest = (rest - low) / 256.0;
+  }
+  return bytes;
+}
+
+std::string DEC2HEX(std::uint64_t value, int n) {
+  // A value of 16^n or more keeps its low n digits.
+  std::string digits(static_cast<std::size_t>(std::max(n, 0)), '0');
+  for (std::size_t i = digits.size(); i-- > 0 && value != 0; value >>= 4) {
+    digits[i] = "0123456789ABCDEF"[value & 0xF];
+  }
+  return digits;
+}
+
+std::string GETSTRING(Bytes slot) {
+  const auto end = std::find(slot.begin(), slot.end(), std::uint8_t{0});
+  return std::string(slot.begin(), end);
+}
+
+std::string text_field(Bytes buffer, std::size_t offset, std::size_t width) {
+  return GETSTRING(slice(buffer, offset, width));
+}
+
+std::string PUTBSTRING(std::string_view text, int n) {
+  // The length byte cannot count past 255, so neither can the field.
+  const std::size_t width = static_cast<std::size_t>(std::clamp(n, 0, 255));
+  const std::string_view kept = text.substr(0, width);
+  std::string out(1, static_cast<char>(static_cast<unsigned char>(kept.size())));
+  out += kept;
+  out.append(width - kept.size(), ' ');
+  return out;
+}
+
+std::size_t ATFROM(std::string_view needle, std::string_view haystack, long start) {
+  const std::size_t k = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
+  if (haystack.empty() || k > haystack.size() || needle.size() > haystack.size()) return 0;
+  const std::size_t at = haystack.find(needle, k);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+}  // namespace codec
