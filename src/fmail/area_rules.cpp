@@ -1,0 +1,72 @@
+#include "fmail/area_rules.h"
+
+#include "codec/fields.h"
+
+namespace fmail {
+
+namespace {
+
+constexpr const char* kNoGroupName = "<Not defined>";
+
+GroupOf from_table(const config::GroupEntry& entry) {
+  return {entry.CGROUP.value_or(""), entry.GROUPNAME.value_or("")};
+}
+
+bool has_bit(std::uint32_t value, std::uint32_t bit) { return codec::AND(value, bit) == bit; }
+
+}  // namespace
+
+int group_from_mask(std::uint32_t mask) {
+  // Halving keeps the fraction, so a mask with several bits takes one halving more than its
+  // highest bit alone would; a double holds every step exactly.
+  double m = mask;
+  int g = 1;
+  while (m > 1) {
+    m /= 2;
+    ++g;
+  }
+  return g;
+}
+
+std::uint32_t mapped_byte(std::uint32_t fmail_value) {
+  switch (fmail_value) {
+    case 0:
+      return 2;
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    default:
+      return fmail_value;
+  }
+}
+
+std::uint32_t bit_class(std::uint32_t option_byte) {
+  if (!has_bit(option_byte, 8)) return 2;
+  return has_bit(option_byte, 32) ? 1 : 3;
+}
+
+std::uint32_t attributes(std::uint32_t option_byte, std::uint32_t option_word) {
+  std::uint32_t result = 33;
+  if (has_bit(option_byte, 64)) result = codec::OR(result, 2);
+  if (has_bit(option_word, 16)) result = codec::OR(result, 16);
+  if (has_bit(option_word, 8)) result = codec::OR(result, 4);
+  if (has_bit(option_word, 2)) result = codec::OR(result, 2048);
+  if (has_bit(option_word, 64)) result = codec::OR(result, 128);
+  return result;
+}
+
+GroupOf group_of(const AreaEntry& entry, const config::GroupTables& groups) {
+  if (const auto* text = std::get_if<std::string>(&entry.GROUPNO)) return {*text, *text};
+  const int group_no = std::get<int>(entry.GROUPNO);
+  if (group_no == 0) {
+    if (entry.AKANO >= 1 && entry.AKANO <= groups.net.size()) {
+      return from_table(groups.net_group(static_cast<int>(entry.AKANO)));
+    }
+  } else if (group_no >= 1 && group_no <= static_cast<int>(groups.echo.size())) {
+    return from_table(groups.echo_group(group_no));
+  }
+  return {"", kNoGroupName};
+}
+
+}  // namespace fmail
