@@ -1,0 +1,12 @@
+#pragma once
+// The converter routine: reads FMail's files, plans the layout, writes MAREAS.DAT.
+#include "config/group_tables.h"
+#include "config/settings.h"
+#include "report/run.h"
+
+namespace app {
+
+// 0 when MAREAS.DAT was written in full, 5 once a failure has been reported.
+int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTables& groups);
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "report/error_report.h"
+
+#include <algorithm>
+#include <new>
+
+#include "codec/dates.h"
+#include "platform/platform_error.h"
+
+#ifndef KV_SUPPORT_CONTACT
+#define KV_SUPPORT_CONTACT "the Korvalin maintainers"
+#endif
+
+namespace report {
+namespace {
+
+std::string underscored(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', '_');
+  return text;
+}
+
+}  // namespace
+
+Failure describe(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const platform::PlatformError& e) {
+    return {e.what(), 2, e.os_code(), e.operation(), static_cast<int>(e.gen_code())};
+  } catch (const std::bad_alloc&) {
+    return {"Out of memory", 2, 0, "", static_cast<int>(platform::GenCode::kMemory)};
+  } catch (const std::out_of_range& e) {
+    return {std::string("Index out of range: ") + e.what(), 2, 0, "",
+            static_cast<int>(platform::GenCode::kBound)};
+  } catch (const std::invalid_argument& e) {
+    return {std::string("Invalid argument: ") + e.what(), 2, 0, "",
+            static_cast<int>(platform::GenCode::kArgument)};
+  } catch (const std::exception& e) {
+    return {e.what(), 2, 0, "", static_cast<int>(platform::GenCode::kInternal)};
+  } catch (...) {
+    return {"Unknown failure", 2, 0, "", static_cast<int>(platform::GenCode::kInternal)};
+  }
+}
+
+std::string error_record(const RunState& state, const Failure& failure,
+                         const std::vector<FrameRecord>& chain, const platform::Date& today,
+                         double seconds_since_midnight) {
+  std::string r;
+  auto line = [&r](const std::string& text) { r += text + "\r\n"; };
+  line("[Error]");
+  line("Program=Korvalin");
+  line(std::string("Version=") + kVersion);
+  line(std::string("CompDate=") + kCompDate);
+  line(std::string("CompTime=") + kCompTime);
+  line("OperatingSystem=" + underscored(state.OSNAME));
+  line("Date=" + codec::TIME2STR(today));
+  line("Time=" + platform::hms(seconds_since_midnight));
+  line("Description=" + underscored(failure.Description));
+  line("Severity=" + std::to_string(failure.Severity));
+  line("OsCode=" + std::to_string(failure.OsCode));
+  line("Operation=" + failure.Operation);
+  line("GenCode=" + std::to_string(failure.GenCode));
+  for (const FrameRecord& frame : chain) {
+    line("CalledBy=" + frame.name + "(" + std::to_string(frame.line) + ")");
+  }
+  return r;
+}
+
+void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>& chain) {
+  RunState& state = run.state();
+  const std::string path = state.PROGDIR + "KORVALIN.ERR";
+  run.STDOUT("! Runtime error detected, see file " + path);
+
+  std::unique_ptr<platform::File> file;
+  std::string record;
+  if (run.fs().exists(path)) {
+    file = run.fs().open_update(path);
+    if (!file) {
+      run.STDOUT("! Unable to open error-log file");
+      run.FILEIOERRO();
+    }
+    file->seek_end();
+    record = "\r\n";
+  } else {
+    file = run.fs().create(path);
+    if (!file) {
+      run.STDOUT("! Unable to create error-log file");
+      run.FILEIOERRO();
+    }
+    record = std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT +
+             ". Thank you.\r\n;\r\n";
+  }
+  record += error_record(state, failure, chain, run.sys().clock.today(),
+                         run.sys().clock.seconds_since_midnight());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+  if (file->write({bytes, record.size()}) < record.size()) run.STDOUT("! Error while writing");
+  file.reset();
+  run.FILEIOERRO();
+}
+
+}  // namespace report
