@@ -1,0 +1,140 @@
+#include "config/config_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "codec/text.h"
+#include "config/line_reader.h"
+#include "config/setting_parser.h"
+#include "report/trace.h"
+
+namespace config {
+namespace {
+
+// A line number in decimal; one with more digits than the message has room for is written as
+// that many asterisks.
+std::string line_no(long n, std::size_t max_digits) {
+  std::string digits = std::to_string(n);
+  return digits.size() > max_digits ? std::string(max_digits, '*') : digits;
+}
+std::string setting_line_no(long n) { return line_no(n, 4); }
+std::string group_line_no(long n) { return line_no(n, 5); }
+
+// A [ECHOGROUPS] or [NETGROUPS] line: "<id> <Concord group> <name>". Sets the whole entry, or
+// reports why the line is skipped.
+void read_group_line(report::Run& run, const std::string& line, long n, bool echo,
+                     GroupTables& groups) {
+  const std::string at = group_line_no(n);
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos) {
+    run.STDOUT(std::string("? Not enough arguments for ") +
+               (echo ? "[EchoGroups]" : "[NetGroups]") + ", line " + at);
+    return;
+  }
+  const std::string id = line.substr(0, blank);
+  const std::string rest = codec::trim(std::string_view(line).substr(blank + 1));
+  const std::size_t name_at = rest.find(' ');
+  std::string cgroup = rest.substr(0, name_at);
+  const std::string name =
+      name_at == std::string::npos ? std::string{} : codec::trim(rest.substr(name_at + 1));
+
+  GroupEntry* entry = nullptr;
+  if (echo) {
+    if (id.size() > 1) {
+      run.STDOUT("? FMail group ID " + id + " is too long, line " + at);
+      return;
+    }
+    // An empty id (a line that expansion left starting with a blank) is no letter either.
+    if (id.empty() || id[0] < 'A' || id[0] > 'Z') {
+      run.STDOUT("? FMail group ID must be between A and Z, line " + at);
+      return;
+    }
+    entry = &groups.echo_group(id[0] - 'A' + 1);
+  } else {
+    const double akano = codec::leading_number(id);
+    if (akano < 0 || akano > 31) {
+      run.STDOUT("? FMail net-group ID " + id + " is not between 0 and 31, line " + at);
+      return;
+    }
+    entry = &groups.net_group(static_cast<int>(std::floor(akano)) + 1);
+  }
+  if (cgroup.size() > 3) {
+    run.STDOUT("? Concord group string " + cgroup + " is too long, truncated line " + at);
+    cgroup.resize(3);
+  }
+  entry->GROUPNAME = name;
+  entry->CGROUP = cgroup;
+}
+
+// Tabs count as blanks, ";" starts a comment anywhere, and blanks around the rest do not count.
+std::string clean_line(std::string line) {
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  line = codec::trim(line);
+  const std::size_t comment = line.find(';');
+  if (comment != std::string::npos) line = codec::trim_right(line.substr(0, comment));
+  return line;
+}
+
+}  // namespace
+
+void READINI(report::Run& run, const std::string& file_name, Settings& settings,
+             GroupTables& groups) {
+  KV_ROUTINE("READINI");
+  platform::FileSystem& fs = run.fs();
+  if (!fs.exists(file_name)) {
+    KV_LINE();
+    run.STDOUT("? Config-file " + file_name + " not found, using defaults");
+    return;
+  }
+  KV_LINE();
+  run.STDOUT("+ Opening configuration file " + file_name);
+  const std::optional<std::uint64_t> size_bytes = fs.file_size(file_name);
+  std::unique_ptr<platform::File> file = size_bytes ? fs.open_read(file_name) : nullptr;
+  if (!file) {
+    KV_LINE();
+    run.STDOUT("! Error opening configuration file, exiting...");
+    run.FILEIOERRO();
+  }
+  KV_LINE();
+  run.STDOUT("+ File opened, file size is " + std::to_string(*size_bytes));
+
+  LineReader reader(run, *file, *size_bytes);
+  std::string section;
+  long n = 0;
+  for (;;) {
+    KV_LINE();
+    std::optional<std::string> raw = reader.READLINE();
+    if (!raw) break;
+    ++n;
+    KV_LINE();
+    const std::string line = TRANSENV(clean_line(std::move(*raw)), run.sys().info);
+    if (line.empty()) continue;
+
+    KV_LINE();
+    if (line[0] == '[') {
+      section = codec::upper(line);
+      if (section != "[SETTINGS]" && section != "[ECHOGROUPS]" && section != "[NETGROUPS]") {
+        run.STDOUT("? Unkown section in config-file, line " + setting_line_no(n) + ": " + section +
+                   ", ignored");
+      }
+    } else if (section == "[SETTINGS]") {
+      KV_LINE();
+      if (!SETSETTING(line, run.state(), settings, run.screen())) {
+        KV_LINE();
+        run.STDOUT("? Incorrect setting, line " + setting_line_no(n) + ": " + line);
+      }
+    } else if (section == "[ECHOGROUPS]" || section == "[NETGROUPS]") {
+      KV_LINE();
+      read_group_line(run, line, n, section == "[ECHOGROUPS]", groups);
+    } else {
+      KV_LINE();
+      run.STDOUT("? Ignored configuration file line " + setting_line_no(n) +
+                 " due to unknown section");
+    }
+  }
+  KV_LINE();
+  run.STDOUT("+ Closing configuration file");
+  file.reset();
+}
+
+}  // namespace config

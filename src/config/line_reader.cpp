@@ -1,0 +1,75 @@
+#include "config/line_reader.h"
+
+#include <algorithm>
+#include <span>
+
+#include "config/block_reader.h"
+#include "report/trace.h"
+
+namespace config {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kCtrlZ = '\x1A';
+
+}  // namespace
+
+LineReader::LineReader(report::Run& run, platform::File& file, std::uint64_t size_bytes)
+    : run_(run), file_(file), unread_bytes_(size_bytes) {}
+
+std::optional<std::string> LineReader::READLINE() {
+  KV_ROUTINE("READLINE");
+  std::size_t search_from = read_at_;
+  for (;;) {
+    const std::size_t end = buffer_.find(kLineEnd, search_from);
+    if (end != std::string::npos) {
+      std::string line = buffer_.substr(read_at_, end - read_at_);
+      read_at_ = end + kLineEnd.size();
+      return line;
+    }
+    if (unread_bytes_ == 0) {
+      if (read_at_ >= buffer_.size()) return std::nullopt;
+      std::string line = buffer_.substr(read_at_);
+      std::erase(line, kCtrlZ);
+      read_at_ = buffer_.size();
+      return line;
+    }
+    if (read_at_ == 0 && buffer_.size() >= kBufferCapacity) {
+      KV_LINE();
+      run_.STDOUT("? End of line not found, current source file is corrupt, skipped");
+      // Nothing more of this file is delivered.
+      read_at_ = buffer_.size();
+      unread_bytes_ = 0;
+      return std::nullopt;
+    }
+    buffer_.erase(0, read_at_);
+    read_at_ = 0;
+    // The tail was searched already; only its last byte can start a line end that the new
+    // bytes complete.
+    search_from = buffer_.empty() ? 0 : buffer_.size() - 1;
+    KV_LINE();
+    FILLBUFFER();
+  }
+}
+
+void LineReader::FILLBUFFER() {
+  KV_ROUTINE("FILLBUFFER");
+  const std::size_t room = kBufferCapacity - buffer_.size();
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(room, unread_bytes_));
+  KV_LINE();
+  run_.STDOUT("- Reading " + std::to_string(n) + " bytes from file");
+
+  const std::size_t old_size = buffer_.size();
+  buffer_.resize(old_size + n);
+  const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer_.data()) + old_size, n);
+  KV_LINE();
+  if (file_.read(into) < n) {
+    buffer_.resize(old_size);
+    KV_LINE();
+    run_.STDOUT("! Error while reading, exiting...");
+    run_.FILEIOERRO();
+  }
+  unread_bytes_ -= n;
+}
+
+}  // namespace config

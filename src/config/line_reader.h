@@ -1,0 +1,37 @@
+#pragma once
+// The line reader of the configuration file: delivers the file line by line through one buffer
+// of at most 32,000 bytes that is refilled while its lines are used up, so a file of any size is
+// read in bounded memory. Every read is announced as a detail message.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+#include "report/run.h"
+
+namespace config {
+
+class LineReader {
+ public:
+  // `size_bytes` is the file's size from its directory entry: this many bytes are read.
+  LineReader(report::Run& run, platform::File& file, std::uint64_t size_bytes);
+
+  // The next line without its line end (carriage return and line feed; a lone one of them is
+  // part of the line), or nullopt once no line is left. Ctrl-Z is dropped only from a last line
+  // that has no line end. A line that has no line end within the 32,000 bytes beginning with it,
+  // while the file goes on, is reported as corrupt and ends the reading. A short read ends the
+  // run (report::ExitRequest).
+  std::optional<std::string> READLINE();
+
+ private:
+  // Appends the next part of the file to the buffer, as much as fits.
+  void FILLBUFFER();
+
+  report::Run& run_;
+  platform::File& file_;
+  std::uint64_t unread_bytes_;
+  std::string buffer_;
+  std::size_t read_at_ = 0;  // 0-based start of the next line in buffer_
+};
+
+}  // namespace config

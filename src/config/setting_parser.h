@@ -1,0 +1,36 @@
+#pragma once
+// One [SETTINGS] line turned into a change of one setting, and the environment references that
+// every configuration line may hold.
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "platform/system_info.h"
+#include "platform/virtual_screen.h"
+#include "report/run_state.h"
+
+namespace config {
+
+// Splits "key = value" at the first "=": key trimmed and upper-cased, value trimmed with its
+// case kept (later "=" belong to it). False when there is no "=" or the key is empty.
+bool GETSETTING(std::string_view line, std::string& key, std::string& value);
+
+enum class YesNo { yes, no, none };
+// "YES" or "NO" in any case, blanks around allowed; anything else is none.
+YesNo YESNOCHECK(std::string_view text);
+
+// Applies one [SETTINGS] line (trimmed, comment-free, expanded). COLOR, LOGNAME, DISPLEVELS and
+// LOGLEVELS go to the run state, the other keys to `settings`; switching colour off restores the
+// start colour on `screen`. False when the line is to be reported: no "=", an unknown key or a
+// bad value. A rejected line changes nothing, except that an out-of-range DIRRESERVE or
+// RESERVEAREAS becomes 0.
+bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
+                platform::VirtualScreen& screen);
+
+// The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
+// value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of
+// the line only when the variable is / is not the text. A "%" without a partner stays as it is.
+// Names are exact and case-sensitive; expanded values are not scanned again.
+std::string TRANSENV(std::string_view line, platform::SystemInfo& info);
+
+}  // namespace config
