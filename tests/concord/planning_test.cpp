@@ -1,0 +1,222 @@
+#include "concord/planning.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "concord/mareas_reader.h"
+#include "concord/plain_run.h"
+#include "concord/record_writer.h"
+
+namespace {
+
+using concord::GroupRecord;
+using concord_test::PlainRun;
+
+fmail::AreaEntry area(fmail::GroupRef groupno, std::uint32_t akano, std::uint32_t security1) {
+  fmail::AreaEntry e;
+  e.TAG = e.COMMENT = "AREA";
+  e.GROUPNO = groupno;
+  e.AKANO = akano;
+  e.SECURITY1 = security1;
+  e.ATTRIBUTES = 33;
+  return e;
+}
+
+config::Settings structured(bool sort = true) {
+  config::Settings s;
+  s.STRUCTURED = true;
+  s.SORTDIR = sort;
+  return s;
+}
+
+void expect_groups(const std::vector<GroupRecord>& got, const std::vector<GroupRecord>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "group " << i);
+    EXPECT_EQ(got[i].CGROUP, want[i].CGROUP);
+    EXPECT_EQ(got[i].GROUPNAME, want[i].GROUPNAME);
+    EXPECT_EQ(got[i].MINSEC, want[i].MINSEC);
+    EXPECT_EQ(got[i].DIRNO, want[i].DIRNO);
+  }
+}
+
+// Every field of a directory or parent entry; the ones not named here are empty or 0.
+void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const std::string& group,
+                      std::uint32_t security, std::uint32_t indir, std::uint32_t opens_dir) {
+  EXPECT_EQ(e.TAG, name);
+  EXPECT_EQ(e.COMMENT, name);
+  EXPECT_EQ(e.QWKDESC, " ");
+  EXPECT_EQ(e.GROUPNO, fmail::GroupRef(group));
+  EXPECT_EQ(e.SECURITY1, security);
+  EXPECT_EQ(e.SECURITY2, security);
+  EXPECT_EQ(e.SECURITY3, security);
+  EXPECT_EQ(e.INDIR, indir);
+  EXPECT_EQ(e.OPENSDIR, opens_dir);
+  EXPECT_TRUE(e.ISDIR);
+  EXPECT_TRUE(e.ACTIVE);
+  EXPECT_EQ(e.BASEPATH, "");
+  EXPECT_EQ(e.ORIGIN, "");
+  const std::uint32_t zeros[] = {e.FLAGSON1,   e.FLAGSOFF1,  e.FLAGSON2,   e.FLAGSOFF2, e.FLAGSON3,
+                                 e.FLAGSOFF3,  e.BLOCKBYTE,  e.TYPE,       e.BASEKIND,  e.BOARD,
+                                 e.MAPPEDBYTE, e.ATTRIBUTES, e.COPIEDBYTE, e.BITCLASS,  e.VALUEA,
+                                 e.VALUEB,     e.VALUEC,     e.AKANO};
+  for (std::size_t i = 0; i < std::size(zeros); ++i) EXPECT_EQ(zeros[i], 0u) << "numeric " << i;
+}
+
+// Two netmail boards in group NET, then areas of echo groups A and B that both map to ECH.
+struct PlanningSharedGroups : testing::Test {
+  PlanningSharedGroups() {
+    groups.net_group(1) = {"Netmail AKA 0", "NET"};
+    groups.net_group(2) = {"Netmail AKA 1", "NET"};
+    groups.echo_group(1) = {"Echomail first", "ECH"};
+    groups.echo_group(2) = {"Echomail second", "ECH "};  // trailing blank: the same string
+    areas = {area(0, 1, 100), area(0, 2, 50), area(2, 1, 40), area(1, 1, 60), area(2, 1, 80)};
+  }
+  PlainRun r;
+  config::GroupTables groups;
+  fmail::AreaList areas;
+};
+
+TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  const std::vector<std::string> messages = {
+      "+ Examining areas and groups for structured configuration",
+      "- Creating group list",
+      "- Adding group <NET>: Netmail AKA 0 to grouplist",
+      "- Adding group <ECH >: Echomail second to grouplist",
+      "- Examining security for group <NET>: Netmail AKA 0",
+      "- Examining security for group <ECH >: Echomail second",
+      "- Sorting directory entries",
+      "- Adding directory entries to internal area-list",
+  };
+  EXPECT_EQ(r.messages(), messages);
+  expect_groups(plan.groups, {{"ECH ", "Echomail second", 40, 2}, {"NET", "Netmail AKA 0", 50, 1}});
+  std::vector<std::uint32_t> indirs;
+  for (const auto& a : areas) indirs.push_back(a.INDIR);
+  EXPECT_EQ(indirs, (std::vector<std::uint32_t>{1, 1, 2, 2, 2}));
+  ASSERT_EQ(plan.directory_entries.size(), 4u);
+  expect_dir_entry(plan.directory_entries[0], "Echomail second", "ECH ", 40, 0, 2);
+  expect_dir_entry(plan.directory_entries[1], "Parent", "..", 40, 2, 0);
+  expect_dir_entry(plan.directory_entries[2], "Netmail AKA 0", "NET", 50, 0, 1);
+  expect_dir_entry(plan.directory_entries[3], "Parent", "..", 50, 1, 0);
+}
+
+TEST_F(PlanningSharedGroups, WithoutSortdirTheListKeepsTheOrderOfMeeting) {
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  expect_groups(plan.groups, {{"NET", "Netmail AKA 0", 50, 1}, {"ECH ", "Echomail second", 40, 2}});
+  for (const std::string& m : r.messages()) EXPECT_NE(m, "- Sorting directory entries");
+  ASSERT_EQ(plan.directory_entries.size(), 4u);
+  EXPECT_EQ(plan.directory_entries[0].OPENSDIR, 1u);
+  EXPECT_EQ(plan.directory_entries[2].OPENSDIR, 2u);
+}
+
+TEST_F(PlanningSharedGroups, DirgroupNamesEveryDirectoryButNotTheGroupList) {
+  config::Settings s = structured();
+  s.DIRGROUP = "DIR";
+  s.PARENTDIRGROUP = "UP";
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, s);
+  ASSERT_EQ(plan.groups.size(), 2u);
+  EXPECT_EQ(plan.groups[0].CGROUP, "ECH ");
+  EXPECT_EQ(plan.groups[1].CGROUP, "NET");
+  ASSERT_EQ(plan.directory_entries.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(plan.directory_entries[i].GROUPNO, fmail::GroupRef(i % 2 == 0 ? "DIR" : "UP"));
+  }
+}
+
+TEST(Planning, EmptyAreaListStillReportsItsSteps) {
+  for (const bool sort : {true, false}) {
+    SCOPED_TRACE(sort);
+    PlainRun r;
+    fmail::AreaList areas;
+    const concord::Plan plan = concord::plan_structure(r.run, areas, {}, structured(sort));
+    std::vector<std::string> want = {"+ Examining areas and groups for structured configuration",
+                                     "- Creating group list"};
+    if (sort) want.push_back("- Sorting directory entries");
+    want.push_back("- Adding directory entries to internal area-list");
+    EXPECT_EQ(r.messages(), want);
+    EXPECT_TRUE(plan.groups.empty());
+    EXPECT_TRUE(plan.directory_entries.empty());
+  }
+}
+
+TEST(Planning, MinimumSecurityIsCappedAt32767) {
+  PlainRun r;
+  config::GroupTables groups;
+  groups.echo_group(1) = {"High", "HI"};
+  groups.echo_group(2) = {"Low", "LO"};
+  fmail::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
+                           area(2, 1, 32766)};
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});
+  EXPECT_EQ(plan.directory_entries[0].SECURITY3, 32767u);
+  EXPECT_EQ(plan.directory_entries[1].SECURITY1, 32767u);
+}
+
+TEST(Planning, LastAkaBelongsToNetGroup32) {
+  PlainRun r;
+  config::GroupTables groups;
+  groups.net_group(32) = {"Netmail AKA 31", "N31"};
+  groups.net_group(31) = {"Netmail AKA 30", "N30"};
+  fmail::AreaList areas = {area(0, 32, 10)};
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  expect_groups(plan.groups, {{"N31", "Netmail AKA 31", 10, 1}});
+}
+
+// Names compare upper-cased, a..z only, by unsigned character code; equal names keep the order
+// in which their groups were first met.
+TEST(Planning, SortIsByUpperCasedNameAndStable) {
+  PlainRun r;
+  config::GroupTables groups;
+  const std::vector<std::string> names = {"beta",
+                                          "Zulu",
+                                          "\x84gypt",
+                                          "alpha",
+                                          "BETA",
+                                          "\x8E"
+                                          "a"};
+  fmail::AreaList areas;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int letter = static_cast<int>(i) + 1;
+    groups.echo_group(letter) = {names[i], std::string(1, static_cast<char>('A' + i))};
+    areas.push_back(area(letter, 1, 10));
+  }
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  std::vector<std::string> order;
+  for (const auto& g : plan.groups) order.push_back(g.GROUPNAME + "/" + std::to_string(g.DIRNO));
+  const std::vector<std::string> want = {"alpha/4",
+                                         "beta/1",
+                                         "BETA/5",
+                                         "Zulu/2",
+                                         "\x84gypt/3",
+                                         "\x8E"
+                                         "a/6"};
+  EXPECT_EQ(order, want);
+}
+
+TEST(Planning, LongParentNameIsCarriedInFullAndCutInTheRecord) {
+  PlainRun r;
+  config::GroupTables groups;
+  groups.echo_group(1) = {"Only", "ONE"};
+  config::Settings s = structured();
+  s.PARENTDIRNAME = std::string(50, 'p') + std::string(20, 'q');
+  fmail::AreaList areas = {area(1, 1, 5)};
+  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, s);
+  ASSERT_EQ(plan.directory_entries.size(), 2u);
+  const fmail::AreaEntry& parent = plan.directory_entries[1];
+  EXPECT_EQ(parent.TAG, s.PARENTDIRNAME);
+  EXPECT_EQ(parent.COMMENT, s.PARENTDIRNAME);
+
+  const concord::MareasRecord rec = concord::parse_record(concord::build_record(parent, s, groups));
+  EXPECT_EQ(rec.name.length, 60);
+  EXPECT_EQ(rec.name.text, s.PARENTDIRNAME.substr(0, 60));
+  EXPECT_EQ(rec.TAG.text, s.PARENTDIRNAME.substr(0, 60));
+  EXPECT_EQ(rec.flags, 0x201u);
+  EXPECT_EQ(rec.group.text, "..");
+  EXPECT_EQ(rec.INDIR, 1u);
+  EXPECT_EQ(rec.OPENSDIR, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "concord/record_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "concord/mareas_reader.h"
+#include "concord/plain_run.h"
+#include "report/trace.h"
+
+namespace {
+
+using concord::MareasRecord;
+using concord_test::PlainRun;
+
+const std::string kPath = "C:\\CONCORD\\MAREAS.DAT";
+
+config::GroupTables tables() {
+  config::GroupTables g;
+  for (int i = 1; i <= 26; ++i) {
+    g.echo_group(i) = {"Echo " + std::to_string(i), "E" + std::to_string(i)};
+  }
+  for (int i = 1; i <= 32; ++i) {
+    g.net_group(i) = {"Netmail AKA " + std::to_string(i - 1), "N" + std::to_string(i)};
+  }
+  return g;
+}
+
+// An FMail area with a distinct value in every field, so a field written at the wrong place or
+// from the wrong source shows up.
+fmail::AreaEntry fmail_area() {
+  fmail::AreaEntry e;
+  e.TAG = "FIDO.SYSOP";
+  e.COMMENT = "Sysops of the zone";
+  e.QWKDESC = "SYSOP";
+  e.GROUPNO = 3;
+  e.SECURITY1 = 10;
+  e.SECURITY2 = 20;
+  e.SECURITY3 = 30;
+  e.FLAGSON1 = 0x01020304;
+  e.FLAGSOFF1 = 0x10203040;
+  e.FLAGSON2 = 0x05060708;
+  e.FLAGSOFF2 = 0x50607080;
+  e.FLAGSON3 = 0x090A0B0C;
+  e.FLAGSOFF3 = 0x90A0B0C0;
+  e.BLOCKBYTE = 7;
+  e.TYPE = 1;
+  e.BASEPATH = "D:\\MSGS\\SYSOP";
+  e.BASEKIND = 1;
+  e.BOARD = 0;
+  e.MAPPEDBYTE = 2;
+  e.ATTRIBUTES = 33 | 2 | 2048;
+  e.COPIEDBYTE = 9;
+  e.ORIGIN = "The far side";
+  e.BITCLASS = 3;
+  e.VALUEA = 1000;
+  e.VALUEB = 2000;
+  e.VALUEC = 3000;
+  e.AKANO = 2;
+  e.INDIR = 5;
+  return e;
+}
+
+MareasRecord record_of(const fmail::AreaEntry& e, const config::Settings& s = {}) {
+  return concord::parse_record(concord::build_record(e, s, tables()));
+}
+
+TEST(RecordWriter, FmailAreaLandsFieldByField) {
+  const MareasRecord r = record_of(fmail_area());
+  EXPECT_TRUE(concord::layout_faults(r).empty());
+  EXPECT_EQ(r.magic, 84089502u);
+  EXPECT_EQ(r.flags, 33u | 2 | 2048);
+  EXPECT_EQ(r.BASEKIND, 1u);
+  EXPECT_EQ(r.BASEPATH.text, "D:\\MSGS\\SYSOP");
+  EXPECT_EQ(r.name.text, "Sysops of the zone");
+  EXPECT_EQ(r.QWKDESC.text, "SYSOP");
+  EXPECT_EQ(r.group.text, "E3");
+  EXPECT_EQ(r.spare_text.length, 0);
+  EXPECT_EQ(r.BOARD, 0u);
+  EXPECT_EQ(r.TYPE, 1u);
+  EXPECT_EQ(r.COPIEDBYTE, 9u);
+  EXPECT_EQ(r.MAPPEDBYTE, 2u);
+  EXPECT_EQ(r.BITCLASS, 3u);
+  const concord::SecurityBlock want[] = {{0, 7, 10, 0x01020304, 0, 0x10203040, 0},
+                                         {0, 7, 20, 0x05060708, 0, 0x50607080, 0},
+                                         {0, 7, 30, 0x090A0B0C, 0, 0x90A0B0C0, 0}};
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.blocks[i], want[i]) << "block " << i + 1;
+  EXPECT_EQ(r.VALUEA, 1000u);
+  EXPECT_EQ(r.VALUEB, 2000u);
+  EXPECT_EQ(r.VALUEC, 3000u);
+  EXPECT_EQ(r.INDIR, 5u);
+  EXPECT_EQ(r.AKANO, 2u);
+  EXPECT_EQ(r.ORIGIN.text, "The far side");
+  EXPECT_EQ(r.constant_336, 1439u);
+  EXPECT_EQ(r.OPENSDIR, 0u);
+  EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
+}
+
+TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {
+  fmail::AreaEntry e;  // as the FMAIL.CFG reader makes a board of AKA 3
+  e.TAG = e.COMMENT = "Netmail 3";
+  e.GROUPNO = 0;
+  e.AKANO = 4;
+  e.TYPE = 2;
+  e.BASEPATH = "D:\\HUDSON\\";
+  e.BOARD = 12;
+  e.ATTRIBUTES = 33;
+  const MareasRecord r = record_of(e);
+  EXPECT_EQ(r.group.text, "N4");
+  EXPECT_EQ(r.AKANO, 4u);
+  EXPECT_EQ(r.TYPE, 2u);
+  EXPECT_EQ(r.BOARD, 12u);
+  EXPECT_EQ(r.BASEKIND, 0u);
+  EXPECT_EQ(r.BASEPATH.text, "D:\\HUDSON\\");
+  EXPECT_EQ(r.flags, 33u);
+  EXPECT_TRUE(concord::layout_faults(r).empty());
+}
+
+TEST(RecordWriter, GroupStringComesFromTheTextOrTheTables) {
+  struct Case {
+    fmail::GroupRef groupno;
+    std::uint32_t akano;
+    std::string want;
+  };
+  const Case cases[] = {
+      {std::string("DIR"), 1, "DIR"},
+      {std::string(".."), 0, ".."},
+      {std::string(""), 0, ""},
+      {std::string("ABCD"), 0, "ABC"},
+      {0, 1, "N1"},
+      {0, 32, "N32"},
+      {1, 7, "E1"},
+      {26, 7, "E26"},
+      {27, 7, ""} /* mask past Z */,
+  };
+  for (const Case& c : cases) {
+    fmail::AreaEntry e;
+    e.GROUPNO = c.groupno;
+    e.AKANO = c.akano;
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(record_of(e).group.text, c.want);
+  }
+}
+
+TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
+  struct Case {
+    std::uint32_t attributes;
+    bool is_dir, active;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {0x21, false, true, 0x21},   {0x221, false, true, 0x21}, {0x8A0, false, true, 0x8A1},
+      {0, true, true, 0x201},      {0, true, false, 0x200},    {0x201, false, false, 0},
+      {0x2B5, true, false, 0x2B4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attributes=" << c.attributes);
+    PlainRun r;
+    auto file = r.sys.fs.create(kPath);
+    fmail::AreaEntry e;
+    e.ATTRIBUTES = c.attributes;
+    e.ISDIR = c.is_dir;
+    e.ACTIVE = c.active;
+    ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
+    EXPECT_EQ(e.ATTRIBUTES, c.want);  // stored back into the entry
+    EXPECT_EQ(concord::parse_file(*r.sys.fs.get(kPath)).at(0).flags, c.want);
+  }
+}
+
+TEST(RecordWriter, AreaTagAsNameAndConvertOriginChooseTheTexts) {
+  struct Case {
+    bool tag_as_name, convert_origin;
+    std::string name, origin;
+  };
+  const Case cases[] = {
+      {false, true, "Sysops of the zone", "The far side"},
+      {true, true, "FIDO.SYSOP", "The far side"},
+      {false, false, "Sysops of the zone", ""},
+      {true, false, "FIDO.SYSOP", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tag_as_name << c.convert_origin);
+    config::Settings s;
+    s.AREATAGASNAME = c.tag_as_name;
+    s.CONVERTORIGIN = c.convert_origin;
+    const MareasRecord r = record_of(fmail_area(), s);
+    EXPECT_EQ(r.name.text, c.name);
+    EXPECT_EQ(r.ORIGIN.text, c.origin);
+    EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
+    EXPECT_TRUE(concord::layout_faults(r).empty());
+  }
+}
+
+TEST(RecordWriter, TextsLongerThanTheirFieldsAreCut) {
+  fmail::AreaEntry e;
+  e.TAG = std::string(70, 'T');
+  e.COMMENT = std::string(61, 'C');
+  e.QWKDESC = std::string(13, 'Q');
+  e.BASEPATH = std::string(100, 'P');
+  e.ORIGIN = std::string(75, 'O');
+  const MareasRecord r = record_of(e);
+  EXPECT_TRUE(concord::layout_faults(r).empty());
+  EXPECT_EQ(r.TAG.length, 60);
+  EXPECT_EQ(r.TAG.text, std::string(60, 'T'));
+  EXPECT_EQ(r.name.text, std::string(60, 'C'));
+  EXPECT_EQ(r.QWKDESC.text, std::string(12, 'Q'));
+  EXPECT_EQ(r.BASEPATH.text, std::string(79, 'P'));
+  EXPECT_EQ(r.ORIGIN.text, std::string(60, 'O'));
+}
+
+TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
+  fmail::AreaEntry e;
+  e.BOARD = 300;
+  e.BLOCKBYTE = 0x1FF;
+  e.AKANO = 257;
+  e.INDIR = 70000;
+  e.SECURITY1 = 65537;
+  const MareasRecord r = record_of(e);
+  EXPECT_EQ(r.BOARD, 44u);
+  for (const auto& block : r.blocks) EXPECT_EQ(block.BLOCKBYTE, 0xFFu);
+  EXPECT_EQ(r.AKANO, 1u);
+  EXPECT_EQ(r.INDIR, 70000u - 65536u);
+  EXPECT_EQ(r.blocks[0].SECURITY, 1u);
+  EXPECT_TRUE(concord::layout_faults(r).empty());  // nothing spilled into the next field
+}
+
+TEST(RecordWriter, WritesOneRecordAtTheFilePositionAndSaysSo) {
+  PlainRun r;
+  auto file = r.sys.fs.create(kPath);
+  fmail::AreaEntry first = fmail_area();
+  fmail::AreaEntry second = fmail_area();
+  second.TAG = "SECOND";
+  ASSERT_TRUE(concord::WRITECONAR(r.run, first, *file, kPath, {}, tables()));
+  ASSERT_TRUE(concord::WRITECONAR(r.run, second, *file, kPath, {}, tables()));
+  const std::vector<MareasRecord> records = concord::parse_file(*r.sys.fs.get(kPath));
+  ASSERT_EQ(r.sys.fs.get(kPath)->size(), 2 * 405u);
+  EXPECT_EQ(records[0].TAG.text, "FIDO.SYSOP");
+  EXPECT_EQ(records[1].TAG.text, "SECOND");
+  const std::vector<std::string> want(2, "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT");
+  EXPECT_EQ(r.messages(), want);
+}
+
+TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
+  PlainRun r;
+  r.sys.fs.cut_writes_after(kPath, 405 + 100);
+  auto file = r.sys.fs.create(kPath);
+  fmail::AreaEntry e = fmail_area();
+  ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
+  EXPECT_FALSE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
+  const std::vector<std::string> want = {
+      "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
+      "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
+      "! Error while writing to Concord area-configuration C:\\CONCORD\\MAREAS.DAT",
+  };
+  EXPECT_EQ(r.messages(), want);
+  EXPECT_EQ(r.sys.fs.get(kPath)->size(), 505u);
+}
+
+// The error report quotes the routine that was running; a write that fails unexpectedly
+// must find WRITECONAR on the chain.
+TEST(RecordWriter, WriteHappensInsideTheWriteconarFrame) {
+  struct ChainFile : platform::File {
+    std::vector<report::FrameRecord> chain;
+    std::size_t read(std::span<std::uint8_t>) override { return 0; }
+    std::size_t write(std::span<const std::uint8_t> from) override {
+      chain = report::current_chain();
+      return from.size();
+    }
+    bool seek(std::uint64_t) override { return true; }
+    bool seek_end() override { return true; }
+    std::uint64_t size() override { return 0; }
+    bool truncate(std::uint64_t) override { return true; }
+    bool flush() override { return true; }
+  } file;
+  PlainRun r;
+  fmail::AreaEntry e;
+  ASSERT_TRUE(concord::WRITECONAR(r.run, e, file, kPath, {}, tables()));
+  ASSERT_FALSE(file.chain.empty());
+  EXPECT_EQ(file.chain.front().name, "WRITECONAR");
+}
+
+}  // namespace
