@@ -1,0 +1,89 @@
+#include "config/block_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "support/run_fixture.h"
+
+namespace {
+
+using support::PlainRun;
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  return bytes;
+}
+
+TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
+  struct Case {
+    std::size_t buffer_size;
+    std::uint64_t remaining;
+    bool want_result;
+    const char* want_message;  // null: none
+    std::size_t want_read;
+  };
+  const Case cases[] = {
+      {0, 0, false, nullptr, 0},
+      {0, 40000, true, "- Reading 32000 bytes from file", 32000},
+      {3, 40000, true, "- Reading 31997 bytes from file", 31997},
+      {100, 50, true, "- Reading 50 bytes from file", 50},
+      {32000, 10, true, "- Reading 0 bytes from file", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "buffer=" << c.buffer_size << " remaining=" << c.remaining);
+    PlainRun r;
+    const std::string file_bytes = pattern(40000);
+    r.fake.fs.put("FMAIL.AR", file_bytes);
+    auto file = r.fake.fs.open_read("FMAIL.AR");
+    std::string buffer(c.buffer_size, 'x');
+    std::uint64_t remaining = c.remaining;
+
+    EXPECT_EQ(config::FILLBUF(r.run, *file, buffer, remaining), c.want_result);
+    EXPECT_EQ(buffer, std::string(c.buffer_size, 'x') + file_bytes.substr(0, c.want_read));
+    EXPECT_EQ(remaining, c.remaining - c.want_read);
+    if (c.want_message) {
+      EXPECT_EQ(r.lines(), std::vector<std::string>{c.want_message});
+    } else {
+      EXPECT_TRUE(r.lines().empty());
+    }
+  }
+}
+
+TEST(BlockReader, ShortReadLeavesBufferAndCountUnchanged) {
+  PlainRun r;
+  r.fake.fs.put("FMAIL.AR", pattern(1000));
+  r.fake.fs.cut_reads_after("FMAIL.AR", 999);
+  auto file = r.fake.fs.open_read("FMAIL.AR");
+  std::string buffer = "tail";
+  std::uint64_t remaining = 1000;
+
+  EXPECT_FALSE(config::FILLBUF(r.run, *file, buffer, remaining));
+  EXPECT_EQ(buffer, "tail");
+  EXPECT_EQ(remaining, 1000u);
+  EXPECT_EQ(r.lines(),
+            (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading"}));
+}
+
+TEST(BlockReader, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
+  PlainRun r;
+  const std::string file_bytes = pattern(70001);
+  r.fake.fs.put("FMAIL.AR", file_bytes);
+  auto file = r.fake.fs.open_read("FMAIL.AR");
+  std::string buffer;
+  std::uint64_t remaining = file_bytes.size();
+  std::string seen;
+  // Consume 300-byte records, keeping the unconsumed tail in front as the area reader does.
+  while (config::FILLBUF(r.run, *file, buffer, remaining)) {
+    EXPECT_LE(buffer.size(), config::kBufferCapacity);
+    const std::size_t whole = buffer.size() / 300 * 300;
+    seen += buffer.substr(0, whole);
+    buffer.erase(0, whole);
+  }
+  seen += buffer;
+  EXPECT_EQ(seen, file_bytes);
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"- Reading 32000 bytes from file",
+                                                 "- Reading 31800 bytes from file",
+                                                 "- Reading 6201 bytes from file"}));
+}
+
+}  // namespace

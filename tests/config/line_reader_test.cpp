@@ -1,0 +1,168 @@
+#include "config/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "config/block_reader.h"
+#include "support/run_fixture.h"
+
+namespace {
+
+using support::expect_exit;
+using support::PlainRun;
+
+struct Reading {
+  std::vector<std::string> lines;
+  std::vector<std::size_t> messages_before;  // messages shown when each line arrived
+};
+
+// Reads the whole file through one line reader, as READINI does.
+Reading read_lines(PlainRun& r, const std::string& bytes) {
+  r.fake.fs.put("KORVALIN.INI", bytes);
+  auto file = r.fake.fs.open_read("KORVALIN.INI");
+  config::LineReader reader(r.run, *file, bytes.size());
+  Reading out;
+  while (std::optional<std::string> line = reader.READLINE()) {
+    out.lines.push_back(*line);
+    out.messages_before.push_back(r.lines().size());
+  }
+  EXPECT_FALSE(reader.READLINE().has_value()) << "the end mark stays";
+  return out;
+}
+
+std::vector<std::string> reads(std::initializer_list<int> sizes) {
+  std::vector<std::string> out;
+  for (int n : sizes) out.push_back("- Reading " + std::to_string(n) + " bytes from file");
+  return out;
+}
+
+TEST(LineReader, LineEndsAndCtrlZ) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A=1\r\nB=2\x1A", {"A=1", "B=2"}},
+      {"A\r\n", {"A"}},          // no empty line after the last line end
+      {"A\r\n\x1A", {"A", ""}},  // the Ctrl-Z after it makes one more, empty line
+      {"A\r\n\r\nB", {"A", "", "B"}},
+      {"A\rB\nC\r\nD\n", {"A\rB\nC", "D\n"}},  // a lone CR or LF belongs to the line
+      {"A\x1A"
+       "B\r\nC",
+       {"A\x1A"
+        "B",
+        "C"}},                     // Ctrl-Z in an ended line stays
+      {"X\x1AY\x1A\x1A", {"XY"}},  // every Ctrl-Z leaves an unended last line
+      {"A\r", {"A\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    PlainRun r;
+    EXPECT_EQ(read_lines(r, c.bytes).lines, c.want);
+    EXPECT_EQ(r.lines(), c.bytes.empty() ? reads({}) : reads({static_cast<int>(c.bytes.size())}));
+  }
+}
+
+TEST(LineReader, LargeFileIsReadInTwoReadsOnceTheFirstBlockIsUsedUp) {
+  PlainRun r;
+  std::string bytes;
+  for (int i = 0; i < 4000; ++i) bytes += "LINE" + std::to_string(1000 + i) + "\r\n";  // 10 bytes
+  ASSERT_EQ(bytes.size(), 40000u);
+
+  const Reading got = read_lines(r, bytes);
+  ASSERT_EQ(got.lines.size(), 4000u);
+  EXPECT_EQ(got.lines.front(), "LINE1000");
+  EXPECT_EQ(got.lines.back(), "LINE4999");
+  EXPECT_EQ(got.messages_before[3199], 1u);  // last line of the first block
+  EXPECT_EQ(got.messages_before[3200], 2u);
+  EXPECT_EQ(r.lines(), reads({32000, 8000}));
+  EXPECT_EQ(r.fake.fs.read_calls("KORVALIN.INI"), 2);
+}
+
+TEST(LineReader, LineEndSplitAcrossTwoReadsIsFound) {
+  PlainRun r;
+  const std::string long_line(31996, 'a');
+  // The first read ends with the carriage return, the next one starts with the line feed.
+  const std::string bytes = "X\r\n" + long_line + "\r\nEND";
+  ASSERT_EQ(bytes[31999], '\r');
+
+  EXPECT_EQ(read_lines(r, bytes).lines, (std::vector<std::string>{"X", long_line, "END"}));
+  EXPECT_EQ(r.lines(), reads({32000, 3, 1}));
+}
+
+TEST(LineReader, LongestLineFitsAndOneMoreCharacterIsCorrupt) {
+  {
+    PlainRun r;
+    const std::string line(31998, 'a');
+    EXPECT_EQ(read_lines(r, line + "\r\nB").lines, (std::vector<std::string>{line, "B"}));
+  }
+  {
+    PlainRun r;
+    const std::string line(31999, 'a');
+    // After the empty first line the refill leaves 31,999 characters and the carriage return.
+    EXPECT_EQ(read_lines(r, "\r\n" + line + "\r\nB").lines, std::vector<std::string>{""});
+    std::vector<std::string> want = reads({32000, 2});
+    want.push_back("? End of line not found, current source file is corrupt, skipped");
+    EXPECT_EQ(r.lines(), want);
+  }
+}
+
+TEST(LineReader, FullBufferWithoutLineEnd) {
+  const std::string block(32000, 'a');
+  {
+    PlainRun r;  // more bytes follow: corrupt, nothing delivered, nothing more read
+    EXPECT_TRUE(read_lines(r, block + "\r\nB=1\r\n").lines.empty());
+    std::vector<std::string> want = reads({32000});
+    want.push_back("? End of line not found, current source file is corrupt, skipped");
+    EXPECT_EQ(r.lines(), want);
+    EXPECT_EQ(r.fake.fs.read_calls("KORVALIN.INI"), 1);
+  }
+  {
+    PlainRun r;  // nothing follows: it is the last line
+    EXPECT_EQ(read_lines(r, block).lines, std::vector<std::string>{block});
+    EXPECT_EQ(r.lines(), reads({32000}));
+  }
+}
+
+TEST(LineReader, AnyFileIsReadInBoundedBlocksAndComesBackWhole) {
+  PlainRun r;
+  std::vector<std::string> want;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 150000; ++i) {
+    want.push_back(
+        std::string(static_cast<std::size_t>(i * 37 % 997), static_cast<char>('a' + i % 26)));
+    bytes += want.back() + "\r\n";
+  }
+
+  EXPECT_EQ(read_lines(r, bytes).lines, want);
+  std::size_t total = 0;
+  for (const std::string& message : r.lines()) {
+    const std::size_t n = std::stoul(message.substr(std::string("- Reading ").size()));
+    EXPECT_LE(n, config::kBufferCapacity);
+    total += n;
+  }
+  EXPECT_EQ(total, bytes.size());
+}
+
+TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
+  PlainRun r;
+  std::string bytes;
+  for (int i = 0; i < 4000; ++i) bytes += "LINE" + std::to_string(1000 + i) + "\r\n";
+  r.fake.fs.put("KORVALIN.INI", bytes);
+  r.fake.fs.cut_reads_after("KORVALIN.INI", 32000 + 7999);
+  auto file = r.fake.fs.open_read("KORVALIN.INI");
+  config::LineReader reader(r.run, *file, bytes.size());
+  int lines = 0;
+
+  const report::ExitRequest exit = expect_exit([&] {
+    while (reader.READLINE()) ++lines;
+  });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_TRUE(exit.summary);
+  EXPECT_EQ(lines, 3200);
+  std::vector<std::string> want = reads({32000, 8000});
+  want.push_back("! Error while reading, exiting...");
+  EXPECT_EQ(r.lines(), want);
+}
+
+}  // namespace

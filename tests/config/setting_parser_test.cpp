@@ -1,0 +1,203 @@
+#include "config/setting_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/fake_system.h"
+
+namespace {
+
+using config::YesNo;
+
+TEST(SettingParser, GetSettingSplitsAtTheFirstEquals) {
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"color = yes", true, "COLOR", "yes"},
+      {"LOGNAME=", true, "LOGNAME", ""},
+      {"PARENTDIRNAME = a=b = c ", true, "PARENTDIRNAME", "a=b = c"},
+      {"m\xE4x=Mixed Case", true, "M\xE4X", "Mixed Case"},  // only a..z are upper-cased
+      {"COLOR", false, "", ""},
+      {"=YES", false, "", ""},
+      {"   = YES", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string key, value;
+    EXPECT_EQ(config::GETSETTING(c.line, key, value), c.ok);
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(SettingParser, YesNoCheckKnowsOnlyYesAndNo) {
+  const std::pair<const char*, YesNo> cases[] = {
+      {"YES", YesNo::yes}, {" yes ", YesNo::yes}, {"No", YesNo::no},
+      {"", YesNo::none},   {"Y", YesNo::none},    {"TRUE", YesNo::none},
+      {"1", YesNo::none},  {"YES!", YesNo::none}, {"N O", YesNo::none},
+  };
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(config::YESNOCHECK(text), want);
+  }
+}
+
+struct Targets {
+  report::RunState state;
+  config::Settings settings;
+  platform::VirtualScreen screen;
+
+  bool set(std::string_view line) { return config::SETSETTING(line, state, settings, screen); }
+
+  // The field a key sets, as text, so one table can check every kind of field.
+  std::string field(std::string_view key) const {
+    const auto yes_no = [](bool b) { return std::string(b ? "YES" : "NO"); };
+    const auto number = [](double d) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", d);
+      return std::string(text);
+    };
+    const config::Settings& s = settings;
+    if (key == "LOGNAME") return state.LOGNAME;
+    if (key == "DISPLEVELS") return state.DISPLEVELS;
+    if (key == "LOGLEVELS") return state.LOGLEVELS;
+    if (key == "FMAIL") return s.FMAIL;
+    if (key == "CONCORD") return s.CONCORD;
+    if (key == "AREATAGASNAME") return yes_no(s.AREATAGASNAME);
+    if (key == "CONVERTORIGIN") return yes_no(s.CONVERTORIGIN);
+    if (key == "STRUCTURED") return yes_no(s.STRUCTURED);
+    if (key == "SORTDIR") return yes_no(s.SORTDIR);
+    if (key == "KEEPBOARDNUMBERS") return yes_no(s.KEEPBOARDNUMBERS);
+    if (key == "PARENTDIRGROUP") return s.PARENTDIRGROUP;
+    if (key == "PARENTDIRNAME") return s.PARENTDIRNAME;
+    if (key == "DIRGROUP") return s.DIRGROUP;
+    if (key == "DIRRESERVE") return number(s.DIRRESERVE);
+    if (key == "RESERVEAREAS") return number(s.RESERVEAREAS);
+    ADD_FAILURE() << "no field " << key;
+    return {};
+  }
+};
+
+TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
+  struct Case {
+    const char* before;  // applied first, or null
+    const char* line;
+    bool accepted;
+    const char* key;
+    const char* want;
+  };
+  const Case cases[] = {
+      {nullptr, "LOGNAME=c:\\logs\\kv.log", true, "LOGNAME", "C:\\LOGS\\KV.LOG"},
+      {"LOGNAME=X", "LOGNAME=", true, "LOGNAME", ""},
+      {nullptr, "DISPLEVELS=!?", true, "DISPLEVELS", "!?"},
+      {nullptr, "DISPLEVELS=ABC", false, "DISPLEVELS", "-+#?!"},
+      {nullptr, "DISPLEVELS=! ?", true, "DISPLEVELS", "! ?"},
+      {nullptr, "DISPLEVELS=", true, "DISPLEVELS", ""},
+      {"LOGLEVELS=!", "LOGLEVELS=+ x", false, "LOGLEVELS", "!"},
+      {nullptr, "LOGLEVELS=+ $", true, "LOGLEVELS", "+ $"},
+      {nullptr, "FMAIL=d:\\fmail", true, "FMAIL", "D:\\FMAIL\\"},
+      {nullptr, "FMAIL=D:", true, "FMAIL", "D:"},
+      {nullptr, "FMAIL=", true, "FMAIL", ""},
+      {nullptr, "FMAIL=/home/bbs/fmail", true, "FMAIL", "/HOME/BBS/FMAIL/"},
+      {nullptr, "concord=e:\\veldrun\\", true, "CONCORD", "E:\\VELDRUN\\"},
+      {nullptr, "AREATAGASNAME=yes", true, "AREATAGASNAME", "YES"},
+      {nullptr, "CONVERTORIGIN=NO", true, "CONVERTORIGIN", "NO"},
+      {nullptr, "STRUCTURED=Y", false, "STRUCTURED", "NO"},
+      {nullptr, "SORTDIR=", false, "SORTDIR", "YES"},
+      {nullptr, "KEEPBOARDNUMBERS = Yes", true, "KEEPBOARDNUMBERS", "YES"},
+      {nullptr, "PARENTDIRGROUP=ABCDE", true, "PARENTDIRGROUP", "ABC"},
+      {nullptr, "PARENTDIRGROUP=", true, "PARENTDIRGROUP", ""},
+      {nullptr, "DIRGROUP=xy", true, "DIRGROUP", "xy"},
+      {nullptr, "DIRGROUP=Dirs", true, "DIRGROUP", "Dir"},
+      {nullptr, "PARENTDIRNAME=Up one level", true, "PARENTDIRNAME", "Up one level"},
+      {nullptr, "DIRRESERVE=100", true, "DIRRESERVE", "100"},
+      {"DIRRESERVE=50", "DIRRESERVE=150", false, "DIRRESERVE", "0"},
+      {"DIRRESERVE=50", "DIRRESERVE=-1", false, "DIRRESERVE", "0"},
+      {"DIRRESERVE=50", "DIRRESERVE=abc", true, "DIRRESERVE", "0"},
+      {nullptr, "DIRRESERVE=12.5 records", true, "DIRRESERVE", "12.5"},
+      {nullptr, "DIRRESERVE=100.5", false, "DIRRESERVE", "0"},
+      {nullptr, "RESERVEAREAS=5000", true, "RESERVEAREAS", "5000"},
+      {"RESERVEAREAS=10", "RESERVEAREAS=-3", false, "RESERVEAREAS", "0"},
+      {"STRUCTURED=YES", "STRUCTURE=NO", false, "STRUCTURED", "YES"},  // unknown key
+      {"STRUCTURED=YES", "STRUCTURED", false, "STRUCTURED", "YES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Targets t;
+    if (c.before) {
+      ASSERT_TRUE(t.set(c.before));
+    }
+    EXPECT_EQ(t.set(c.line), c.accepted);
+    EXPECT_EQ(t.field(c.key), c.want);
+  }
+}
+
+TEST(SettingParser, ColorNeedsAColourDisplayAndOffRestoresTheStartColour) {
+  struct Case {
+    bool color_display;
+    const char* line;
+    bool accepted;
+    bool want_usecolor;
+    std::uint8_t want_screen_color;
+  };
+  constexpr std::uint8_t kStart = 0x1E, kInUse = 0x0A;
+  const Case cases[] = {
+      {true, "COLOR=YES", true, true, kInUse},
+      {true, "color = no", true, false, kStart},
+      {false, "COLOR=YES", true, false, kStart},  // monochrome: accepted, stays off
+      {true, "COLOR=maybe", false, true, kInUse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " colour display=" << c.color_display);
+    Targets t;
+    t.state.COLORDISPLAY = c.color_display;
+    t.state.USECOLOR = c.color_display;
+    t.state.SAVEDCOLOR = kStart;
+    t.screen.set_color(kInUse);
+    EXPECT_EQ(t.set(c.line), c.accepted);
+    EXPECT_EQ(t.state.USECOLOR, c.want_usecolor);
+    EXPECT_EQ(t.screen.color(), c.want_screen_color);
+  }
+}
+
+TEST(SettingParser, TransEnvExpandsReferencesAndConditions) {
+  support::FakeSystemInfo info;
+  info.environment = {{"OS", "OS2"},      {"TEMP", "C:\\TMP"}, {"X", "Y"},
+                      {"PAD", "  v a  "}, {"REF", "%X%"},      {" X", "blank name"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"LOGNAME=X.LOG", "LOGNAME=X.LOG"},
+      {"%OS=OS2%LOGNAME=X.LOG", "LOGNAME=X.LOG"},
+      {"%OS#OS2%LOGNAME=X.LOG", ""},
+      {"%OS#DOS%LOGNAME=X.LOG", "LOGNAME=X.LOG"},
+      {"%os=OS2%LOGNAME=X.LOG", ""},  // names are case-sensitive
+      {"%OS=os2%LOGNAME=X.LOG", ""},  // so are the values
+      {"% OS = OS2 %K=1", "K=1"},     // name and expected value are trimmed
+      {"%UNSET=%K=1", "K=1"},         // an unset variable is empty
+      {"%UNSET#%K=1", ""},
+      {"A=%X%B%OS=DOS%C", "A=YB"},  // what came before a failed condition stays
+      {"%OS=A=B%K", ""},            // the expected value is everything after the first "="
+      {"LOGNAME=%TEMP%\\KORVALIN.LOG", "LOGNAME=C:\\TMP\\KORVALIN.LOG"},
+      {"LOGNAME=%NOTSET%\\KORVALIN.LOG", "LOGNAME=\\KORVALIN.LOG"},
+      {"%PAD%", "v a"},
+      {"% X%", "blank name"},  // without a condition the blanks are part of the name
+      {"%REF%", "%X%"},        // values are not expanded again
+      {"A%%B", "A%B"},
+      {"% %", "%"},
+      {"100%", "100%"},
+      {"%X%50%", "Y50%"},
+      {"%X%%X%", "YY"},
+      {"%%%", "%%"},
+  };
+  for (const auto& [line, want] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(config::TRANSENV(line, info), want);
+  }
+}
+
+}  // namespace
