@@ -13,12 +13,12 @@ namespace {
 
 // A line number in decimal; one with more digits than the message has room for is written as
 // that many asterisks.
-std::string line_no(long n, std::size_t max_digits) {
+std::string numbered(long n, std::size_t max_digits) {
   std::string digits = std::to_string(n);
   return digits.size() > max_digits ? std::string(max_digits, '*') : digits;
 }
-std::string setting_line_no(long n) { return line_no(n, 4); }
-std::string group_line_no(long n) { return line_no(n, 5); }
+std::string line_no(long n) { return numbered(n, 4); }
+std::string group_line_no(long n) { return numbered(n, 5); }
 
 // A [ECHOGROUPS] or [NETGROUPS] line: "<id> <Concord group> <name>". Sets the whole entry, or
 // reports why the line is skipped.
@@ -114,22 +114,21 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
     if (line[0] == '[') {
       section = codec::upper(line);
       if (section != "[SETTINGS]" && section != "[ECHOGROUPS]" && section != "[NETGROUPS]") {
-        run.STDOUT("? Unkown section in config-file, line " + setting_line_no(n) + ": " + section +
+        run.STDOUT("? Unkown section in config-file, line " + line_no(n) + ": " + section +
                    ", ignored");
       }
     } else if (section == "[SETTINGS]") {
       KV_LINE();
       if (!SETSETTING(line, run.state(), settings, run.screen())) {
         KV_LINE();
-        run.STDOUT("? Incorrect setting, line " + setting_line_no(n) + ": " + line);
+        run.STDOUT("? Incorrect setting, line " + line_no(n) + ": " + line);
       }
     } else if (section == "[ECHOGROUPS]" || section == "[NETGROUPS]") {
       KV_LINE();
       read_group_line(run, line, n, section == "[ECHOGROUPS]", groups);
     } else {
       KV_LINE();
-      run.STDOUT("? Ignored configuration file line " + setting_line_no(n) +
-                 " due to unknown section");
+      run.STDOUT("? Ignored configuration file line " + line_no(n) + " due to unknown section");
     }
   }
   KV_LINE();
