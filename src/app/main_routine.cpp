@@ -1,0 +1,246 @@
+#include "app/main_routine.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/korvalin.h"
+#include "app/os_version.h"
+#include "codec/text.h"
+#include "config/config_reader.h"
+#include "config/group_tables.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "report/error_report.h"
+#include "report/run.h"
+#include "report/trace.h"
+
+namespace app {
+namespace {
+
+using report::Run;
+
+constexpr const char* kMakerNotice = "Free for every sysop to use and share; no warranty of any kind";
+constexpr int kWaitSeconds = 5;
+
+// The directory of the program file; a program in a root directory keeps its separator.
+std::string CMDPATH(const std::string& program_path) {
+  const std::size_t last = program_path.find_last_of("\\/");
+  if (last == std::string::npos) return "";
+  const std::size_t first = program_path.find_first_of("\\/");
+  if (first == last) return program_path.substr(0, last + 1);
+  return program_path.substr(0, last);
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// Banner rows 0 to 3; in plain mode its four lines.
+void IDENTIFY(Run& run) {
+  platform::VirtualScreen& screen = run.screen();
+  if (screen.last_column() != 79 || screen.rows() < 25) screen.resize(25, 80);
+  screen.clear();
+  screen.move_cursor(0, 0);
+  const std::uint8_t before = screen.color();
+  if (run.state().USECOLOR) screen.set_color(screen::color_attr("B/W"));
+  const std::string rows[4] = {
+      "\xD5" + std::string(78, '\xCD') + "\xB8",
+      "\xB3 " + padded(std::string(report::kVersionLine) + ", FMail to Concord area converter", 76) +
+          " \xB3",
+      "\xB3 " + padded(kMakerNotice, 76) + " \xB3",
+      "\xD4" + std::string(78, '\xCD') + "\xBE",
+  };
+  for (int r = 0; r < 4; ++r) {
+    screen.write(r, 0, rows[r]);
+    if (run.sys().terminal.plain()) run.sys().terminal.write_line(rows[r]);
+  }
+  screen.set_color(before);
+  screen.move_cursor(4, 0);
+  run.refresh(false);
+}
+
+// Terminal mode: waits for a key (taking it) until `seconds` have passed, measured across
+// midnight; forever when seconds is empty.
+void wait_for_key(Run& run, std::optional<double> seconds) {
+  platform::System& sys = run.sys();
+  run.refresh(true);
+  const double start = sys.clock.seconds_since_midnight();
+  for (;;) {
+    int slice_ms = 200;
+    if (seconds) {
+      double elapsed = sys.clock.seconds_since_midnight() - start;
+      if (elapsed < 0) elapsed += 86400;
+      if (elapsed >= *seconds) return;
+      slice_ms = std::min(slice_ms, static_cast<int>((*seconds - elapsed) * 1000) + 1);
+    }
+    if (sys.keys.wait(slice_ms)) {
+      sys.keys.take();
+      return;
+    }
+  }
+}
+
+void USAGE(Run& run) {
+  screen::Windows& windows = run.windows();
+  const bool color = run.state().USECOLOR;
+  const int window = windows.ADDWINDOW(0, 4, 79, 24, color, "Usage of Korvalin");
+  windows.WINDOWTITL(window, "Usage of Korvalin", "Page 1 of 1");
+  const char* lines[] = {
+      "Usage: Korvalin [/C<Config>] [/NOWAIT]",
+      "",
+      "       /C<Config>:          Name of Korvalin configuration file",
+      "       /NOWAIT:             Korvalin will not wait after completion",
+      "",
+      "Press any key to continue.",
+  };
+  for (const char* line : lines) {
+    windows.OUTTEXT(window, line, 0);
+    if (run.sys().terminal.plain()) run.sys().terminal.write_line(line);
+  }
+  if (!run.sys().terminal.plain()) wait_for_key(run, std::nullopt);
+  windows.RMVWINDOW(window);
+}
+
+std::string two_decimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// The closing steps of EXIT, once the run has unwound to here.
+void exit_sequence(Run& run, const report::ExitRequest& request) {
+  report::RunState& state = run.state();
+  platform::System& sys = run.sys();
+  if (request.code > 1 && request.code < 10) run.STDOUT("! Operation failed!");
+  if (request.code != 0) run.STDOUT("+ Exiting at errorlevel " + std::to_string(request.code));
+  double elapsed = sys.clock.seconds_since_midnight() - state.STARTTIME;
+  if (elapsed < 0) elapsed += 86400;
+  state.LOGLEVELS = "-+#!?";
+  if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
+  run.close_log();
+  if (request.summary && !state.NOWAIT && !sys.terminal.plain()) wait_for_key(run, kWaitSeconds);
+  if (state.STATUSWIN != 0) run.windows().RMVWINDOW(state.STATUSWIN);
+  run.screen().set_color(state.SAVEDCOLOR);
+  run.screen().show_cursor(state.SAVEDCURSOR);
+  run.screen().move_cursor(4, 0);
+  run.screen().write(4, 0, " ");
+  run.screen().move_cursor(4, 1);
+  run.refresh(true);
+}
+
+// Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
+[[noreturn]] void start_up(Run& run, const std::vector<std::string>& words,
+                           report::Frame& kv_frame_) {
+  report::RunState& state = run.state();
+  platform::System& sys = run.sys();
+
+  const std::size_t counted = std::min<std::size_t>(words.size(), 2);
+  KV_LINE();
+  IDENTIFY(run);
+  if (counted >= 1 && (words[0] == "/?" || words[0] == "?")) {
+    KV_LINE();
+    USAGE(run);
+    run.EXIT(0, false);
+  }
+  state.STATUSWIN = run.windows().ADDWINDOW(0, 4, 79, 24, state.USECOLOR, "Korvalin status output");
+  run.refresh(false);
+
+  bool bad_word = false;
+  for (std::size_t i = 0; i < counted; ++i) {
+    const std::string& word = words[i];
+    state.CMDARGS[i] = word;
+    const std::string up = codec::upper(word);
+    if (up == "/NOWAIT") {
+      state.NOWAIT = true;
+    } else if (up.substr(0, 2) == "/C") {
+      state.CONFIGNAME = codec::trim(codec::upper(word.substr(2)));
+      if (state.CONFIGNAME.find('.') == std::string::npos) state.CONFIGNAME += ".INI";
+    } else {
+      run.STDOUT("! Unknown parameter: " + word);
+      bad_word = true;
+    }
+  }
+  if (bad_word) run.EXIT(5, true);
+
+  const platform::Date today = sys.clock.today();
+  if (today.month == 4 && today.day == 16) {
+    const int n = today.year - 1974;
+    const char* suffix = n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    run.STDOUT("+ It's my " + std::to_string(n) + suffix + " birthday today, gimme a netmail :-)");
+  }
+
+  const std::uint16_t version = sys.info.dos_version_word();
+  if (version != 0) {
+    state.DOSMINOR = version / 256;
+    state.DOSMAJOR = version - state.DOSMINOR * 256;
+    state.OSNAME = os_name(state.DOSMAJOR, state.DOSMINOR);
+  } else {
+    state.OSNAME = sys.info.host_os_name();
+  }
+  run.STDOUT("+ Using: " + state.OSNAME);
+
+  const long memory_kb = sys.info.free_memory_kb();
+  run.STDOUT("+ Available base memory: " + std::to_string(memory_kb) + "k");
+  if (memory_kb < 150) run.STDOUT("? Quite low on base memory, should be more than 150k");
+
+  config::Settings settings;
+  config::GroupTables groups;
+  KV_LINE();
+  config::READINI(run, state.CONFIGNAME, settings, groups);
+  state.LOGREADY = true;
+  KV_LINE();
+  const int result = KORVALIN(run, settings, groups);
+  run.EXIT(result, true);
+}
+
+}  // namespace
+
+int run_tool(platform::System& sys, const std::vector<std::string>& words) {
+  Run run(sys);
+  report::RunState& state = run.state();
+  KV_ROUTINE("MAIN");
+
+  state.USECOLOR = state.COLORDISPLAY = sys.terminal.color_display();
+  state.SAVEDCOLOR = run.screen().color();
+  state.SAVEDCURSOR = run.screen().cursor_visible();
+  run.screen().show_cursor(false);
+  state.STARTTIME = sys.clock.seconds_since_midnight();
+  state.PROGDIR = config::PREPPATH(CMDPATH(sys.info.program_path()));
+
+  report::ExitRequest request{5, true};
+  try {
+    start_up(run, words, kv_frame_);
+  } catch (const report::ExitRequest& exit) {
+    request = exit;
+  } catch (...) {
+    // A failure nobody expected: the chain as it was when the failure started to unwind.
+    std::vector<report::FrameRecord> chain = report::failure_chain();
+    if (chain.empty()) chain = report::current_chain();
+    const report::Failure failure = report::describe(std::current_exception());
+    try {
+      report::ERRORHANDL(run, failure, chain);
+    } catch (const report::ExitRequest& exit) {
+      request = exit;
+    } catch (...) {
+      request = {5, true};  // the report itself failed; end the run all the same
+    }
+  }
+  report::clear_failure_chain();
+
+  // A failure while closing (the log file, a break key) ends the run through EXIT again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    try {
+      exit_sequence(run, request);
+      return request.code;
+    } catch (const report::ExitRequest& again) {
+      request = again;
+    } catch (...) {
+      request = {5, false};
+    }
+  }
+  return request.code;
+}
+
+}  // namespace app

@@ -1,0 +1,183 @@
+#include "app/main_routine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/fake_system.h"
+
+namespace {
+
+using support::FakeSystem;
+using Lines = std::vector<std::string>;
+
+struct PlainTool {
+  FakeSystem fake;
+  PlainTool() { fake.terminal.plain_mode = true; }
+  int run(const Lines& words) { return app::run_tool(fake.sys, words); }
+  // The shown messages after the four banner lines.
+  Lines messages() const {
+    return Lines(fake.terminal.lines.begin() + std::min<std::size_t>(4, fake.terminal.lines.size()),
+                 fake.terminal.lines.end());
+  }
+  bool shown(const std::string& line) const {
+    const Lines& all = fake.terminal.lines;
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+};
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
+  for (const char* word : {"/?", "?"}) {
+    PlainTool t;
+    EXPECT_EQ(t.run({word, "/garbage"}), 0);
+    const Lines m = t.messages();
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m[0], "Usage: Korvalin [/C<Config>] [/NOWAIT]");
+    EXPECT_EQ(m[3], "       /NOWAIT:             Korvalin will not wait after completion");
+    EXPECT_EQ(m[5], "Press any key to continue.");
+  }
+}
+
+TEST(MainRoutine, BadWordsAreAllReportedAndEndTheRunWithFiveAndNoLog) {
+  PlainTool t;
+  t.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
+  EXPECT_EQ(t.run({"/X", "/y", "/ignored"}), 5);
+  const Lines m = t.messages();
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[0], "! Unknown parameter: /X");
+  EXPECT_EQ(m[1], "! Unknown parameter: /y");
+  EXPECT_EQ(m[2], "! Operation failed!");
+  EXPECT_EQ(m[3], "+ Exiting at errorlevel 5");
+  EXPECT_TRUE(starts_with(m[4], "+ Korvalin active for ")) << m[4];
+  EXPECT_FALSE(t.fake.fs.has("K.LOG"));
+}
+
+TEST(MainRoutine, CommandLineWords) {
+  struct Case {
+    Lines words;
+    int code;
+    const char* config_message;  // the configuration file the run looked for
+  };
+  const Case cases[] = {
+      {{}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
+      {{"/nowait"}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
+      {{"/cmine"}, 0, "? Config-file MINE.INI not found, using defaults"},
+      {{"/Cmine.cfg", "/NOWAIT"}, 0, "? Config-file MINE.CFG not found, using defaults"},
+      {{"/C"}, 0, "? Config-file .INI not found, using defaults"},
+      {{"/NOWAIT", "/?"}, 5, "! Unknown parameter: /?"},
+      {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config_message);
+    PlainTool t;
+    EXPECT_EQ(t.run(c.words), c.code);
+    EXPECT_TRUE(t.shown(c.config_message));
+  }
+}
+
+TEST(MainRoutine, ASuccessfulRunReportsTheEnvironmentAndNoErrorlevel) {
+  PlainTool t;
+  t.fake.info.memory_kb = 149;
+  EXPECT_EQ(t.run({"/NOWAIT"}), 0);
+  const Lines m = t.messages();
+  ASSERT_GE(m.size(), 4u);
+  EXPECT_EQ(m[0], "+ Using: DOS V6.22");
+  EXPECT_EQ(m[1], "+ Available base memory: 149k");
+  EXPECT_EQ(m[2], "? Quite low on base memory, should be more than 150k");
+  EXPECT_TRUE(starts_with(m.back(), "+ Korvalin active for ")) << m.back();
+  for (const std::string& line : m) EXPECT_FALSE(starts_with(line, "+ Exiting at errorlevel"));
+
+  PlainTool enough;
+  enough.fake.info.memory_kb = 150;
+  enough.fake.info.dos_version = 0;  // no DOS underneath: the host's own name
+  enough.run({"/NOWAIT"});
+  EXPECT_EQ(enough.messages()[0], "+ Using: Linux 6.1.0-test");
+  EXPECT_FALSE(enough.shown("? Quite low on base memory, should be more than 150k"));
+}
+
+TEST(MainRoutine, TheDurationIsPositiveAcrossMidnight) {
+  PlainTool t;
+  t.fake.clock.set(23, 59, 58);
+  t.fake.clock.tick_per_reading(0.5);
+  t.run({"/NOWAIT"});
+  const std::string last = t.messages().back();
+  ASSERT_TRUE(starts_with(last, "+ Korvalin active for ")) << last;
+  const double seconds = std::stod(last.substr(22));
+  EXPECT_GT(seconds, 0);
+  EXPECT_LT(seconds, 86400);
+  EXPECT_TRUE(last.size() > 11 && last.substr(last.size() - 8) == " seconds");
+}
+
+TEST(MainRoutine, BirthdayGreetingOnSixteenthApril) {
+  struct Case {
+    int year;
+    const char* line;
+  };
+  const Case cases[] = {{1999, "+ It's my 25th birthday today, gimme a netmail :-)"},
+                        {1985, "+ It's my 11st birthday today, gimme a netmail :-)"},
+                        {1986, "+ It's my 12nd birthday today, gimme a netmail :-)"}};
+  for (const Case& c : cases) {
+    PlainTool t;
+    t.fake.clock.set_date(c.year, 4, 16, 5);
+    t.run({"/NOWAIT"});
+    EXPECT_TRUE(t.shown(c.line)) << c.line;
+  }
+}
+
+TEST(MainRoutine, ABreakKeyDuringTheRunEndsWithFiveAndTheClosingLinesOnce) {
+  PlainTool t;
+  t.fake.keys.press_after(3, platform::kAltC);
+  EXPECT_EQ(t.run({"/NOWAIT"}), 5);
+  const Lines m = t.messages();
+  const auto count = [&](const std::string& line) { return std::count(m.begin(), m.end(), line); };
+  EXPECT_EQ(count("! Ctrl-Break detected, aborting..."), 1);
+  EXPECT_EQ(count("! Operation failed!"), 1);
+  EXPECT_EQ(count("+ Exiting at errorlevel 5"), 1);
+}
+
+TEST(MainRoutine, TheClosingWaitLastsFiveSecondsOrUntilAKeyInTerminalMode) {
+  FakeSystem waits;
+  EXPECT_EQ(app::run_tool(waits.sys, {}), 0);
+  EXPECT_NEAR(waits.keys.waited_seconds(), 5.0, 0.25);
+
+  FakeSystem pressed;
+  pressed.keys.press('k');  // already waiting: CHECKABORT sees it but it is no break key
+  EXPECT_EQ(app::run_tool(pressed.sys, {}), 0);
+  EXPECT_EQ(pressed.keys.waited_seconds(), 0);
+
+  FakeSystem nowait;
+  app::run_tool(nowait.sys, {"/NOWAIT"});
+  EXPECT_EQ(nowait.keys.waits(), 0);
+
+  support::FakeSystem plain;
+  plain.terminal.plain_mode = true;
+  app::run_tool(plain.sys, {});
+  EXPECT_EQ(plain.keys.waits(), 0) << "nobody can press a key in plain mode";
+}
+
+TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
+  FakeSystem fake;
+  fake.terminal.start_rows = 40;
+  app::run_tool(fake.sys, {"/NOWAIT"});
+  ASSERT_TRUE(fake.terminal.last_shown.has_value());
+  const platform::VirtualScreen& s = *fake.terminal.last_shown;
+  EXPECT_EQ(s.rows(), 40) << "80 columns: the row count stays";
+  EXPECT_EQ(s.at(0, 0).ch, 0xD5);
+  EXPECT_EQ(s.at(3, 79).ch, 0xBE);
+  EXPECT_EQ(s.at(1, 2).ch, 'K');
+  EXPECT_EQ(s.at(4, 79).ch, ' ') << "status window removed";
+  EXPECT_TRUE(s.cursor_visible());
+  EXPECT_EQ(s.cursor_row(), 4);
+
+  FakeSystem narrow;
+  narrow.terminal.start_columns = 132;
+  app::run_tool(narrow.sys, {"/NOWAIT"});
+  EXPECT_EQ(narrow.terminal.last_shown->columns(), 80);
+  EXPECT_EQ(narrow.terminal.last_shown->rows(), 25);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "report/run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/run_fixture.h"
+
+namespace {
+
+using support::expect_exit;
+using support::PlainRun;
+
+const char* kHeader = "\r\n----------  Wed 07 May 97, Korvalin V1.00\xE1-2 (7-May-97)\r\n";
+
+TEST(Messages, ClassesAreShownByDisplayLevelsAndUnclassedAlways) {
+  struct Case {
+    const char* levels;
+    const char* message;
+    int position;
+  };
+  const Case cases[] = {{"-+#?!", "+ step", 3}, {"-+#?!", "$ never by default", 0},
+                        {"+!", "- detail", 0},  {"+!", "? warning", 0},
+                        {"", "! error", 0},     {"", "This version of Korvalin is only", 1},
+                        {"", "", 1},            {"-+#$?!", "$ dollar", 5}};
+  for (const Case& c : cases) {
+    PlainRun r;
+    r.run.state().DISPLEVELS = c.levels;
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(r.run.STRDCHECK(c.message), c.position);
+    r.run.STDOUT(c.message);
+    EXPECT_EQ(r.lines().size(), c.position ? 1u : 0u);
+  }
+}
+
+TEST(Messages, CheckLevelsAcceptsClassCharactersAndBlanksOnly) {
+  EXPECT_TRUE(report::CHECKLVL(""));
+  EXPECT_TRUE(report::CHECKLVL("+ $"));
+  EXPECT_TRUE(report::CHECKLVL("-+#$?!"));
+  EXPECT_FALSE(report::CHECKLVL("+A"));
+  EXPECT_FALSE(report::CHECKLVL("%"));
+}
+
+TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
+  PlainRun r;
+  r.fake.clock.set(23, 19, 28);
+  r.run.STDOUT("+ Using: DOS V6.22");
+  r.fake.clock.set(23, 19, 29);
+  r.run.STDOUT("- detail");
+  EXPECT_TRUE(r.fake.fs.paths().empty()) << "no disk access before the configuration is read";
+
+  r.run.state().LOGNAME = "KORVALIN.LOG";
+  r.run.state().LOGLEVELS = "+";  // filters only what comes after it
+  r.run.state().LOGREADY = true;
+  r.fake.clock.set(23, 19, 30);
+  r.run.STDOUT("- not logged");
+  r.run.STDOUT("+ logged");
+  EXPECT_EQ(*r.fake.fs.get("KORVALIN.LOG"),
+            std::string(kHeader) +
+                "+ 23:19:28  Firing up Korvalin\r\n"
+                "+ 23:19:28  Using: DOS V6.22\r\n"
+                "- 23:19:29  detail\r\n"
+                "+ 23:19:30  logged\r\n");
+}
+
+TEST(Messages, WithoutALogNameNothingIsWrittenAnywhere) {
+  PlainRun r;
+  r.run.STDOUT("+ before");
+  r.run.state().LOGREADY = true;
+  r.run.STDOUT("+ after");
+  EXPECT_TRUE(r.fake.fs.paths().empty());
+  EXPECT_EQ(r.lines().size(), 2u);
+}
+
+TEST(Messages, ASecondRunAppendsAHeaderAndStartLineAndMidnightAddsOnlyAHeader) {
+  PlainRun r;
+  r.fake.fs.put("K.LOG", "old\r\n");
+  r.fake.clock.set(23, 59, 59);
+  r.run.STDOUT("+ one");
+  r.run.state().LOGNAME = "K.LOG";
+  r.run.state().LOGREADY = true;
+  r.fake.clock.advance(2);
+  r.run.STDOUT("! two");
+  EXPECT_EQ(*r.fake.fs.get("K.LOG"),
+            std::string("old\r\n") + kHeader +
+                "+ 23:59:59  Firing up Korvalin\r\n+ 23:59:59  one\r\n"
+                "\r\n----------  Thu 08 May 97, Korvalin V1.00\xE1-2 (7-May-97)\r\n"
+                "! 00:00:01  two\r\n");
+}
+
+TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
+  struct Case {
+    const char* name;
+    void (*arrange)(support::MemoryFileSystem&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cannot open", [](support::MemoryFileSystem& fs) {
+         fs.put("K.LOG", "");
+         fs.fail_open("K.LOG");
+       },
+       "! Unable to open Korvalin's log file, exiting..."},
+      {"cannot create", [](support::MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
+       "! Unable to create Korvalin's log file, exiting..."},
+      {"short write", [](support::MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
+       "! Error writing to Korvalin's log file, exiting..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainRun r;
+    c.arrange(r.fake.fs);
+    r.run.state().LOGNAME = "K.LOG";
+    r.run.state().LOGREADY = true;
+    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
+    EXPECT_EQ(exit.code, 5);
+    EXPECT_TRUE(exit.summary);
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ message", c.message}));
+    EXPECT_EQ(r.run.state().LOGNAME, "");
+    r.run.STDOUT("+ later");  // logging is off: no second failure
+  }
+}
+
+TEST(Messages, ABreakKeyEndsTheRunOnceBeforeTheMessageIsShown) {
+  for (const int key : {platform::kCtrlC, platform::kAltC}) {
+    PlainRun r;
+    r.fake.keys.press(key);
+    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ hidden"); });
+    EXPECT_EQ(exit.code, 5);
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
+    EXPECT_FALSE(r.fake.keys.peek().has_value()) << "pending keys are discarded";
+  }
+  PlainRun other;
+  other.fake.keys.press('x');
+  other.fake.keys.press(platform::kCtrlC);  // behind another key: not seen
+  other.run.STDOUT("+ shown");
+  EXPECT_EQ(other.lines().size(), 1u);
+}
+
+}  // namespace
