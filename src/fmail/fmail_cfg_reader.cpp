@@ -1,0 +1,168 @@
+#include "fmail/fmail_cfg_reader.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "codec/fields.h"
+#include "codec/text.h"
+#include "fmail/area_rules.h"
+#include "report/trace.h"
+
+namespace fmail {
+
+namespace {
+
+// Byte positions in FMAIL.CFG. The netmail data are 32-element arrays, element i (AKA index i)
+// at base + width * i.
+constexpr std::size_t kVersionMajor = 0x0000;
+constexpr std::size_t kVersionMinor = 0x0001;
+constexpr std::size_t kCreated = 0x0002;  // 4 bytes, shown in hexadecimal only
+constexpr std::size_t kHudsonPath = 0x0200;
+constexpr std::size_t kHudsonPathSize = 48;
+constexpr std::size_t kGroupNames = 0x0A00;  // 26 texts, group A first
+constexpr std::size_t kGroupNameSize = 27;
+
+constexpr std::size_t kAkaCount = 32;
+struct Array {
+  std::size_t base;
+  std::size_t width;
+  constexpr std::size_t at(std::size_t aka_index) const { return base + width * aka_index; }
+};
+constexpr Array kBoardName{0x32C0, 51};
+constexpr Array kQwkName{0x3920, 13};
+constexpr Array kCopiedByte{0x3B00, 1};
+constexpr Array kValueA{0x3B20, 2};
+constexpr Array kValueC{0x3B60, 2};
+constexpr Array kOptionByte{0x3BC0, 1};
+constexpr Array kOptionWord{0x3C00, 2};
+constexpr Array kBlockByte{0x3D60, 2};
+constexpr Array kValueB{0x3DA0, 2};
+constexpr Array kMappedByte{0x3DE0, 1};
+// Three security blocks: a 16-bit level array and an array of two 4-byte flag sets each.
+constexpr Array kSecurityLevel[3] = {{0x3E00, 2}, {0x3F40, 2}, {0x4080, 2}};
+constexpr Array kSecurityFlags[3] = {{0x3E40, 8}, {0x3F80, 8}, {0x40C0, 8}};
+constexpr Array kNetmailBoard{0x4500, 2};
+constexpr Array kAkaAddress{0x4580, 10};  // zone first; zone 0 = AKA not defined
+
+static_assert(kAkaAddress.at(kAkaCount) <= kFmailCfgSize);
+static_assert(kGroupNames + 26 * kGroupNameSize <= kBoardName.base);
+
+std::uint32_t u16(codec::Bytes cfg, std::size_t offset) { return codec::field(cfg, offset, 2); }
+std::uint32_t u32(codec::Bytes cfg, std::size_t offset) { return codec::field(cfg, offset, 4); }
+std::uint32_t u8(codec::Bytes cfg, std::size_t offset) { return codec::field(cfg, offset, 1); }
+
+// Every bit of the first flag set cleared in the second.
+std::uint32_t without(std::uint32_t flags_off, std::uint32_t flags_on) {
+  return codec::AND(flags_off, codec::XOR(flags_on, 4294967295u));
+}
+
+AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& hudson_path) {
+  AreaEntry e;
+  e.TAG = codec::text_field(cfg, kBoardName.at(i), kBoardName.width);
+  e.COMMENT = e.TAG;
+  e.QWKDESC = codec::text_field(cfg, kQwkName.at(i), kQwkName.width);
+  e.GROUPNO = 0;
+  std::uint32_t* const levels[3] = {&e.SECURITY1, &e.SECURITY2, &e.SECURITY3};
+  std::uint32_t* const ons[3] = {&e.FLAGSON1, &e.FLAGSON2, &e.FLAGSON3};
+  std::uint32_t* const offs[3] = {&e.FLAGSOFF1, &e.FLAGSOFF2, &e.FLAGSOFF3};
+  for (std::size_t b = 0; b < 3; ++b) {
+    *levels[b] = u16(cfg, kSecurityLevel[b].at(i));
+    *ons[b] = u32(cfg, kSecurityFlags[b].at(i));
+    *offs[b] = without(u32(cfg, kSecurityFlags[b].at(i) + 4), *ons[b]);
+  }
+  e.BLOCKBYTE = u16(cfg, kBlockByte.at(i));
+  e.TYPE = 2;
+  e.BASEPATH = hudson_path;
+  e.BASEKIND = 0;
+  e.BOARD = u16(cfg, kNetmailBoard.at(i));
+  e.MAPPEDBYTE = mapped_byte(u8(cfg, kMappedByte.at(i)));
+  const std::uint32_t option_byte = u8(cfg, kOptionByte.at(i));
+  e.ATTRIBUTES = attributes(option_byte, u16(cfg, kOptionWord.at(i)));
+  e.COPIEDBYTE = u8(cfg, kCopiedByte.at(i));
+  e.ORIGIN.clear();
+  e.BITCLASS = bit_class(option_byte);
+  e.VALUEA = u16(cfg, kValueA.at(i));
+  e.VALUEB = u16(cfg, kValueB.at(i));
+  e.VALUEC = u16(cfg, kValueC.at(i));
+  e.AKANO = static_cast<std::uint32_t>(i + 1);
+  return e;
+}
+
+bool blank(const std::optional<std::string>& text) { return !text || codec::is_blank(*text); }
+
+}  // namespace
+
+int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::GroupTables& groups,
+                   AreaList& areas, std::string& hudson_path) {
+  KV_ROUTINE("READFMCFG");
+  const std::string file_name = settings.FMAIL + "FMAIL.CFG";
+  KV_LINE();
+  if (!run.fs().exists(file_name)) {
+    run.STDOUT("! Cannot find FMail-configuration file " + file_name);
+    return 5;
+  }
+  KV_LINE();
+  const std::uint64_t size = run.fs().file_size(file_name).value_or(0);
+  if (size != kFmailCfgSize) {
+    run.STDOUT("! Invalid size of FMail-configuration file " + file_name);
+    run.STDOUT("This version of Korvalin is only for FMail 1.22!");
+    return 5;
+  }
+
+  run.STDOUT("+ Opening FMail-configuration file " + file_name);
+  KV_LINE();
+  std::unique_ptr<platform::File> file = run.fs().open_read(file_name);
+  if (!file) {
+    run.STDOUT("! Unable to open FMail-configuration file " + file_name);
+    return 5;
+  }
+  run.STDOUT("- FMail configuration opened, file size is " + std::to_string(size));
+  run.STDOUT("- Reading " + std::to_string(size) + " bytes from file " + file_name);
+  std::vector<std::uint8_t> buffer(kFmailCfgSize);
+  KV_LINE();
+  if (file->read(std::span<std::uint8_t>(buffer)) < kFmailCfgSize) {
+    run.STDOUT("! Error while reading from " + file_name);
+    run.STDOUT("- Closing configuration file " + file_name);
+    file.reset();
+    return 5;
+  }
+  const codec::Bytes cfg(buffer);
+
+  run.STDOUT("- Config version major: " + std::to_string(u8(cfg, kVersionMajor)));
+  run.STDOUT("- Config version minor: " + std::to_string(u8(cfg, kVersionMinor)));
+  run.STDOUT("- Config creation timestamp: 0x" + codec::DEC2HEX(u32(cfg, kCreated), 8));
+  hudson_path = codec::text_field(cfg, kHudsonPath, kHudsonPathSize);
+  run.STDOUT("- Hudson message base path: " + hudson_path);
+
+  run.STDOUT("+ Reading netmail boards");
+  for (std::size_t i = 0; i < kAkaCount; ++i) {
+    // Net, node and point of the address play no part; a zone of 0 leaves the AKA undefined.
+    if (u16(cfg, kAkaAddress.at(i)) != 0 && u16(cfg, kNetmailBoard.at(i)) != 0) {
+      areas.push_back(netmail_entry(cfg, i, hudson_path));
+      const AreaEntry& e = areas.back();
+      run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
+    }
+    config::GroupEntry& net = groups.net_group(static_cast<int>(i + 1));
+    if (blank(net.GROUPNAME)) net = {"Netmail AKA " + std::to_string(i), "NET"};
+  }
+
+  run.STDOUT("+ Reading group information");
+  for (int n = 1; n <= 26; ++n) {
+    config::GroupEntry& echo = groups.echo_group(n);
+    if (blank(echo.GROUPNAME)) {
+      echo.GROUPNAME = codec::text_field(
+          cfg, kGroupNames + kGroupNameSize * static_cast<std::size_t>(n - 1), kGroupNameSize);
+      if (codec::is_blank(*echo.GROUPNAME)) echo.GROUPNAME = "<Not defined>";
+    }
+    const std::string letter(1, static_cast<char>('@' + n));
+    if (blank(echo.CGROUP)) echo.CGROUP = letter;
+    run.STDOUT("+ Found group " + letter + ": <" + *echo.CGROUP + "> " + *echo.GROUPNAME);
+  }
+
+  run.STDOUT("- Closing FMail-configuration file " + file_name);
+  file.reset();
+  return 0;
+}
+
+}  // namespace fmail
