@@ -27,8 +27,12 @@ struct File {
 // A new file that takes the place of `target` only when committed. Until then `target` is
 // untouched; dropping it uncommitted (failure, break) leaves no trace of it.
 struct ReplacementFile : File {
+  // Takes the exclusive hold that open_exclusive takes, on this new file, so that it is already
+  // held when it appears under the target's name. False when that failed.
+  virtual bool lock() = 0;
   // Flushes, then atomically replaces the target (following a symbolic link, keeping the old
-  // file's permissions). False when any of that failed; the target is then as it was.
+  // file's permissions). False when any of that failed; the target is then as it was. The handle
+  // stays open on the file, now under the target's name, and keeps its hold.
   virtual bool commit() = 0;
 };
 
@@ -44,7 +48,11 @@ struct FileSystem {
   // Read and write for this process alone: fails at once (null) while another process holds
   // the file exclusively, and holds it until the handle is dropped.
   virtual std::unique_ptr<File> open_exclusive(const std::string& path) = 0;
-  // Creates the file, or empties an existing one, for reading and writing. Null: cannot create.
+  // True while another handle holds the file exclusively; tells "in use" apart from the other
+  // reasons open_exclusive returns null.
+  virtual bool in_use(const std::string& path) = 0;
+  // Creates the file, or empties an existing one, for reading and writing. Null: cannot create,
+  // also when another handle holds the file exclusively (it is then left as it is).
   virtual std::unique_ptr<File> create(const std::string& path) = 0;
   // A replacement for `target` in the same directory. Null: cannot create.
   virtual std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) = 0;

@@ -90,6 +90,9 @@ class MemoryReplacement : public platform::ReplacementFile {
                     std::shared_ptr<MemoryFileSystem::Node> node,
                     std::optional<std::size_t> write_limit)
       : fs_(fs), target_(std::move(target)), node_(node), file_(node, true, write_limit, {}, false) {}
+  ~MemoryReplacement() override {
+    if (locked_) --node_->exclusive_holders;
+  }
 
   std::size_t read(std::span<std::uint8_t> into) override { return file_.read(into); }
   std::size_t write(std::span<const std::uint8_t> from) override { return file_.write(from); }
@@ -98,12 +101,20 @@ class MemoryReplacement : public platform::ReplacementFile {
   std::uint64_t size() override { return file_.size(); }
   bool truncate(std::uint64_t size) override { return file_.truncate(size); }
   bool flush() override { return true; }
+  bool lock() override {
+    if (locked_) return true;
+    if (node_->exclusive_holders > 0) return false;
+    ++node_->exclusive_holders;
+    locked_ = true;
+    return true;
+  }
   bool commit() override {
-    if (fs_.fail_commit_.count(fs_.key(target_))) return false;
+    if (committed_ || fs_.fail_commit_.count(fs_.key(target_))) return false;
     const std::string stored = fs_.find(target_).value_or(MemoryFileSystem::normal(target_));
-    auto fresh = std::make_shared<MemoryFileSystem::Node>();
-    fresh->bytes = node_->bytes;
-    fs_.files_[stored] = fresh;
+    // The replacement's own node takes the name, as a rename would: the handle stays on the
+    // file now named `target` and keeps its hold.
+    fs_.files_[stored] = node_;
+    committed_ = true;
     return true;
   }
 
@@ -112,6 +123,8 @@ class MemoryReplacement : public platform::ReplacementFile {
   std::string target_;
   std::shared_ptr<MemoryFileSystem::Node> node_;
   MemoryFile file_;
+  bool locked_ = false;
+  bool committed_ = false;
 };
 
 std::string MemoryFileSystem::normal(const std::string& path) {
@@ -196,6 +209,11 @@ std::unique_ptr<platform::File> MemoryFileSystem::open_exclusive(const std::stri
   if (auto it = write_limit_.find(k); it != write_limit_.end()) wl = it->second;
   if (auto it = read_limit_.find(k); it != read_limit_.end()) rl = it->second;
   return std::make_unique<MemoryFile>(node, true, wl, rl, true);
+}
+
+bool MemoryFileSystem::in_use(const std::string& path) {
+  const auto stored = find(path);
+  return held_.count(key(path)) > 0 || (stored && files_.at(*stored)->exclusive_holders > 0);
 }
 
 std::unique_ptr<platform::File> MemoryFileSystem::create(const std::string& path) {

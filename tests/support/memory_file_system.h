@@ -39,6 +39,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::File> open_read(const std::string& path) override;
   std::unique_ptr<platform::File> open_update(const std::string& path) override;
   std::unique_ptr<platform::File> open_exclusive(const std::string& path) override;
+  bool in_use(const std::string& path) override;
   std::unique_ptr<platform::File> create(const std::string& path) override;
   std::unique_ptr<platform::ReplacementFile> create_replacement(const std::string& target) override;
   bool remove(const std::string& path) override;

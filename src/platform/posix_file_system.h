@@ -1,0 +1,41 @@
+#pragma once
+// The host's file system. Paths take "\" and "/" alike; a component without an exact match
+// names the directory entry that matches it ignoring letter case (the tool upper-cases the paths
+// it is given, while the files on the disk are mostly lower case). A new file's last component is
+// created as given. Exclusive use is an flock(LOCK_EX) on the open file, refused at once.
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  struct Options {
+    // Replacements start as unnamed files (O_TMPFILE) that get a name only on commit, so that
+    // even a kill leaves no temporary file. Off, or where the file system cannot do it, they
+    // are uniquely named files next to the target.
+    bool unnamed_replacements = true;
+  };
+  PosixFileSystem() = default;
+  explicit PosixFileSystem(Options options) : options_(options) {}
+
+  bool exists(const std::string& path) override;
+  std::optional<std::uint64_t> file_size(const std::string& path) override;
+  std::unique_ptr<File> open_read(const std::string& path) override;
+  std::unique_ptr<File> open_update(const std::string& path) override;
+  std::unique_ptr<File> open_exclusive(const std::string& path) override;
+  bool in_use(const std::string& path) override;
+  std::unique_ptr<File> create(const std::string& path) override;
+  std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) override;
+  bool remove(const std::string& path) override;
+
+  // The path as the host names it: separators made "/", each component that has no exact match
+  // replaced by the entry of its directory that matches it ignoring case, if there is one.
+  static std::string resolve(const std::string& path);
+
+ private:
+  Options options_;
+};
+
+}  // namespace platform
