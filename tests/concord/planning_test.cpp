@@ -166,34 +166,33 @@ TEST(Planning, LastAkaBelongsToNetGroup32) {
 }
 
 // Names compare upper-cased, a..z only, by unsigned character code; equal names keep the order
-// in which their groups were first met.
+// in which their groups were first met. All 26 groups take part: a short list would sort stably
+// by luck.
 TEST(Planning, SortIsByUpperCasedNameAndStable) {
   PlainRun r;
   config::GroupTables groups;
-  const std::vector<std::string> names = {"beta",
-                                          "Zulu",
-                                          "\x84gypt",
-                                          "alpha",
-                                          "BETA",
-                                          "\x8E"
-                                          "a"};
+  const std::string names[] = {"beta",
+                               "Zulu",
+                               "\x84gypt",
+                               "alpha",
+                               "BETA",
+                               "\x8E"
+                               "a"};
   fmail::AreaList areas;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const int letter = static_cast<int>(i) + 1;
-    groups.echo_group(letter) = {names[i], std::string(1, static_cast<char>('A' + i))};
+  for (int letter = 1; letter <= 26; ++letter) {
+    groups.echo_group(letter) = {names[(letter - 1) % 6], std::string(1, char('A' + letter - 1))};
     areas.push_back(area(letter, 1, 10));
   }
   const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
-  std::vector<std::string> order;
-  for (const auto& g : plan.groups) order.push_back(g.GROUPNAME + "/" + std::to_string(g.DIRNO));
-  const std::vector<std::string> want = {"alpha/4",
-                                         "beta/1",
-                                         "BETA/5",
-                                         "Zulu/2",
-                                         "\x84gypt/3",
-                                         "\x8E"
-                                         "a/6"};
-  EXPECT_EQ(order, want);
+  std::vector<std::uint32_t> dirnos;
+  for (const auto& g : plan.groups) dirnos.push_back(g.DIRNO);
+  const std::vector<std::uint32_t> want = {
+      4, 10, 16, 22,                      // alpha
+      1, 5,  7,  11, 13, 17, 19, 23, 25,  // beta, BETA, beta, ...
+      2, 8,  14, 20, 26,                  // Zulu
+      3, 9,  15, 21,                      // 0x84: not upper-cased, after the letters
+      6, 12, 18, 24};                     // 0x8E
+  EXPECT_EQ(dirnos, want);
 }
 
 TEST(Planning, LongParentNameIsCarriedInFullAndCutInTheRecord) {
