@@ -1,0 +1,44 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Cp437, BytesBecomeTheirScreenGlyphs) {
+  struct Case {
+    std::uint8_t byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {0xE1, "\xC3\x9F"},      // ß
+      {0x03, "\xE2\x99\xA5"},  // ♥
+      {0xCD, "\xE2\x95\x90"},  // ═
+      {0x00, " "},             // shown as a blank
+      {0x01, "\xE2\x98\xBA"},  // ☺
+      {0x0A, "\xE2\x97\x99"},  // ◙, not a line feed
+      {0x1B, "\xE2\x86\x90"},  // ←, not an escape
+      {0x7F, "\xE2\x8C\x82"},  // ⌂
+      {0xB1, "\xE2\x96\x92"},  // ▒
+      {0x41, "A"},
+      {0xFF, "\xC2\xA0"},  // no-break space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(platform::cp437_to_utf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
+  }
+  EXPECT_EQ(platform::cp437_to_utf8("V1.00\xE1-2"), "V1.00\xC3\x9F-2");
+}
+
+TEST(Cp437, NoByteTurnsIntoAControlCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t glyph = platform::cp437_glyph(static_cast<std::uint8_t>(b));
+    SCOPED_TRACE(b);
+    EXPECT_GE(glyph, U'\x20');
+    EXPECT_NE(glyph, U'\x7F');
+    EXPECT_FALSE(glyph >= 0x80 && glyph < 0xA0);
+  }
+}
+
+}  // namespace
