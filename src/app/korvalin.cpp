@@ -1,15 +1,31 @@
 #include "app/korvalin.h"
 
+#include <string>
+
+#include "concord/conversion_pass.h"
+#include "concord/planning.h"
+#include "fmail/area_entry.h"
+#include "fmail/fmail_ar_reader.h"
+#include "fmail/fmail_cfg_reader.h"
 #include "report/trace.h"
 
 namespace app {
 
 int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTables& groups) {
   KV_ROUTINE("KORVALIN");
-  (void)run;
-  (void)settings;
-  (void)groups;
-  return 0;
+  fmail::AreaList areas;
+  std::string hudson_path;
+  KV_LINE();
+  if (fmail::read_fmail_cfg(run, settings, groups, areas, hudson_path) != 0) return 5;
+  KV_LINE();
+  if (fmail::read_fmail_ar(run, settings, hudson_path, areas) != 0) return 5;
+  concord::Plan plan;
+  if (settings.STRUCTURED) {
+    KV_LINE();
+    plan = concord::plan_structure(run, areas, groups, settings);
+  }
+  KV_LINE();
+  return concord::convert_areas(run, settings, groups, areas, plan.directory_entries);
 }
 
 }  // namespace app

@@ -131,8 +131,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
 }
 
 // Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
-[[noreturn]] void start_up(Run& run, const std::vector<std::string>& words,
-                           report::Frame& kv_frame_) {
+[[noreturn]] void start_up(Run& run, const std::vector<std::string>& words) {
   report::RunState& state = run.state();
   platform::System& sys = run.sys();
 
@@ -211,7 +210,7 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words) {
 
   report::ExitRequest request{5, true};
   try {
-    start_up(run, words, kv_frame_);
+    start_up(run, words);
   } catch (const report::ExitRequest& exit) {
     request = exit;
   } catch (...) {

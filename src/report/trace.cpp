@@ -25,7 +25,9 @@ Frame::~Frame() {
   frames.pop_back();
 }
 
-void Frame::at(int line) {
+void Frame::at(int line) { mark_line(line); }
+
+void mark_line(int line) {
   if (!frames.empty()) frames.back().line = line;
 }
 

@@ -27,6 +27,9 @@ class Frame {
 
 // Frames active now, innermost first.
 std::vector<FrameRecord> current_chain();
+// Marks the line being executed in the innermost frame: the routine's own line, or, in a helper
+// that keeps no frame of its own, the line of the helper that its routine is executing.
+void mark_line(int line);
 // The chain captured when the failure now being handled started to unwind (innermost first);
 // empty when no frame was unwound.
 std::vector<FrameRecord> failure_chain();
@@ -35,4 +38,4 @@ void clear_failure_chain();
 }  // namespace report
 
 #define KV_ROUTINE(name) ::report::Frame kv_frame_(name, __LINE__)
-#define KV_LINE() kv_frame_.at(__LINE__)
+#define KV_LINE() ::report::mark_line(__LINE__)

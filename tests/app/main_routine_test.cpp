@@ -5,15 +5,25 @@
 #include <algorithm>
 
 #include "support/fake_system.h"
+#include "support/fmail_builder.h"
 
 namespace {
 
 using support::FakeSystem;
 using Lines = std::vector<std::string>;
 
+// An empty FMail installation where the default settings look for it.
+FakeSystem& with_fmail(FakeSystem& fake) {
+  support::write_fmail(fake.fs, "M:\\FMAIL\\", {}, {});
+  return fake;
+}
+
 struct PlainTool {
   FakeSystem fake;
-  PlainTool() { fake.terminal.plain_mode = true; }
+  PlainTool() {
+    fake.terminal.plain_mode = true;
+    with_fmail(fake);
+  }
   int run(const Lines& words) { return app::run_tool(fake.sys, words); }
   // The shown messages after the four banner lines.
   Lines messages() const {
@@ -141,20 +151,24 @@ TEST(MainRoutine, ABreakKeyDuringTheRunEndsWithFiveAndTheClosingLinesOnce) {
 
 TEST(MainRoutine, TheClosingWaitLastsFiveSecondsOrUntilAKeyInTerminalMode) {
   FakeSystem waits;
+  with_fmail(waits);
   EXPECT_EQ(app::run_tool(waits.sys, {}), 0);
   EXPECT_NEAR(waits.keys.waited_seconds(), 5.0, 0.25);
 
   FakeSystem pressed;
+  with_fmail(pressed);
   pressed.keys.press('k');  // already waiting: CHECKABORT sees it but it is no break key
   EXPECT_EQ(app::run_tool(pressed.sys, {}), 0);
   EXPECT_EQ(pressed.keys.waited_seconds(), 0);
 
   FakeSystem nowait;
+  with_fmail(nowait);
   app::run_tool(nowait.sys, {"/NOWAIT"});
   EXPECT_EQ(nowait.keys.waits(), 0);
 
   support::FakeSystem plain;
   plain.terminal.plain_mode = true;
+  with_fmail(plain);
   app::run_tool(plain.sys, {});
   EXPECT_EQ(plain.keys.waits(), 0) << "nobody can press a key in plain mode";
 }

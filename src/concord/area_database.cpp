@@ -1,0 +1,73 @@
+#include "concord/area_database.h"
+
+#include "platform/dbase_table.h"
+#include "report/trace.h"
+
+namespace concord {
+namespace {
+
+const platform::DbaseLayout& layout() {
+  static const platform::DbaseLayout kLayout{
+      {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
+  return kLayout;
+}
+
+}  // namespace
+
+AreaDatabase::AreaDatabase(report::Run& run, std::string program_dir)
+    : run_(run), dir_(std::move(program_dir)) {}
+
+AreaDatabase::~AreaDatabase() = default;
+
+bool AreaDatabase::OPENDBASE() {
+  KV_ROUTINE("OPENDBASE");
+  const platform::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  if (!run_.fs().exists(files.table)) return false;
+  run_.STDOUT("+ Opening areas database");
+  KV_LINE();
+  table_ = std::make_unique<platform::DbaseTable>(
+      platform::DbaseTable::open(run_.fs(), files, layout(), run_.sys().clock));
+  if (table_->index_rebuilt()) run_.STDOUT("+ Rebuilding database index");
+  return true;
+}
+
+bool AreaDatabase::CREATEDBAS() {
+  KV_ROUTINE("CREATEDBAS");
+  const platform::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  KV_LINE();
+  if (!run_.fs().create(files.table)) {
+    run_.STDOUT("! Cannot create areas database, exiting...");
+    run_.FILEIOERRO();
+  }
+  run_.STDOUT("+ Creating calls database");
+  KV_LINE();
+  table_ = std::make_unique<platform::DbaseTable>(
+      platform::DbaseTable::create(run_.fs(), files, layout(), run_.sys().clock));
+  return true;
+}
+
+void AreaDatabase::first() { table_->go_top(); }
+bool AreaDatabase::at_end() const { return table_->at_end(); }
+void AreaDatabase::skip() { table_->skip(); }
+std::string AreaDatabase::AREATAG() const { return table_->get_text("AREATAG"); }
+long AreaDatabase::CBOARD() const { return static_cast<long>(table_->get_number("CBOARD")); }
+void AreaDatabase::set_CONVERTED(bool converted) { table_->set_logical("CONVERTED", converted); }
+
+void AreaDatabase::append(const std::string& area_tag, long board, bool converted) {
+  table_->append_blank();
+  table_->set_text("AREATAG", area_tag);
+  table_->set_number("CBOARD", board);
+  table_->set_logical("CONVERTED", converted);
+}
+
+void AreaDatabase::close() {
+  KV_ROUTINE("CLOSEDBASE");
+  if (!table_) return;
+  KV_LINE();
+  table_->close();
+  table_.reset();
+}
+
+bool AreaDatabase::is_open() const { return table_ != nullptr; }
+
+}  // namespace concord
