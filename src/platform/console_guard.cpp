@@ -1,0 +1,140 @@
+#include "platform/console_guard.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "platform/platform_error.h"
+
+namespace platform {
+namespace {
+
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Signals whose default action ends the process; the terminal is put back first.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
+                                 SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS};
+constexpr char kScreenReset[] = "\x1b[0m\x1b[?25h";
+
+// Everything here is read by signal handlers, so it lives in plain globals and is only
+// touched through async-signal-safe calls.
+volatile std::sig_atomic_t g_active = 0;
+volatile std::sig_atomic_t g_raw = 0;
+volatile std::sig_atomic_t g_reset_pending = 0;
+volatile std::sig_atomic_t g_break = 0;
+int g_keyboard_fd = -1;
+termios g_saved{};
+int g_wake[2] = {-1, -1};
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG] = {};
+bool g_atexit_registered = false;
+
+// Safe to call from a signal handler and more than once.
+void restore_terminal() {
+  const int saved_errno = errno;
+  if (g_raw) {
+    g_raw = 0;
+    tcsetattr(g_keyboard_fd, TCSANOW, &g_saved);
+  }
+  if (g_reset_pending) {
+    g_reset_pending = 0;
+    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, kScreenReset, sizeof kScreenReset - 1);
+  }
+  errno = saved_errno;
+}
+
+void on_break_signal(int sig) {
+  if (g_break) {
+    // Asked twice: the run is not ending on its own, so end it the way the signal means.
+    restore_terminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  g_break = 1;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(g_wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  restore_terminal();
+  sigaction(sig, &g_previous[sig], nullptr);
+  // A signal sent by kill() or raise() is sent again to reach the previous handling; a fault
+  // recurs by itself when the faulting instruction runs again.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void at_process_exit() {
+  if (g_active) restore_terminal();
+}
+
+void install(int sig, bool fatal) {
+  struct sigaction previous {};
+  if (sigaction(sig, nullptr, &previous) != 0) return;
+  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  if (fatal) {
+    action.sa_sigaction = on_fatal_signal;
+    action.sa_flags = SA_SIGINFO;
+  } else {
+    action.sa_handler = on_break_signal;
+    action.sa_flags = SA_RESTART;
+  }
+  if (sigaction(sig, &action, &g_previous[sig]) == 0) g_installed[sig] = true;
+}
+
+}  // namespace
+
+ConsoleGuard::ConsoleGuard(int keyboard_fd, bool screen_reset) {
+  if (g_active) throw PlatformError("a second console guard", GenCode::kInternal, "ConsoleGuard");
+  if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0)
+    throw PlatformError(std::strerror(errno), GenCode::kInternal, "pipe2", errno);
+  g_break = 0;
+  g_keyboard_fd = keyboard_fd;
+  if (keyboard_fd >= 0 && tcgetattr(keyboard_fd, &g_saved) == 0) {
+    termios raw = g_saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    // Ctrl-S and Ctrl-Q become keys; Enter arrives as 13, as on a PC keyboard.
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
+    raw.c_cc[VMIN] = 0;  // reads never block: the keyboard polls first
+    raw.c_cc[VTIME] = 0;
+    g_raw = tcsetattr(keyboard_fd, TCSANOW, &raw) == 0 ? 1 : 0;
+  }
+  g_reset_pending = screen_reset ? 1 : 0;
+  g_active = 1;
+  if (!g_atexit_registered) g_atexit_registered = std::atexit(at_process_exit) == 0;
+  for (const int sig : kBreakSignals) install(sig, false);
+  for (const int sig : kFatalSignals) install(sig, true);
+}
+
+ConsoleGuard::~ConsoleGuard() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g_installed[sig]) continue;
+    sigaction(sig, &g_previous[sig], nullptr);
+    g_installed[sig] = false;
+  }
+  restore_terminal();
+  g_active = 0;
+  close(g_wake[0]);
+  close(g_wake[1]);
+  g_wake[0] = g_wake[1] = -1;
+}
+
+bool ConsoleGuard::raw() const { return g_raw != 0; }
+bool ConsoleGuard::break_requested() const { return g_break != 0; }
+int ConsoleGuard::wake_fd() const { return g_wake[0]; }
+
+void ConsoleGuard::drain_wake() const {
+  char bytes[64];
+  while (read(g_wake[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/host_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host_keyboard.h"
+#include "platform/host_terminal.h"
+
+namespace platform {
+namespace {
+
+bool terminal_mode() { return isatty(STDOUT_FILENO) == 1; }
+
+bool dumb_terminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+HostConsole::KeyboardFd::KeyboardFd(bool terminal_mode) {
+  if (!terminal_mode) return;
+  if (isatty(STDIN_FILENO) == 1) {
+    fd_ = STDIN_FILENO;
+    return;
+  }
+  // Input redirected: the keys still come from the terminal the user sits at.
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  owned_ = fd_ >= 0;
+}
+
+HostConsole::KeyboardFd::~KeyboardFd() {
+  if (owned_) close(fd_);
+}
+
+HostConsole::HostConsole()
+    : keyboard_fd_(terminal_mode()), guard_(keyboard_fd_.get(), terminal_mode()) {
+  if (terminal_mode()) {
+    terminal_ = std::make_unique<TtyTerminal>(!dumb_terminal());
+    // Without raw input a read could block for a whole line: no keyboard then.
+    keyboard_ = std::make_unique<TtyKeyboard>(guard_.raw() ? keyboard_fd_.get() : -1, guard_);
+  } else {
+    terminal_ = std::make_unique<PlainTerminal>();
+    keyboard_ = std::make_unique<PlainKeyboard>(guard_);
+  }
+}
+
+HostConsole::~HostConsole() = default;
+
+}  // namespace platform

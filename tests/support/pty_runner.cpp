@@ -1,0 +1,158 @@
+#include "support/pty_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace support {
+namespace {
+
+// The settings that matter, without the padding of the struct.
+std::vector<unsigned char> settings_of(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) throw std::runtime_error("tcgetattr failed");
+  std::vector<unsigned char> bytes;
+  auto add = [&bytes](const void* from, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(from);
+    bytes.insert(bytes.end(), p, p + size);
+  };
+  add(&t.c_iflag, sizeof t.c_iflag);
+  add(&t.c_oflag, sizeof t.c_oflag);
+  add(&t.c_cflag, sizeof t.c_cflag);
+  add(&t.c_lflag, sizeof t.c_lflag);
+  add(t.c_cc, sizeof t.c_cc);
+  const speed_t in = cfgetispeed(&t);
+  const speed_t out = cfgetospeed(&t);
+  add(&in, sizeof in);
+  add(&out, sizeof out);
+  return bytes;
+}
+
+}  // namespace
+
+PtyRunner::PtyRunner(const std::vector<std::string>& argv, const std::string& dir, int rows,
+                     int columns) {
+  if (argv.empty()) throw std::invalid_argument("no program");
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  termios_before_ = settings_of(slave_);
+
+  // Everything the child needs is prepared before fork: after it only exec-safe calls.
+  std::vector<std::string> env_strings{"TERM=xterm"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TERM=", 5) != 0) env_strings.emplace_back(*e);
+  std::vector<char*> env;
+  for (std::string& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> arg_ptrs;
+  for (std::string& s : args) arg_ptrs.push_back(s.data());
+  arg_ptrs.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    execve(arg_ptrs[0], arg_ptrs.data(), env.data());
+    _exit(127);
+  }
+}
+
+PtyRunner::~PtyRunner() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+bool PtyRunner::reaped() {
+  if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  return ended_;
+}
+
+void PtyRunner::drain() {
+  // The slave side is still open, so what the program wrote last can be read after its end.
+  for (;;) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !read_some(0)) return;
+  }
+}
+
+void PtyRunner::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot write to the terminal");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtyRunner::read_some(int timeout_ms) {
+  pollfd p{master_, POLLIN, 0};
+  const int ready = poll(&p, 1, timeout_ms);
+  if (ready <= 0) return ready == 0 || errno == EINTR;
+  char chunk[4096];
+  const ssize_t n = read(master_, chunk, sizeof chunk);
+  if (n > 0) output_.append(chunk, static_cast<std::size_t>(n));
+  return n > 0 || (n < 0 && errno == EINTR);
+}
+
+bool PtyRunner::wait_for(std::string_view text, int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (output_.find(text) == std::string::npos) {
+    if (reaped()) {
+      drain();
+      return output_.find(text) != std::string::npos;
+    }
+    if (Clock::now() >= deadline || !read_some(20)) return false;
+  }
+  return true;
+}
+
+PtyResult PtyRunner::finish(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  PtyResult result;
+  while (!reaped()) {
+    read_some(20);
+    if (Clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      ended_ = true;
+      result.timed_out = true;
+    }
+  }
+  drain();
+  if (WIFEXITED(status_)) result.exit_code = WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+  result.output = output_;
+  result.termios_restored = settings_of(slave_) == termios_before_;
+  return result;
+}
+
+}  // namespace support

@@ -1,0 +1,53 @@
+#pragma once
+// Runs a program under a new pseudo-terminal, as a user at a terminal would: its standard
+// input, output and error are the terminal, which is its controlling terminal too.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+struct PtyResult {
+  int exit_code = -1;      // -1 when the program did not exit normally
+  int signal = 0;          // the signal that ended it, 0 if none
+  bool timed_out = false;  // killed because it did not end in time
+  std::string output;      // everything it wrote to the terminal
+  // The terminal's settings after the program ended equal those before it started.
+  bool termios_restored = false;
+};
+
+class PtyRunner {
+ public:
+  // Starts `argv` (argv[0] a path) in `dir` (empty: the current one) on a terminal of `rows` by
+  // `columns`, with TERM=xterm and the rest of the environment inherited.
+  explicit PtyRunner(const std::vector<std::string>& argv, const std::string& dir = "",
+                     int rows = 25, int columns = 80);
+  ~PtyRunner();  // kills the program if it still runs
+  PtyRunner(const PtyRunner&) = delete;
+  PtyRunner& operator=(const PtyRunner&) = delete;
+
+  void send(std::string_view bytes);  // typed at the keyboard
+  // Collects output until `text` has appeared in it; false when the program ended or
+  // `timeout_ms` passed first. The timeout only guards against a hanging program.
+  bool wait_for(std::string_view text, int timeout_ms = 20000);
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+  // Waits for the program to end, killing it after `timeout_ms`, and reports how it ended.
+  PtyResult finish(int timeout_ms = 20000);
+
+ private:
+  bool read_some(int timeout_ms);  // false once nothing more can come
+  bool reaped();                   // the program has ended (its status is kept)
+  void drain();                    // reads what is left in the terminal
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the settings survive the program's end
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  std::string output_;
+  std::vector<unsigned char> termios_before_;
+};
+
+}  // namespace support
