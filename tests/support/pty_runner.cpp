@@ -42,17 +42,17 @@ std::vector<unsigned char> settings_of(int fd) {
 
 }  // namespace
 
-PtyRunner::PtyRunner(const std::vector<std::string>& argv, const std::string& dir, int rows,
-                     int columns) {
+PtyRunner::PtyRunner(const std::vector<std::string>& argv, const PtyOptions& options) {
   if (argv.empty()) throw std::invalid_argument("no program");
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_col = static_cast<unsigned short>(options.columns);
   if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   termios_before_ = settings_of(slave_);
+  send(options.typeahead);
 
   // Everything the child needs is prepared before fork: after it only exec-safe calls.
   std::vector<std::string> env_strings{"TERM=xterm"};
@@ -74,7 +74,7 @@ PtyRunner::PtyRunner(const std::vector<std::string>& argv, const std::string& di
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
     execve(arg_ptrs[0], arg_ptrs.data(), env.data());
     _exit(127);
   }
@@ -122,16 +122,28 @@ bool PtyRunner::read_some(int timeout_ms) {
 }
 
 bool PtyRunner::wait_for(std::string_view text, int timeout_ms) {
+  return wait_until(
+      [text](const std::string& output) { return output.find(text) != std::string::npos; },
+      timeout_ms);
+}
+
+bool PtyRunner::wait_until(const std::function<bool(const std::string&)>& done, int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (output_.find(text) == std::string::npos) {
+  while (!done(output_)) {
     if (reaped()) {
       drain();
-      return output_.find(text) != std::string::npos;
+      return done(output_);
     }
     if (Clock::now() >= deadline || !read_some(20)) return false;
   }
   return true;
+}
+
+termios PtyRunner::settings() const {
+  termios t{};
+  if (tcgetattr(slave_, &t) != 0) throw std::runtime_error("tcgetattr failed");
+  return t;
 }
 
 PtyResult PtyRunner::finish(int timeout_ms) {

@@ -2,7 +2,9 @@
 // Runs a program under a new pseudo-terminal, as a user at a terminal would: its standard
 // input, output and error are the terminal, which is its controlling terminal too.
 #include <sys/types.h>
+#include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,20 @@ struct PtyResult {
   bool termios_restored = false;
 };
 
+struct PtyOptions {
+  std::string dir;  // where the program runs; empty: the current directory
+  int rows = 25;
+  int columns = 80;
+  // Typed before the program starts, so it is waiting for the program's first look at the
+  // keyboard, whenever that comes.
+  std::string typeahead;
+};
+
 class PtyRunner {
  public:
-  // Starts `argv` (argv[0] a path) in `dir` (empty: the current one) on a terminal of `rows` by
-  // `columns`, with TERM=xterm and the rest of the environment inherited.
-  explicit PtyRunner(const std::vector<std::string>& argv, const std::string& dir = "",
-                     int rows = 25, int columns = 80);
+  // Starts `argv` (argv[0] a path) on a new terminal, with TERM=xterm and the rest of the
+  // environment inherited.
+  explicit PtyRunner(const std::vector<std::string>& argv, const PtyOptions& options = {});
   ~PtyRunner();  // kills the program if it still runs
   PtyRunner(const PtyRunner&) = delete;
   PtyRunner& operator=(const PtyRunner&) = delete;
@@ -32,6 +42,10 @@ class PtyRunner {
   // Collects output until `text` has appeared in it; false when the program ended or
   // `timeout_ms` passed first. The timeout only guards against a hanging program.
   bool wait_for(std::string_view text, int timeout_ms = 20000);
+  // Collects output until `done(output)` holds; false when the program ended or `timeout_ms`
+  // passed first.
+  bool wait_until(const std::function<bool(const std::string&)>& done, int timeout_ms = 20000);
+  termios settings() const;  // the terminal's settings now
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
   // Waits for the program to end, killing it after `timeout_ms`, and reports how it ended.

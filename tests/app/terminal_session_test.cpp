@@ -1,0 +1,237 @@
+// The real binary at a real (pseudo-)terminal and in plain mode.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/pty_runner.h"
+
+namespace {
+
+using support::PtyResult;
+using support::PtyRunner;
+using testing::StartsWith;
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+// A minimal terminal: applies cursor moves, clears and glyphs to a grid, so tests can read the
+// screen the way a user sees it (the painter sends only what changed).
+class VtScreen {
+ public:
+  explicit VtScreen(const std::string& output) : cells_(kRows, std::u32string(kColumns, U' ')) {
+    for (std::size_t i = 0; i < output.size();) i = step(output, i);
+  }
+  // The row as UTF-8, trailing blanks dropped.
+  std::string row(int r) const {
+    std::u32string text = cells_[static_cast<std::size_t>(r)];
+    text.erase(text.find_last_not_of(U' ') + 1);
+    std::string utf8;
+    for (const char32_t cp : text) {
+      if (cp < 0x80) {
+        utf8 += static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        utf8 += static_cast<char>(0xC0 | cp >> 6);
+        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xE0 | cp >> 12);
+        utf8 += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    }
+    return utf8;
+  }
+  int rows_starting_with(const std::string& text) const {
+    int count = 0;
+    for (int r = 0; r < kRows; ++r) count += row(r).rfind(text, 0) == 0 ? 1 : 0;
+    return count;
+  }
+  bool cursor_visible = true;
+
+ private:
+  std::size_t step(const std::string& out, std::size_t i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1B && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3F) ++end;
+      if (end >= out.size()) return end;
+      csi(out.substr(i + 2, end - i - 2), out[end]);
+      return end + 1;
+    }
+    if (b == '\r') column_ = 0;
+    if (b == '\n') row_ = std::min(row_ + 1, kRows - 1);
+    if (b < 0x20) return i + 1;
+    const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    char32_t cp = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length && i + k < out.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    if (column_ < kColumns) cells_[static_cast<std::size_t>(row_)][column_++] = cp;
+    return i + static_cast<std::size_t>(length);
+  }
+  void csi(const std::string& params, char final) {
+    if (final == 'H') {
+      int r = 1;
+      int c = 1;
+      std::sscanf(params.c_str(), "%d;%d", &r, &c);
+      row_ = std::clamp(r - 1, 0, kRows - 1);
+      column_ = std::clamp(c - 1, 0, kColumns - 1);
+    } else if (final == 'J' && params == "2") {
+      for (std::u32string& line : cells_) line.assign(kColumns, U' ');
+    } else if (params == "?25" && (final == 'h' || final == 'l')) {
+      cursor_visible = final == 'h';
+    }
+  }
+  std::vector<std::u32string> cells_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+class TerminalSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pty < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    close(pty);
+    std::string pattern = testing::TempDir() + "kv_session_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  support::PtyOptions in_dir(std::string typeahead = "") const {
+    support::PtyOptions options;
+    options.dir = dir_;
+    options.typeahead = std::move(typeahead);
+    return options;
+  }
+  static bool shows(const std::string& output, const std::string& row_start) {
+    return VtScreen(output).rows_starting_with(row_start) > 0;
+  }
+
+  std::string dir_;
+};
+
+const std::string kBanner = "\xE2\x95\x92";  // ╒, the banner's top-left corner
+const std::string kReset = "\x1b[0m\x1b[?25h";
+
+TEST_F(TerminalSession, AltCDuringARunEndsItWithFiveThroughTheBreakPath) {
+  // Typed ahead: waiting when the first message looks at the keyboard.
+  PtyRunner run({KV_BINARY}, in_dir("\x1b"
+                                    "c"));
+  const std::string last = "\xE2\x94\x82 + Korvalin active for ";
+  ASSERT_TRUE(run.wait_until([&](const std::string& out) { return shows(out, last); }))
+      << run.output();
+  const VtScreen during(run.output());  // the closing wait shows the status window
+  EXPECT_THAT(during.row(5), StartsWith("\xE2\x94\x82 ! Ctrl-Break detected, aborting... "));
+  EXPECT_EQ(during.row(6),
+            "\xE2\x94\x82 ! Operation failed!" + std::string(58, ' ') + "\xE2\x94\x82");
+  EXPECT_THAT(during.row(7), StartsWith("\xE2\x94\x82 + Exiting at errorlevel 5 "));
+  EXPECT_EQ(during.rows_starting_with(last), 1);
+  EXPECT_EQ(during.rows_starting_with("\xE2\x94\x82 ! Ctrl-Break"), 1);
+  EXPECT_FALSE(during.cursor_visible);
+
+  run.send("x");  // ends the closing wait
+  const PtyResult r = run.finish();
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_TRUE(r.termios_restored);
+  const VtScreen after(r.output);
+  EXPECT_THAT(after.row(0), StartsWith(kBanner));  // the banner stays above the prompt
+  EXPECT_THAT(after.row(1), StartsWith("\xE2\x94\x82 Korvalin V1.00\xC3\x9F-2 (7-May-97)"));
+  for (int row = 4; row < kRows; ++row) EXPECT_EQ(after.row(row), "") << row;
+  EXPECT_TRUE(after.cursor_visible);
+  EXPECT_TRUE(r.output.ends_with(kReset));
+}
+
+TEST_F(TerminalSession, AltCWithNoWaitEndsAtOnceAndRestoresTheTerminal) {
+  PtyRunner run({KV_BINARY, "/NOWAIT"}, in_dir("\x1b"
+                                               "C"));
+  const PtyResult r = run.finish();
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_TRUE(r.termios_restored);
+  EXPECT_TRUE(r.output.ends_with(kReset));
+}
+
+TEST_F(TerminalSession, KeyboardIsRawWhileRunningAndAKeyEndsTheUsageScreen) {
+  PtyRunner run({KV_BINARY, "/?"}, in_dir());
+  ASSERT_TRUE(run.wait_until([](const std::string& out) {
+    return shows(out, "\xE2\x94\x82 Press any key to continue.");
+  })) << run.output();
+  const termios during = run.settings();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);  // Ctrl-C arrives as key 3
+  run.send("\x03");
+  const PtyResult r = run.finish();
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.termios_restored);
+  EXPECT_EQ(VtScreen(r.output).row(5), "");  // the usage window is gone
+}
+
+TEST_F(TerminalSession, TerminationSignalEndsTheWaitForAKey) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtyRunner run({KV_BINARY, "/?"}, in_dir());
+    ASSERT_TRUE(run.wait_until(
+        [](const std::string& out) { return shows(out, "\xE2\x94\x82 Press any key"); }));
+    kill(run.pid(), sig);
+    // The usage screen waits for a key without end: only the signal can end it.
+    const PtyResult r = run.finish();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.termios_restored);
+    EXPECT_TRUE(r.output.ends_with(kReset));
+  }
+}
+
+TEST_F(TerminalSession, SignalTheToolDoesNotHandleStillRestoresTheTerminal) {
+  for (const int sig : {SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(sig);
+    PtyRunner run({KV_BINARY, "/?"}, in_dir());
+    ASSERT_TRUE(run.wait_until(
+        [](const std::string& out) { return shows(out, "\xE2\x94\x82 Press any key"); }));
+    kill(run.pid(), sig);
+    const PtyResult r = run.finish();
+    EXPECT_EQ(r.signal, sig);  // it still ends the way the signal means
+    EXPECT_TRUE(r.termios_restored);
+    EXPECT_TRUE(r.output.ends_with(kReset));
+  }
+}
+
+TEST_F(TerminalSession, RunnerNoticesATerminalLeftInRawMode) {
+  if (access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "no /bin/sh";
+  PtyRunner careless({"/bin/sh", "-c", "stty raw -echo; exit 3"});
+  const PtyResult left = careless.finish();
+  EXPECT_EQ(left.exit_code, 3);
+  EXPECT_FALSE(left.termios_restored);
+  PtyRunner tidy({"/bin/sh", "-c", "stty raw -echo; stty sane; stty -raw echo; exit 0"});
+  EXPECT_EQ(tidy.finish().exit_code, 0);
+}
+
+TEST_F(TerminalSession, PlainModeWritesUtf8LinesWithoutEscapeSequences) {
+  const std::string command = "cd '" + dir_ + "' && '" KV_BINARY "' /NOWAIT </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char chunk[4096];
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);  // no FMail files here
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  std::string banner = kBanner;
+  for (int i = 0; i < 78; ++i) banner += "\xE2\x95\x90";
+  banner += "\xE2\x95\x95\n";
+  EXPECT_EQ(out.substr(0, banner.size()), banner);
+  EXPECT_NE(out.find("Korvalin V1.00\xC3\x9F-2 (7-May-97)"), std::string::npos);
+  EXPECT_NE(out.find("\n+ Exiting at errorlevel 5\n+ Korvalin active for "), std::string::npos);
+}
+
+}  // namespace
