@@ -1,0 +1,112 @@
+// The real program in a temporary directory, run as a batch job would run it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "concord/mareas_reader.h"
+#include "platform/posix_file_system.h"
+#include "platform/temp_dir.h"
+#include "support/fmail_builder.h"
+#include "support/process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation: the program copied into bin/ (the area database lives beside it), FMail files
+// in fmail/, the Concord directory concord/, and KORVALIN.INI naming them in upper case.
+class Installation {
+ public:
+  Installation() {
+    fs::create_directories(dir_ / "bin");
+    fs::create_directories(dir_ / "concord");
+    fs::copy_file(KV_BINARY, dir_ / "bin/korvalin");
+    dir_.put("KORVALIN.INI",
+             "[Settings]\r\nFMAIL=FMAIL\r\nCONCORD=CONCORD\r\nKEEPBOARDNUMBERS=YES\r\n"
+             "LOGNAME=run.log\r\n");
+  }
+
+  void areas(int count) {
+    support::FmailConfig cfg;
+    support::FmailAka aka;
+    aka.address = {2, 280, 1, 0};
+    aka.netmail_board = 1;
+    aka.board_name = "Netmail";
+    cfg.akas.push_back(aka);
+    support::FmailAreaFile ar;
+    for (int i = 0; i < count; ++i) {
+      support::FmailArea area;
+      area.tag = "FIDO.AREA" + std::to_string(i);
+      area.comment = "Area number " + std::to_string(i);
+      area.path = "/bbs/msgbase/area" + std::to_string(i);
+      area.group = static_cast<char>('A' + i % 5);
+      ar.areas.push_back(area);
+    }
+    platform::PosixFileSystem posix;
+    fs::create_directories(dir_ / "fmail");
+    support::write_fmail(posix, dir_ / "fmail/", cfg, ar);
+  }
+
+  support::ProcessResult run(const std::function<bool(const std::string&)>& on_line = {}) {
+    return support::run_process({dir_ / "bin/korvalin", "/NOWAIT"}, dir_.path(), on_line);
+  }
+
+  std::string get(const std::string& relative) const { return dir_.get(relative); }
+  std::set<std::string> names(const std::string& relative) const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_ / relative)) out.insert(e.path().filename());
+    return out;
+  }
+  std::size_t boards() const { return get("concord/MAREAS.DAT").size() / 405; }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+TEST(BinaryRun, ABatchRunConvertsWithPlainLinesAndKeepsNumbersNextTime) {
+  Installation inst;
+  inst.areas(3);
+  const support::ProcessResult first = inst.run();
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.lines.at(0).substr(0, 3), "\xE2\x95\x92") << "banner glyphs in UTF-8";
+  for (const std::string& line : first.lines) EXPECT_EQ(line.find('\x1B'), std::string::npos);
+  EXPECT_EQ(inst.boards(), 4u);
+  EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI", "korvalin"}));
+  EXPECT_NE(inst.get("RUN.LOG").find("Firing up Korvalin\r\n"), std::string::npos);
+
+  const std::string before = inst.get("concord/MAREAS.DAT");
+  ASSERT_EQ(inst.run().exit_code, 0);
+  EXPECT_EQ(inst.get("concord/MAREAS.DAT"), before);
+}
+
+TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
+  Installation inst;
+  inst.areas(3000);
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const std::string mareas = inst.get("concord/MAREAS.DAT");
+  const std::string table = inst.get("bin/AREAS.FDD");
+  const std::string index = inst.get("bin/AREAS.FDI");
+
+  inst.areas(4000);
+  int writes = 0;
+  const support::ProcessResult killed = inst.run([&](const std::string& line) {
+    return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 3500;
+  });
+  ASSERT_EQ(killed.signal, SIGKILL);
+  EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
+  EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
+  EXPECT_EQ(inst.get("bin/AREAS.FDI"), index);
+  EXPECT_EQ(inst.names("concord"), (std::set<std::string>{"MAREAS.DAT"})) << "no temporary file";
+  EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI", "korvalin"}));
+
+  ASSERT_EQ(inst.run().exit_code, 0);
+  ASSERT_EQ(inst.boards(), 4001u);
+  const auto records = concord::parse_file(inst.get("concord/MAREAS.DAT"));
+  EXPECT_EQ(records[0].TAG.text, "Netmail");
+  EXPECT_EQ(records[3000].TAG.text, "FIDO.AREA2999") << "old areas keep their boards";
+  EXPECT_EQ(records[4000].TAG.text, "FIDO.AREA3999");
+}
+
+}  // namespace
