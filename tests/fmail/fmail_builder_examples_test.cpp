@@ -42,14 +42,13 @@ TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) 
   std::vector<std::string> tags;
   for (const auto& e : areas) tags.push_back(e.TAG);
   const std::vector<std::string> want = {
-      "FidoNet netmail", "fsxNet netmail", "BADMAIL",        "DUPES",      "FIDONEWS",
-      "FIDOTEST",        "NET_DEV",        "LINUX",          "AMIGA",      "RETRO.COMPUTING",
-      "R28.SYSOP",       "R28.CHAT",       "R28.TECH",       "FSX_GEN",    "FSX_BOT",
-      "FSX_NET",         "FSX_MYS",        "LOCAL.ANNOUNCE", "LOCAL.CHAT", "LOCAL.SYSOP",
-      "FILES.NEW",       "FILES.REQ"};
+      "FidoNet netmail", "fsxNet netmail", "BADMAIL",   "DUPES",    "R28.SYSOP", "R28.CHAT",
+      "R28.TECH",        "FIDONEWS",       "FIDOTEST",  "NET_DEV",  "LINUX",     "AMIGA",
+      "RETRO.COMPUTING", "FSX_GEN",        "FSX_BOT",   "FSX_NET",  "FSX_MYS",   "LOCAL.ANNOUNCE",
+      "LOCAL.CHAT",      "LOCAL.SYSOP",    "FILES.NEW", "FILES.REQ"};
   EXPECT_EQ(tags, want);
   EXPECT_EQ(areas[4].BASEPATH, "msgbase/hudson/");
-  EXPECT_EQ(areas[7].BASEPATH, "msgbase/jam/linux");
+  EXPECT_EQ(areas[10].BASEPATH, "msgbase/jam/linux");
   EXPECT_TRUE(std::none_of(fake.terminal.lines.begin(), fake.terminal.lines.end(),
                            [](const std::string& line) { return line.starts_with("?"); }));
 }
