@@ -246,7 +246,7 @@ TEST(FmailCfgReader, EmptyHudsonPathIsShownAndUsedAsIs) {
   EXPECT_EQ(r.areas[0].BASEPATH, "");
 }
 
-TEST(FmailCfgReader, NetmailEntriesFollowWhatTheListHeldAlready) {
+TEST(FmailCfgReader, NetmailEntriesComeInAkaOrderNotBoardOrder) {
   CfgRun r;
   FmailConfig cfg;
   cfg.akas = {aka(2, 3, "First"), aka(2, 1, "Second")};
