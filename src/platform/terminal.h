@@ -13,7 +13,7 @@ struct Terminal {
   virtual bool plain() const = 0;
   virtual bool color_display() const = 0;
   // Size the screen starts with: 80 columns and the terminal's rows when it has 80 columns and
-  // at least 25 rows; otherwise the terminal's own size (the banner then switches to 80 by 25).
+  // at least 25 rows; otherwise 80 by 25.
   virtual int rows() const = 0;
   virtual int columns() const = 0;
   // Terminal mode: paints what changed, at most a few dozen times a second unless `now`.
