@@ -1,0 +1,420 @@
+#include "platform/dbase_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+#include "platform/little_endian.h"
+#include "platform/ndx_index.h"
+#include "platform/platform_error.h"
+
+namespace platform {
+namespace {
+
+// File header.
+constexpr std::size_t kVersionOffset = 0;
+constexpr std::size_t kDateOffset = 1;  // year - 1900, month, day
+constexpr std::size_t kCountOffset = 4;
+constexpr std::size_t kHeaderSizeOffset = 8;
+constexpr std::size_t kRecordSizeOffset = 10;
+constexpr std::size_t kLanguageOffset = 29;
+constexpr std::size_t kFileHeaderSize = 32;
+// Field descriptors follow, one per field, then the terminator byte.
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kNameSize = 11;  // at most 10 characters and a 00
+constexpr std::size_t kTypeOffset = 11;
+constexpr std::size_t kWidthOffset = 16;
+constexpr std::size_t kDecimalsOffset = 17;
+static_assert(kDecimalsOffset < kDescriptorSize && kNameOffset + kNameSize == kTypeOffset);
+
+constexpr std::uint8_t kVersion = 0x03;        // dBASE III, no memo file
+constexpr std::uint8_t kLanguageCp437 = 0x01;  // readers then decode text as code page 437
+constexpr std::uint8_t kHeaderEnd = 0x0D;
+constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr std::uint8_t kValidRecord = ' ';
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string text_of(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The value of a numeric field as dBASE's VAL reads it: blanks, a sign, digits, a fraction;
+// whatever follows ends it, and nothing readable ("", "*****") is 0.
+double value_of(std::span<const std::uint8_t> text) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  double value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    value = value * 10 + (text[at] - '0');
+  if (at < text.size() && text[at] == '.') {
+    double scale = 0.1;
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10)
+      value += (text[at] - '0') * scale;
+  }
+  return negative ? -value : value;
+}
+
+void check_layout(const DbaseLayout& layout) {
+  auto bad = [](const std::string& what) {
+    throw PlatformError("table layout: " + what, GenCode::kArgument, "open table");
+  };
+  if (layout.fields.empty()) bad("no fields");
+  std::size_t record_size = 1;
+  bool key_found = false;
+  for (const DbaseField& f : layout.fields) {
+    if (f.name.empty() || f.name.size() >= kNameSize || upper(f.name) != f.name)
+      bad("field name \"" + f.name + "\"");
+    if ((f.type != 'C' && f.type != 'N' && f.type != 'L') || f.width == 0 ||
+        (f.type == 'L' && f.width != 1) || (f.type != 'N' && f.decimals != 0) ||
+        (f.type == 'N' && f.decimals > 0 && f.decimals + 2 > f.width))
+      bad("field " + f.name);
+    record_size += f.width;
+    if (f.name == layout.key_field) key_found = f.type == 'N';
+  }
+  if (record_size > std::numeric_limits<std::uint16_t>::max()) bad("records too long");
+  if (!key_found) bad("no numeric field " + layout.key_field + " to index");
+}
+
+}  // namespace
+
+DbaseTable::DbaseTable(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                       Clock& clock)
+    : fs_(&fs), clock_(&clock), files_(files) {
+  check_layout(layout);
+  for (const DbaseField& f : layout.fields) {
+    if (f.name == layout.key_field) key_field_ = fields_.size();
+    fields_.push_back({f, record_size_});
+    record_size_ += f.width;
+  }
+}
+
+DbaseTable::DbaseTable(DbaseTable&&) noexcept = default;
+DbaseTable& DbaseTable::operator=(DbaseTable&&) noexcept = default;
+DbaseTable::~DbaseTable() = default;
+
+DbaseTable DbaseTable::create(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                              Clock& clock) {
+  DbaseTable table(fs, files, layout, clock);
+  // Replacing a table that another process has open would lose what it writes back.
+  std::unique_ptr<File> old;
+  if (fs.exists(files.table)) {
+    old = fs.open_exclusive(files.table);
+    if (!old && fs.in_use(files.table))
+      throw PlatformError(files.table + " is in use by another process", GenCode::kShared,
+                          "create table");
+  }
+  table.table_changed_ = table.index_changed_ = true;
+  table.hold_ = table.write_changes();
+  return table;
+}
+
+DbaseTable DbaseTable::open(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                            Clock& clock) {
+  DbaseTable table(fs, files, layout, clock);
+  table.hold_ = fs.open_exclusive(files.table);
+  if (!table.hold_) {
+    if (fs.in_use(files.table))
+      throw PlatformError(files.table + " is in use by another process", GenCode::kShared,
+                          "open table");
+    throw PlatformError("Cannot open " + files.table, GenCode::kOpen, "open table");
+  }
+  table.read_table();
+  table.check_index();
+  if (table.index_changed_) {
+    table.index_rebuilt_ = true;
+    table.write_changes();
+  }
+  return table;
+}
+
+[[noreturn]] void DbaseTable::damaged(const std::string& what) const {
+  throw PlatformError(files_.table + " is damaged: " + what, GenCode::kCorruption, "open table");
+}
+
+void DbaseTable::read_table() {
+  File& file = *hold_;
+  const std::uint64_t size = file.size();
+  std::vector<std::uint8_t> header(kFileHeaderSize);
+  if (size < kFileHeaderSize) damaged("shorter than a table header");
+  auto read_exactly = [&](std::span<std::uint8_t> into) {
+    if (file.read(into) != into.size())
+      throw PlatformError("Cannot read " + files_.table, GenCode::kRead, "open table");
+  };
+  read_exactly(header);
+  if (header[kVersionOffset] != kVersion) damaged("not a dBASE III table without memo file");
+  const std::uint32_t count = le::get_u32(header, kCountOffset);
+  const std::uint16_t header_size = le::get_u16(header, kHeaderSizeOffset);
+  const std::uint16_t record_size = le::get_u16(header, kRecordSizeOffset);
+
+  // Our fields, then the terminator; some writers add a 00 after it, which the header size counts.
+  const std::size_t descriptors_end = kFileHeaderSize + fields_.size() * kDescriptorSize;
+  if (header_size <= descriptors_end || header_size > size)
+    damaged("header size " + std::to_string(header_size) + " does not fit its fields");
+  header.resize(header_size);
+  read_exactly(std::span(header).subspan(kFileHeaderSize));
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const auto d = std::span<const std::uint8_t>(header).subspan(
+        kFileHeaderSize + i * kDescriptorSize, kDescriptorSize);
+    const DbaseField& want = fields_[i].spec;
+    if (d[0] == kHeaderEnd)
+      damaged("it has " + std::to_string(i) + " fields, not " + std::to_string(fields_.size()));
+    std::string name = text_of(d.subspan(kNameOffset, kNameSize));
+    name.erase(std::min(name.find('\0'), name.find_last_not_of(' ') + 1));
+    if (upper(name) != want.name || d[kTypeOffset] != static_cast<std::uint8_t>(want.type) ||
+        d[kWidthOffset] != want.width || d[kDecimalsOffset] != want.decimals)
+      damaged("field " + std::to_string(i + 1) + " is not " + want.name + " " + want.type + " " +
+              std::to_string(want.width) + "." + std::to_string(want.decimals));
+  }
+  if (header[descriptors_end] != kHeaderEnd)
+    damaged("it has more than " + std::to_string(fields_.size()) + " fields");
+  if (record_size != record_size_)
+    damaged("record size " + std::to_string(record_size) + ", not " + std::to_string(record_size_));
+  // Bytes after the counted records (an interrupted append) are harmless; missing ones are not.
+  const std::uint64_t complete = (size - header_size) / record_size_;
+  if (complete < count)
+    damaged("it holds " + std::to_string(complete) + " of the " + std::to_string(count) +
+            " records its header counts");
+
+  records_.resize(static_cast<std::size_t>(count) * record_size_);
+  read_exactly(records_);
+  keys_.resize(count);
+  for (std::uint32_t r = 1; r <= count; ++r) keys_[r - 1] = key_of(r);
+  order_.resize(count);
+  std::iota(order_.begin(), order_.end(), 1u);
+  order_sorted_ = false;
+  sort_order();
+}
+
+void DbaseTable::check_index() {
+  const std::uint32_t count = record_count();
+  // A sound index for `count` records has far fewer pages than this; reading a huge file
+  // that cannot be one would only waste memory.
+  const std::uint64_t largest = ndx::kPageSize * (2 * static_cast<std::uint64_t>(count) + 16);
+  const auto size = fs_->file_size(files_.index);
+  std::unique_ptr<File> file;
+  if (size && *size <= largest) file = fs_->open_read(files_.index);
+  if (!file) {
+    index_changed_ = true;
+    return;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  if (file->read(bytes) != bytes.size()) {
+    index_changed_ = true;
+    return;
+  }
+  const NdxContents index = read_ndx(bytes);
+  const std::string& key_name = fields_[key_field_].spec.name;
+  std::string expression = upper(index.expression);
+  expression.erase(expression.find_last_not_of(' ') + 1);
+  expression.erase(0, expression.find_first_not_of(' '));
+  bool matches = index.usable() && index.entries.size() == count &&
+                 (expression == upper(index_expression()) || expression == key_name);
+  for (std::size_t i = 0; matches && i < count; ++i)
+    matches =
+        index.entries[i].record_no == order_[i] && index.entries[i].key == keys_[order_[i] - 1];
+  index_changed_ = !matches;
+}
+
+void DbaseTable::sort_order() {
+  if (order_sorted_) return;
+  auto before = [this](std::uint32_t a, std::uint32_t b) {
+    const double ka = keys_[a - 1], kb = keys_[b - 1];
+    return ka < kb || (ka == kb && a < b);
+  };
+  std::sort(order_.begin(), order_.end(), before);
+  order_sorted_ = true;
+  if (current_ != 0)
+    position_ = static_cast<std::size_t>(
+        std::lower_bound(order_.begin(), order_.end(), current_, before) - order_.begin());
+}
+
+void DbaseTable::go_top() {
+  sort_order();
+  position_ = 0;
+  current_ = order_.empty() ? 0 : order_.front();
+}
+
+void DbaseTable::skip() {
+  if (at_end())
+    throw PlatformError("skip past the end of " + files_.table, GenCode::kBound, "skip");
+  sort_order();
+  ++position_;
+  current_ = position_ < order_.size() ? order_[position_] : 0;
+}
+
+const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) const {
+  if (at_end())
+    throw PlatformError("no current record in " + files_.table, GenCode::kBound,
+                        "field " + std::string(name));
+  for (const Field& f : fields_)
+    if (f.spec.name == name) {
+      if (type != 0 && f.spec.type != type) break;
+      return f;
+    }
+  const std::string kind = type == 'N'   ? "numeric "
+                           : type == 'L' ? "logical "
+                           : type == 'C' ? "character "
+                                         : "";
+  throw PlatformError("no " + kind + "field " + std::string(name) + " in " + files_.table,
+                      GenCode::kArgument, "field " + std::string(name));
+}
+
+std::span<std::uint8_t> DbaseTable::bytes_of(const Field& f) {
+  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.spec.width);
+}
+
+std::span<const std::uint8_t> DbaseTable::bytes_of(const Field& f) const {
+  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.spec.width);
+}
+
+double DbaseTable::key_of(std::uint32_t record_no) const {
+  const Field& f = fields_[key_field_];
+  return value_of(
+      std::span(records_).subspan((record_no - 1) * record_size_ + f.offset, f.spec.width));
+}
+
+std::string DbaseTable::get_text(std::string_view name) const {
+  return text_of(bytes_of(field(name, 0)));
+}
+
+std::int64_t DbaseTable::get_number(std::string_view name) const {
+  // Clamped: a wide field of another tool's could hold more digits than 64 bits do.
+  const double value = std::clamp(value_of(bytes_of(field(name, 'N'))), -9.2e18, 9.2e18);
+  return static_cast<std::int64_t>(value);
+}
+
+bool DbaseTable::get_logical(std::string_view name) const {
+  const std::uint8_t c = bytes_of(field(name, 'L'))[0];
+  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+void DbaseTable::store(const Field& f, std::string_view text) {
+  const auto into = bytes_of(f);
+  if (std::equal(into.begin(), into.end(), text.begin(), text.end())) return;
+  std::memcpy(into.data(), text.data(), into.size());
+  table_changed_ = true;
+  if (&f == &fields_[key_field_]) {
+    keys_[current_ - 1] = key_of(current_);
+    order_sorted_ = false;
+    index_changed_ = true;
+  }
+}
+
+void DbaseTable::set_text(std::string_view name, std::string_view value) {
+  const Field& f = field(name, 'C');
+  std::string text(value.substr(0, f.spec.width));
+  text.resize(f.spec.width, ' ');
+  store(f, text);
+}
+
+void DbaseTable::set_number(std::string_view name, std::int64_t value) {
+  const Field& f = field(name, 'N');
+  std::string digits = std::to_string(value);
+  if (f.spec.decimals > 0) digits += "." + std::string(f.spec.decimals, '0');
+  const std::size_t width = f.spec.width;
+  store(f, digits.size() > width ? std::string(width, '*')
+                                 : std::string(width - digits.size(), ' ') + digits);
+}
+
+void DbaseTable::set_logical(std::string_view name, bool value) {
+  store(field(name, 'L'), value ? "T" : "F");
+}
+
+void DbaseTable::append_blank() {
+  if (record_count() == std::numeric_limits<std::uint32_t>::max())
+    throw PlatformError(files_.table + " is full", GenCode::kBound, "append");
+  records_.resize(records_.size() + record_size_, ' ');
+  records_[records_.size() - record_size_] = kValidRecord;
+  current_ = record_count() + 1;
+  keys_.push_back(key_of(current_));
+  order_.push_back(current_);
+  order_sorted_ = false;
+  table_changed_ = index_changed_ = true;
+}
+
+std::string DbaseTable::index_expression() const {
+  std::string name = files_.table;
+  const auto slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  name.erase(std::min(name.size(), name.rfind('.')));
+  return upper(name) + "->" + fields_[key_field_].spec.name;
+}
+
+std::vector<std::uint8_t> DbaseTable::table_header() const {
+  const std::size_t size = kFileHeaderSize + fields_.size() * kDescriptorSize + 1;
+  std::vector<std::uint8_t> header(size, 0);
+  const Date today = clock_->today();
+  header[kVersionOffset] = kVersion;
+  header[kDateOffset] = static_cast<std::uint8_t>(std::clamp(today.year - 1900, 0, 255));
+  header[kDateOffset + 1] = static_cast<std::uint8_t>(today.month);
+  header[kDateOffset + 2] = static_cast<std::uint8_t>(today.day);
+  le::put_u32(header, kCountOffset, record_count());
+  le::put_u16(header, kHeaderSizeOffset, static_cast<std::uint16_t>(size));
+  le::put_u16(header, kRecordSizeOffset, static_cast<std::uint16_t>(record_size_));
+  header[kLanguageOffset] = kLanguageCp437;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const DbaseField& f = fields_[i].spec;
+    const std::size_t at = kFileHeaderSize + i * kDescriptorSize;
+    std::memcpy(header.data() + at + kNameOffset, f.name.data(), f.name.size());
+    header[at + kTypeOffset] = static_cast<std::uint8_t>(f.type);
+    header[at + kWidthOffset] = f.width;
+    header[at + kDecimalsOffset] = f.decimals;
+  }
+  header[size - 1] = kHeaderEnd;
+  return header;
+}
+
+// Writes the changed files in full under new names, then lets them take the old names: the
+// table first, already held, so no other process can open it in between. Returns the new
+// table's handle (null when the table did not change); the caller keeps it as the hold.
+std::unique_ptr<File> DbaseTable::write_changes() {
+  auto prepare = [this](const std::string& path,
+                        std::initializer_list<std::span<const std::uint8_t>> parts) {
+    auto file = fs_->create_replacement(path);
+    if (!file) throw PlatformError("Cannot create " + path, GenCode::kCreate, "close table");
+    for (const auto& part : parts)
+      if (file->write(part) != part.size())
+        throw PlatformError("Cannot write " + path, GenCode::kWrite, "close table");
+    return file;
+  };
+  std::unique_ptr<ReplacementFile> table, index;
+  if (table_changed_) {
+    static constexpr std::uint8_t kEnd[] = {kEndOfFile};
+    table = prepare(files_.table, {table_header(), records_, kEnd});
+    if (!table->lock())
+      throw PlatformError("Cannot hold " + files_.table, GenCode::kInternal, "close table");
+  }
+  if (index_changed_) {
+    sort_order();
+    std::vector<NdxEntry> entries(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) entries[i] = {keys_[order_[i] - 1], order_[i]};
+    index = prepare(files_.index, {build_ndx(entries, index_expression())});
+  }
+  auto commit = [](ReplacementFile& file, const std::string& path) {
+    if (!file.commit())
+      throw PlatformError("Cannot replace " + path, GenCode::kWrite, "close table");
+  };
+  if (table) commit(*table, files_.table);
+  table_changed_ = false;
+  if (index) commit(*index, files_.index);
+  index_changed_ = false;
+  return table;
+}
+
+void DbaseTable::close() {
+  if (!hold_) return;
+  std::unique_ptr<File> hold = std::move(hold_);  // let go of on every way out
+  auto new_hold = write_changes();
+}
+
+}  // namespace platform

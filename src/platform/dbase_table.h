@@ -1,0 +1,125 @@
+#pragma once
+// A dBASE III table without memo file, with one ascending index on a numeric field (NDX layout),
+// used exclusively. The table is read and checked whole when opened (50,000 records of 67 bytes
+// are 3.4 MB), worked on in memory and written back on close through replacement files: the
+// new table is held exclusively before it takes the old one's name, and the new index is written
+// after it. A kill or a failed write therefore leaves both files as they were when opened or as
+// close() leaves them, never half-written; an old index beside a new table no longer matches it
+// and is rebuilt on the next open.
+//
+// Every failure throws PlatformError: kShared (another process has the table open), kOpen,
+// kRead, kCreate, kWrite, kCorruption (a damaged table, left untouched), kBound and kArgument
+// (misuse by the caller).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace platform {
+
+struct DbaseField {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // 'C' character, 'N' numeric, 'L' logical
+  std::uint8_t width = 1;
+  std::uint8_t decimals = 0;  // numeric fields only
+};
+
+// What a table must look like: its fields in order, and the numeric field its index orders by.
+struct DbaseLayout {
+  std::vector<DbaseField> fields;
+  std::string key_field;
+};
+
+struct DbaseFiles {
+  std::string table;  // the index expression names the table by this file's name, extension cut
+  std::string index;
+};
+
+class DbaseTable {
+ public:
+  // Writes an empty table and its index (replacing files of those names) and opens the table.
+  // The clock dates the table's last update, here and on close.
+  static DbaseTable create(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                           Clock& clock);
+  // Opens an existing table with `layout` exclusively and reads it. An index that is missing or
+  // does not match the table record for record is rebuilt and written at once (index_rebuilt()).
+  static DbaseTable open(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                         Clock& clock);
+
+  DbaseTable(DbaseTable&&) noexcept;
+  DbaseTable& operator=(DbaseTable&&) noexcept;
+  // Dropped without close() (a failure unwinding): the files stay as they were when opened.
+  ~DbaseTable();
+
+  bool index_rebuilt() const { return index_rebuilt_; }
+  std::uint32_t record_count() const { return static_cast<std::uint32_t>(keys_.size()); }
+
+  // Moves in index order: ascending key, equal keys by ascending record number. A record whose
+  // key changes keeps the position; skip() goes on from its new place in the order.
+  void go_top();  // to the first record, or to the end when there is none
+  void skip();    // to the next record; throws kBound at the end
+  bool at_end() const { return current_ == 0; }
+  std::uint32_t record_no() const { return current_; }  // 1-based, 0 at the end
+
+  // Fields of the current record, by name; kBound at the end, kArgument for a name or type the
+  // layout does not have. Deleted records ('*') read like all others.
+  std::string get_text(std::string_view field) const;             // the stored bytes, blanks kept
+  std::int64_t get_number(std::string_view field) const;          // blank or unreadable: 0
+  bool get_logical(std::string_view field) const;                 // "T", "t", "Y", "y": true
+  void set_text(std::string_view field, std::string_view value);  // cut or blank-filled
+  void set_number(std::string_view field, std::int64_t value);    // too wide: asterisks
+  void set_logical(std::string_view field, bool value);
+
+  // Adds a blank record at the end of the table and makes it the current one.
+  void append_blank();
+
+  // Writes back what changed (nothing when nothing did) and lets go of the table. A failure
+  // throws and leaves the files as they were when opened; the table is closed either way.
+  void close();
+
+ private:
+  struct Field {
+    DbaseField spec;
+    std::size_t offset;  // in the record, after the deletion flag
+  };
+
+  DbaseTable(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout, Clock& clock);
+  void read_table();
+  void check_index();
+  void sort_order();
+  std::vector<std::uint8_t> table_header() const;
+  std::unique_ptr<File> write_changes();
+  const Field& field(std::string_view name, char type) const;
+  std::span<std::uint8_t> bytes_of(const Field& f);
+  std::span<const std::uint8_t> bytes_of(const Field& f) const;
+  void store(const Field& f, std::string_view text);
+  double key_of(std::uint32_t record_no) const;
+  std::string index_expression() const;
+  [[noreturn]] void damaged(const std::string& what) const;
+
+  FileSystem* fs_;
+  Clock* clock_;
+  DbaseFiles files_;
+  std::vector<Field> fields_;
+  std::size_t key_field_ = 0;
+  std::size_t record_size_ = 1;
+  std::unique_ptr<File> hold_;  // the open table file, held exclusively
+
+  std::vector<std::uint8_t> records_;  // record_count() * record_size_ bytes, flags included
+  std::vector<double> keys_;           // by record number - 1
+  std::vector<std::uint32_t> order_;   // record numbers in index order, once sorted
+  bool order_sorted_ = true;
+  std::size_t position_ = 0;  // of the current record in order_, while sorted
+  std::uint32_t current_ = 0;
+
+  bool table_changed_ = false;
+  bool index_changed_ = false;
+  bool index_rebuilt_ = false;
+};
+
+}  // namespace platform
