@@ -218,7 +218,7 @@ void DbaseTable::check_index() {
   expression.erase(expression.find_last_not_of(' ') + 1);
   expression.erase(0, expression.find_first_not_of(' '));
   bool matches = index.usable() && index.entries.size() == count &&
-                 (expression == upper(index_expression()) || expression == key_name);
+                 (expression == index_expression() || expression == key_name);
   for (std::size_t i = 0; matches && i < count; ++i)
     matches =
         index.entries[i].record_no == order_[i] && index.entries[i].key == keys_[order_[i] - 1];
@@ -413,8 +413,8 @@ std::unique_ptr<File> DbaseTable::write_changes() {
 
 void DbaseTable::close() {
   if (!hold_) return;
-  std::unique_ptr<File> hold = std::move(hold_);  // let go of on every way out
-  auto new_hold = write_changes();
+  std::unique_ptr<File> old_hold = std::move(hold_);  // both let go of on every way out,
+  std::unique_ptr<File> new_hold = write_changes();   // only after the index is in place
 }
 
 }  // namespace platform

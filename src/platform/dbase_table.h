@@ -79,7 +79,9 @@ class DbaseTable {
   void append_blank();
 
   // Writes back what changed (nothing when nothing did) and lets go of the table. A failure
-  // throws and leaves the files as they were when opened; the table is closed either way.
+  // throws and leaves the files as they were when opened; only when the new index fails to take
+  // its name is the new table already in place, beside an old index that the next open
+  // rebuilds. The table is closed either way (a second close() does nothing).
   void close();
 
  private:

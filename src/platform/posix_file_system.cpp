@@ -271,6 +271,12 @@ std::unique_ptr<File> PosixFileSystem::open_read(const std::string& path) {
 std::unique_ptr<File> PosixFileSystem::open_update(const std::string& path) {
   const int fd = open_file(resolve(path), O_RDWR);
   if (fd < 0) return nullptr;
+  // Shared use gives way to an exclusive holder, as a sharing-mode open does.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    close_keeping_errno(fd);
+    return nullptr;
+  }
+  ::flock(fd, LOCK_UN);
   return std::make_unique<PosixFile>(fd);
 }
 

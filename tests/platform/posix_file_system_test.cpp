@@ -202,7 +202,7 @@ TEST_P(PosixReplacement, ALockedReplacementIsHeldFromTheMomentItTakesTheName) {
   EXPECT_EQ(read_all(*next), "new");
 }
 
-TEST(PosixFileSystem, AnExclusiveHoldRefusesEveryOtherExclusiveOpenAndCreate) {
+TEST(PosixFileSystem, AnExclusiveHoldRefusesEveryOtherWritingOpen) {
   TempDir dir;
   dir.put("areas.fdd", "table");
   PosixFileSystem fs;
@@ -213,6 +213,7 @@ TEST(PosixFileSystem, AnExclusiveHoldRefusesEveryOtherExclusiveOpenAndCreate) {
     EXPECT_EQ(fs.open_exclusive(path), nullptr);  // a second open file, same process
     EXPECT_TRUE(fs.in_use(path));
     EXPECT_EQ(fs.create(path), nullptr);
+    EXPECT_EQ(fs.open_update(path), nullptr);
     EXPECT_EQ(dir.get("areas.fdd"), "table");
     EXPECT_EQ(in_other_process([&] {
                 PosixFileSystem other;
