@@ -165,7 +165,7 @@ void DbaseTable::read_table() {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const auto d = std::span<const std::uint8_t>(header).subspan(
         kFileHeaderSize + i * kDescriptorSize, kDescriptorSize);
-    const DbaseField& want = fields_[i].spec;
+    const DbaseField& want = fields_[i];
     if (d[0] == kHeaderEnd)
       damaged("it has " + std::to_string(i) + " fields, not " + std::to_string(fields_.size()));
     std::string name = text_of(d.subspan(kNameOffset, kNameSize));
@@ -213,7 +213,7 @@ void DbaseTable::check_index() {
     return;
   }
   const NdxContents index = read_ndx(bytes);
-  const std::string& key_name = fields_[key_field_].spec.name;
+  const std::string& key_name = fields_[key_field_].name;
   std::string expression = upper(index.expression);
   expression.erase(expression.find_last_not_of(' ') + 1);
   expression.erase(0, expression.find_first_not_of(' '));
@@ -257,8 +257,8 @@ const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) con
     throw PlatformError("no current record in " + files_.table, GenCode::kBound,
                         "field " + std::string(name));
   for (const Field& f : fields_)
-    if (f.spec.name == name) {
-      if (type != 0 && f.spec.type != type) break;
+    if (f.name == name) {
+      if (type != 0 && f.type != type) break;
       return f;
     }
   const std::string kind = type == 'N'   ? "numeric "
@@ -270,17 +270,16 @@ const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) con
 }
 
 std::span<std::uint8_t> DbaseTable::bytes_of(const Field& f) {
-  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.spec.width);
+  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.width);
 }
 
 std::span<const std::uint8_t> DbaseTable::bytes_of(const Field& f) const {
-  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.spec.width);
+  return std::span(records_).subspan((current_ - 1) * record_size_ + f.offset, f.width);
 }
 
 double DbaseTable::key_of(std::uint32_t record_no) const {
   const Field& f = fields_[key_field_];
-  return value_of(
-      std::span(records_).subspan((record_no - 1) * record_size_ + f.offset, f.spec.width));
+  return value_of(std::span(records_).subspan((record_no - 1) * record_size_ + f.offset, f.width));
 }
 
 std::string DbaseTable::get_text(std::string_view name) const {
@@ -312,16 +311,16 @@ void DbaseTable::store(const Field& f, std::string_view text) {
 
 void DbaseTable::set_text(std::string_view name, std::string_view value) {
   const Field& f = field(name, 'C');
-  std::string text(value.substr(0, f.spec.width));
-  text.resize(f.spec.width, ' ');
+  std::string text(value.substr(0, f.width));
+  text.resize(f.width, ' ');
   store(f, text);
 }
 
 void DbaseTable::set_number(std::string_view name, std::int64_t value) {
   const Field& f = field(name, 'N');
   std::string digits = std::to_string(value);
-  if (f.spec.decimals > 0) digits += "." + std::string(f.spec.decimals, '0');
-  const std::size_t width = f.spec.width;
+  if (f.decimals > 0) digits += "." + std::string(f.decimals, '0');
+  const std::size_t width = f.width;
   store(f, digits.size() > width ? std::string(width, '*')
                                  : std::string(width - digits.size(), ' ') + digits);
 }
@@ -347,7 +346,7 @@ std::string DbaseTable::index_expression() const {
   const auto slash = name.find_last_of("/\\");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   name.erase(std::min(name.size(), name.rfind('.')));
-  return upper(name) + "->" + fields_[key_field_].spec.name;
+  return upper(name) + "->" + fields_[key_field_].name;
 }
 
 std::vector<std::uint8_t> DbaseTable::table_header() const {
@@ -363,7 +362,7 @@ std::vector<std::uint8_t> DbaseTable::table_header() const {
   le::put_u16(header, kRecordSizeOffset, static_cast<std::uint16_t>(record_size_));
   header[kLanguageOffset] = kLanguageCp437;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const DbaseField& f = fields_[i].spec;
+    const DbaseField& f = fields_[i];
     const std::size_t at = kFileHeaderSize + i * kDescriptorSize;
     std::memcpy(header.data() + at + kNameOffset, f.name.data(), f.name.size());
     header[at + kTypeOffset] = static_cast<std::uint8_t>(f.type);

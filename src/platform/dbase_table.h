@@ -85,8 +85,7 @@ class DbaseTable {
   void close();
 
  private:
-  struct Field {
-    DbaseField spec;
+  struct Field : DbaseField {
     std::size_t offset;  // in the record, after the deletion flag
   };
 
