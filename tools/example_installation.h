@@ -136,7 +136,7 @@ inline support::FmailAreaFile example_areas() {
       fsxnet("FSX_BOT", "fsxNet robots and statistics", 30, ""),
       fsxnet("FSX_DAT", "fsxNet data transfer (passed through)", 0, ""),
       fsxnet("FSX_NET", "fsxNet administration", 31, ""),
-      fsxnet("FSX_MYS", "Mystic BBS support", 32, ""),
+      fsxnet("FSX_BBS", "BBS software support", 32, ""),
       own("LOCAL.ANNOUNCE", "News of this system", 40, "", local),
       own("LOCAL.CHAT", "Local chat", 41, "", local),
       own("LOCAL.SYSOP", "Messages to the sysop", 0, "msgbase/jam/sysop", sysop),

@@ -34,8 +34,10 @@ bool AreaDatabase::OPENDBASE() {
 bool AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
   const platform::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  // Can the table be created here at all? Probed with a replacement that is dropped again, so
+  // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (!run_.fs().create(files.table)) {
+  if (!run_.fs().create_replacement(files.table)) {
     run_.STDOUT("! Cannot create areas database, exiting...");
     run_.FILEIOERRO();
   }

@@ -300,3 +300,21 @@ TEST(ConversionRun, ADatabaseHeldByAnotherProcessIsARuntimeErrorWithAReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversionRun, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.areas({"A"});
+  c.fake.fs.put(kMareas, "old");
+  c.fake.fs.fail_create(kFiles.table);
+  EXPECT_EQ(c.run(), 5);
+  const std::vector<std::string>& lines = c.fake.terminal.lines;
+  const auto at = std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "! Operation failed!");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_FALSE(c.fake.fs.has(kFiles.table));
+}
+
+}  // namespace

@@ -44,7 +44,7 @@ TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) 
   const std::vector<std::string> want = {
       "FidoNet netmail", "fsxNet netmail", "BADMAIL",   "DUPES",    "R28.SYSOP", "R28.CHAT",
       "R28.TECH",        "FIDONEWS",       "FIDOTEST",  "NET_DEV",  "LINUX",     "AMIGA",
-      "RETRO.COMPUTING", "FSX_GEN",        "FSX_BOT",   "FSX_NET",  "FSX_MYS",   "LOCAL.ANNOUNCE",
+      "RETRO.COMPUTING", "FSX_GEN",        "FSX_BOT",   "FSX_NET",  "FSX_BBS",   "LOCAL.ANNOUNCE",
       "LOCAL.CHAT",      "LOCAL.SYSOP",    "FILES.NEW", "FILES.REQ"};
   EXPECT_EQ(tags, want);
   EXPECT_EQ(areas[4].BASEPATH, "msgbase/hudson/");
