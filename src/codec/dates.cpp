@@ -13,14 +13,14 @@ constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr",
 
 // Days since 1 January 1970 to a proleptic Gregorian date; years are counted from 1 March so
 // that the leap day falls last (400-year eras of 146097 days).
-platform::Date civil_from_days(long days) {
+Date civil_from_days(long days) {
   const long z = days + 719468;
   const long era = z / 146097;  // days are never negative here
   const long doe = z - era * 146097;
   const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const long mp = (5 * doy + 2) / 153;
-  platform::Date date;
+  Date date;
   date.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   date.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   date.year = static_cast<int>(yoe + era * 400 + (date.month <= 2 ? 1 : 0));
@@ -30,7 +30,7 @@ platform::Date civil_from_days(long days) {
 
 }  // namespace
 
-platform::Date UNPACKUNIX(std::uint32_t seconds, std::uint32_t& seconds_of_day) {
+Date UNPACKUNIX(std::uint32_t seconds, std::uint32_t& seconds_of_day) {
   seconds_of_day = seconds % kSecondsPerDay;
   return civil_from_days(static_cast<long>(seconds / kSecondsPerDay));
 }
@@ -52,7 +52,7 @@ std::string SECS2STR(std::uint64_t seconds) {
   return text;
 }
 
-std::string TIME2STR(const platform::Date& date, std::optional<std::string_view> time_text) {
+std::string TIME2STR(const Date& date, std::optional<std::string_view> time_text) {
   const bool known_month = date.month >= 1 && date.month <= 12;
   const std::string day = std::to_string(date.day);
   std::string text = (day.size() < 2 ? " " : "") + day + "-" +

@@ -66,7 +66,7 @@ std::string without_ctrl_z(std::string text) {
 
 std::string stamp_text(std::uint32_t unix_time) {
   std::uint32_t seconds_of_day = 0;
-  const platform::Date date = codec::UNPACKUNIX(unix_time, seconds_of_day);
+  const codec::Date date = codec::UNPACKUNIX(unix_time, seconds_of_day);
   return codec::TIME2STR(date, codec::SECS2STR(seconds_of_day));
 }
 

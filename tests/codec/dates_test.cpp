@@ -7,7 +7,7 @@ namespace {
 TEST(Dates, UNPACKUNIXGivesTheGregorianDateOfEveryStamp) {
   struct Case {
     std::uint32_t stamp;
-    platform::Date want;
+    codec::Date want;
     std::uint32_t want_seconds;
   };
   const Case cases[] = {
@@ -36,10 +36,10 @@ TEST(Dates, UNPACKUNIXGivesTheGregorianDateOfEveryStamp) {
 TEST(Dates, UNPACKUNIXAdvancesOneCalendarDayPerDay) {
   const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
   const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  platform::Date want{1970, 1, 1, 4};
+  codec::Date want{1970, 1, 1, 4};
   for (std::uint32_t day = 0; day <= 4294967295u / 86400; ++day) {
     std::uint32_t seconds = 0;
-    const platform::Date got = codec::UNPACKUNIX(day * 86400, seconds);
+    const codec::Date got = codec::UNPACKUNIX(day * 86400, seconds);
     ASSERT_EQ(got, want) << "day " << day;
     ASSERT_EQ(seconds, 0u);
     const int last = month_days[want.month - 1] + (want.month == 2 && leap(want.year) ? 1 : 0);
@@ -56,7 +56,7 @@ TEST(Dates, UNPACKUNIXAdvancesOneCalendarDayPerDay) {
 
 TEST(Dates, StampsReadAsDateAndTimeText) {
   std::uint32_t seconds = 0;
-  platform::Date date = codec::UNPACKUNIX(0, seconds);
+  codec::Date date = codec::UNPACKUNIX(0, seconds);
   EXPECT_EQ(codec::TIME2STR(date, codec::SECS2STR(seconds)), " 1-Jan-70, 00:00:00");
   date = codec::UNPACKUNIX(1924991999, seconds);
   EXPECT_EQ(codec::TIME2STR(date, codec::SECS2STR(seconds)), "31-Dec-30, 23:59:59");
