@@ -1,0 +1,188 @@
+// Time and peak memory of a whole conversion by the real program, at 5,000 and 50,000 FMail
+// areas: structured layout, board numbers kept through the area database, a log file. Each size
+// is its own installation with its own copy of the program (the area database lives beside it).
+// The first run creates the database; the second run, the everyday case, is the one measured.
+//
+//   conversion_bench [REPEATS]       best of REPEATS second runs per size (3)
+//   conversion_bench --prepare DIR N  only write an installation of N areas into DIR (for
+//                                     profiling: cd DIR && ./korvalin /NOWAIT)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/posix_file_system.h"
+#include "support/fmail_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kRecordSize = 405;
+constexpr int kEchoGroups = 6;
+// Directory and parent record per group: the echo groups and the netmail group NET.
+constexpr long kDirectoryRecords = 2 * (kEchoGroups + 1);
+constexpr long kNetmailBoards = 1;
+
+const char* const kGroupNames[kEchoGroups] = {"FidoNet echoes", "fsxNet",          "AmigaNet",
+                                              "Local areas",    "Regional echoes", "Files"};
+const char* const kTagPrefixes[kEchoGroups] = {"FIDO.",  "FSX.", "AMIGA.",
+                                               "LOCAL.", "R50.", "FILE."};
+
+// FMail files of `count` areas: mostly own message bases (JAM paths), every tenth one a Hudson
+// board, spread over six groups, with varying security levels.
+void write_installation_fmail(const std::string& fmail_dir, long count) {
+  support::FmailConfig cfg;
+  cfg.hudson_path = "/bbs/msgbase/";
+  for (int g = 0; g < kEchoGroups; ++g)
+    cfg.group_names[static_cast<std::size_t>(g)] = kGroupNames[g];
+  support::FmailAka aka;
+  aka.address = {2, 280, 1, 0};
+  aka.netmail_board = 1;
+  aka.board_name = "Netmail";
+  cfg.akas.push_back(aka);
+
+  support::FmailAreaFile ar;
+  ar.areas.reserve(static_cast<std::size_t>(count));
+  for (long i = 0; i < count; ++i) {
+    const int group = static_cast<int>((i * 7 + i / 100) % kEchoGroups);
+    support::FmailArea area;
+    area.tag = std::string(kTagPrefixes[group]) + "AREA" + std::to_string(10000 + i);
+    area.comment = std::string(kGroupNames[group]) + ": discussion area " + std::to_string(i);
+    if (i % 10 == 0) {
+      area.board = static_cast<std::uint16_t>(2 + (i / 10) % 199);
+    } else {
+      area.path = "/bbs/jam/" + std::to_string(group) + "/area" + std::to_string(i);
+      area.base_kind = 1;
+    }
+    area.group = static_cast<char>('A' + group);
+    area.origin = "Korvalin bench BBS, Somewhere (2:280/1)";
+    area.qwk_name = "AREA" + std::to_string(i);
+    area.options.security[0].level = static_cast<std::uint16_t>(10 + (i % 9) * 10);
+    ar.areas.push_back(area);
+  }
+  platform::PosixFileSystem posix;
+  support::write_fmail(posix, fmail_dir + "/", cfg, ar);
+}
+
+// An installation in `dir`: the program, KORVALIN.INI (CR LF), fmail/ and concord/.
+void make_installation(const std::string& dir, long count) {
+  fs::create_directories(dir + "/fmail");
+  fs::create_directories(dir + "/concord");
+  fs::copy_file(KV_BINARY, dir + "/korvalin");
+  std::ofstream(dir + "/KORVALIN.INI", std::ios::binary)
+      << "[SETTINGS]\r\nFMAIL=FMAIL\r\nCONCORD=CONCORD\r\nKEEPBOARDNUMBERS=YES\r\n"
+         "LOGNAME=KORVALIN.LOG\r\nSTRUCTURED=YES\r\n";
+  write_installation_fmail(dir + "/fmail", count);
+}
+
+struct RunResult {
+  double seconds = 0;
+  long max_rss_kb = 0;
+};
+
+// One batch run in `dir`: standard input and output /dev/null, `/NOWAIT`.
+RunResult run_once(const std::string& dir) {
+  const std::string program = dir + "/korvalin";
+  char arg0[] = "korvalin";
+  char arg1[] = "/NOWAIT";
+  char* args[] = {arg0, arg1, nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setsid();  // no controlling terminal, as in cron
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(program.c_str(), args);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  RunResult result;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.max_rss_kb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("korvalin in " + dir + " failed, status " + std::to_string(status));
+  return result;
+}
+
+void check_boards(const std::string& dir, long count) {
+  const std::uintmax_t size = fs::file_size(dir + "/concord/MAREAS.DAT");
+  const std::uintmax_t want =
+      static_cast<std::uintmax_t>(kDirectoryRecords + kNetmailBoards + count);
+  if (size != want * kRecordSize)
+    throw std::runtime_error(dir + "/concord/MAREAS.DAT holds " + std::to_string(size) +
+                             " bytes, expected " + std::to_string(want) + " records of 405");
+}
+
+struct SizeResult {
+  RunResult first;   // creates the area database
+  RunResult second;  // best time, highest peak
+};
+
+SizeResult measure(const std::string& root, long count, int repeats) {
+  const std::string dir = root + "/areas-" + std::to_string(count);
+  make_installation(dir, count);
+  SizeResult result;
+  result.first = run_once(dir);
+  check_boards(dir, count);
+  for (int r = 0; r < repeats; ++r) {
+    const RunResult run = run_once(dir);
+    check_boards(dir, count);
+    if (r == 0 || run.seconds < result.second.seconds) result.second.seconds = run.seconds;
+    if (run.max_rss_kb > result.second.max_rss_kb) result.second.max_rss_kb = run.max_rss_kb;
+  }
+  std::printf("%6ld areas: first run %.3f s (peak %ld KB), second run %.3f s (peak %ld KB)\n",
+              count, result.first.seconds, result.first.max_rss_kb, result.second.seconds,
+              result.second.max_rss_kb);
+  std::fflush(stdout);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 4 && std::string(argv[1]) == "--prepare") {
+      make_installation(argv[2], std::stol(argv[3]));
+      return 0;
+    }
+    const int repeats = argc > 1 ? std::stoi(argv[1]) : 3;
+    char dir[] = "/tmp/korvalin-bench-XXXXXX";
+    if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
+    struct Remove {
+      std::string path;
+      ~Remove() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+      }
+    } remove{dir};
+
+    std::printf("second runs: best of %d; peak memory: the highest of them\n", repeats);
+    const SizeResult small = measure(dir, 5000, repeats);
+    const SizeResult large = measure(dir, 50000, repeats);
+    const double ratio = large.second.seconds / small.second.seconds;
+    const double peak_mb = static_cast<double>(large.second.max_rss_kb) / 1024.0;
+    std::printf("time 50,000 / time 5,000:   %.2f (goal: below 12) %s\n", ratio,
+                ratio < 12 ? "MET" : "MISSED");
+    std::printf("peak memory at 50,000:      %.1f MB (goal: below 64) %s\n", peak_mb,
+                peak_mb < 64 ? "MET" : "MISSED");
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "conversion_bench: %s\n", e.what());
+    return 1;
+  }
+}
