@@ -1,10 +1,10 @@
 #include "concord/conversion_pass.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "codec/text.h"
 #include "concord/area_database.h"
@@ -27,8 +27,7 @@ std::string tag_key(const std::string& tag) { return codec::trim_right(codec::up
 class Pass {
  public:
   Pass(report::Run& run, const config::Settings& settings, const config::GroupTables& groups)
-      : run_(run), settings_(settings), groups_(groups),
-        path_(settings.CONCORD + "MAREAS.DAT") {}
+      : run_(run), settings_(settings), groups_(groups), path_(settings.CONCORD + "MAREAS.DAT") {}
 
   int run(fmail::AreaList& areas, fmail::AreaList& directory_entries) {
     if (!open_output()) return 5;
@@ -113,10 +112,17 @@ class Pass {
     run_.STDOUT("- Resetting area status in database");
     for (; !db.at_end(); db.skip()) db.set_CONVERTED(false);
 
-    // Unwritten entries by tag, in list order: a database record takes the first of its tag
-    // still unwritten, so two entries of one tag pair with two records and no more.
-    std::unordered_map<std::string, std::deque<std::size_t>> unwritten;
-    for (std::size_t i = 0; i < areas.size(); ++i) unwritten[tag_key(areas[i].TAG)].push_back(i);
+    // Entries by tag, in list order, and how many of them are written: a database record takes
+    // the first of its tag still unwritten, so two entries of one tag pair with two records and
+    // no more.
+    struct Unwritten {
+      std::vector<std::size_t> entries;
+      std::size_t next = 0;
+    };
+    std::unordered_map<std::string, Unwritten> unwritten;
+    unwritten.reserve(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      unwritten[tag_key(areas[i].TAG)].entries.push_back(i);
 
     db.first();
     run_.STDOUT("- Converting areas already present in database");
@@ -124,8 +130,8 @@ class Pass {
       const std::string stored = codec::trim(db.AREATAG());
       const long board = db.CBOARD();
       const auto found = unwritten.find(stored);
-      if (found == unwritten.end() || found->second.empty()) continue;
-      fmail::AreaEntry& entry = areas[found->second.front()];
+      if (found == unwritten.end() || found->second.next == found->second.entries.size()) continue;
+      fmail::AreaEntry& entry = areas[found->second.entries[found->second.next]];
       if (static_cast<long long>(written_) < board) {
         while (static_cast<long long>(written_) < board - 1) {
           fmail::AreaEntry filler = no_area_defined(static_cast<std::uint32_t>(written_ + 1));
@@ -133,7 +139,7 @@ class Pass {
         }
         entry.WRITTEN = true;
         db.set_CONVERTED(true);
-        found->second.pop_front();
+        ++found->second.next;
         if (!write(entry)) return false;
       } else {
         run_.STDOUT("? Cannot set area " + stored + " for board " + std::to_string(board) +

@@ -44,9 +44,17 @@ void VirtualScreen::fill(int top, int left, int bottom, int right, Cell cell) {
 }
 
 void VirtualScreen::scroll_up(int top, int left, int bottom, int right) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, rows_ - 1);
+  right = std::min(right, columns_ - 1);
+  if (top > bottom || left > right) return;
+  // Row by row, a message costs a few row copies rather than one call per cell.
+  const auto row = [this](int r) { return cells_.begin() + r * columns_; };
   for (int r = top; r < bottom; ++r)
-    for (int c = left; c <= right; ++c) set(r, c, at(r + 1, c));
-  for (int c = left; c <= right; ++c) set(bottom, c, Cell{' ', color_});
+    std::copy(row(r + 1) + left, row(r + 1) + right + 1, row(r) + left);
+  std::fill(row(bottom) + left, row(bottom) + right + 1, Cell{' ', color_});
+  ++version_;
 }
 
 std::vector<std::uint8_t> VirtualScreen::save(int top, int left, int bottom, int right) const {
