@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/text.h"
+
 namespace support {
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 class MemoryFile : public platform::File {
  public:
@@ -136,14 +132,14 @@ std::string MemoryFileSystem::normal(const std::string& path) {
 std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
   const std::string n = normal(path);
   if (files_.count(n)) return n;
-  const std::string u = upper(n);
+  const std::string u = codec::upper(n);
   for (const auto& [stored, node] : files_)
-    if (upper(stored) == u) return stored;
+    if (codec::upper(stored) == u) return stored;
   return std::nullopt;
 }
 
 std::string MemoryFileSystem::key(const std::string& path) const {
-  return upper(normal(path));
+  return codec::upper(normal(path));
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {
