@@ -59,6 +59,7 @@ class Installation {
     for (const auto& e : fs::directory_iterator(dir_ / relative)) out.insert(e.path().filename());
     return out;
   }
+  std::string path(const std::string& relative) const { return dir_ / relative; }
   std::size_t boards() const { return get("concord/MAREAS.DAT").size() / 405; }
 
  private:
@@ -107,6 +108,25 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
   EXPECT_EQ(records[0].TAG.text, "Netmail");
   EXPECT_EQ(records[3000].TAG.text, "FIDO.AREA2999") << "old areas keep their boards";
   EXPECT_EQ(records[4000].TAG.text, "FIDO.AREA3999");
+}
+
+TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseGetsARuntimeErrorReport) {
+  Installation inst;
+  inst.areas(2);
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const std::string mareas = inst.get("concord/MAREAS.DAT");
+  const std::string table = inst.get("bin/AREAS.FDD");
+
+  platform::PosixFileSystem posix;
+  const auto held = posix.open_exclusive(inst.path("bin/AREAS.FDD"));  // as a run holds it
+  ASSERT_TRUE(held);
+  const support::ProcessResult second = inst.run();
+  EXPECT_EQ(second.exit_code, 5);
+  const std::string report = inst.get("bin/KORVALIN.ERR");
+  EXPECT_NE(report.find("GenCode=40\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("CalledBy=OPENDBASE("), std::string::npos);
+  EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
+  EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
 }
 
 }  // namespace
