@@ -20,7 +20,8 @@ namespace {
 
 using report::Run;
 
-constexpr const char* kMakerNotice = "Free for every sysop to use and share; no warranty of any kind";
+constexpr const char* kMakerNotice =
+    "Free for every sysop to use and share; no warranty of any kind";
 constexpr int kWaitSeconds = 5;
 
 // The directory of the program file; a program in a root directory keeps its separator.
@@ -47,7 +48,8 @@ void IDENTIFY(Run& run) {
   if (run.state().USECOLOR) screen.set_color(screen::color_attr("B/W"));
   const std::string rows[4] = {
       "\xD5" + std::string(78, '\xCD') + "\xB8",
-      "\xB3 " + padded(std::string(report::kVersionLine) + ", FMail to Concord area converter", 76) +
+      "\xB3 " +
+          padded(std::string(report::kVersionLine) + ", FMail to Concord area converter", 76) +
           " \xB3",
       "\xB3 " + padded(kMakerNotice, 76) + " \xB3",
       "\xD4" + std::string(78, '\xCD') + "\xBE",

@@ -4,10 +4,10 @@
 namespace platform {
 
 struct Date {
-  int year = 1970;   // four digits
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int weekday = 4;   // 0 = Sunday
+  int year = 1970;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int weekday = 4;  // 0 = Sunday
   bool operator==(const Date&) const = default;
 };
 

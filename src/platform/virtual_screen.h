@@ -48,7 +48,10 @@ class VirtualScreen {
   int cursor_column() const { return cursor_column_; }
   void move_cursor(int row, int column);
   bool cursor_visible() const { return cursor_visible_; }
-  void show_cursor(bool visible) { cursor_visible_ = visible; ++version_; }
+  void show_cursor(bool visible) {
+    cursor_visible_ = visible;
+    ++version_;
+  }
 
   // Grows on every change, so a painter can tell whether anything is new.
   std::uint64_t version() const { return version_; }

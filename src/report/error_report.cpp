@@ -85,8 +85,8 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
       run.STDOUT("! Unable to create error-log file");
       run.FILEIOERRO();
     }
-    record = std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT +
-             ". Thank you.\r\n;\r\n";
+    record =
+        std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT + ". Thank you.\r\n;\r\n";
   }
   record += error_record(state, failure, chain, run.sys().clock.today(),
                          run.sys().clock.seconds_since_midnight());

@@ -19,9 +19,7 @@ std::string two_digits(int n) {
 }  // namespace
 
 Run::Run(platform::System& sys)
-    : sys_(sys),
-      screen_(sys.terminal.rows(), sys.terminal.columns()),
-      windows_(screen_) {}
+    : sys_(sys), screen_(sys.terminal.rows(), sys.terminal.columns()), windows_(screen_) {}
 
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;
@@ -137,9 +135,7 @@ void Run::ABORT() {
   FILEIOERRO();
 }
 
-void Run::close_log() {
-  state_.LOGHANDLE.reset();
-}
+void Run::close_log() { state_.LOGHANDLE.reset(); }
 
 void Run::refresh(bool now) {
   if (!sys_.terminal.plain()) sys_.terminal.show(screen_, now);

@@ -85,8 +85,8 @@ class Conversion {
     for (table.go_top(); !table.at_end(); table.skip()) {
       std::string tag = table.get_text("AREATAG");
       tag.erase(tag.find_last_not_of(' ') + 1);
-      out.push_back({tag, static_cast<long>(table.get_number("CBOARD")),
-                     table.get_logical("CONVERTED")});
+      out.push_back(
+          {tag, static_cast<long>(table.get_number("CBOARD")), table.get_logical("CONVERTED")});
     }
     table.close();
     return out;
@@ -162,16 +162,14 @@ TEST(ConversionRun, StoredBoardNumbersAreKeptWithFillersInTheGaps) {
   c.areas({"a", "B", "C"});  // tags match in upper case
   ASSERT_EQ(c.run(), 0);
   EXPECT_EQ(c.board_tags(), (Tags{no_area(1), no_area(2), "a", no_area(4), "B", "C"}));
-  EXPECT_EQ(c.stored(),
-            (std::vector<StoredArea>{{"A", 3, true}, {"B", 5, true}, {"C", 6, true}}));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"A", 3, true}, {"B", 5, true}, {"C", 6, true}}));
   EXPECT_TRUE(c.shown("+ Opening areas database"));
 
   // A leaves the FMail configuration: its board becomes a filler, its record stays.
   c.areas({"B", "C"});
   ASSERT_EQ(c.run(), 0);
   EXPECT_EQ(c.board_tags(), (Tags{no_area(1), no_area(2), no_area(3), no_area(4), "B", "C"}));
-  EXPECT_EQ(c.stored(),
-            (std::vector<StoredArea>{{"A", 3, false}, {"B", 5, true}, {"C", 6, true}}));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"A", 3, false}, {"B", 5, true}, {"C", 6, true}}));
 }
 
 TEST(ConversionRun, ARemovedHighestBoardIsGivenToTheNextNewArea) {
@@ -221,8 +219,8 @@ TEST(ConversionRun, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrowi
     SCOPED_TRACE(run);
     ASSERT_EQ(c.run(), 0);
     EXPECT_EQ(c.board_tags(), (Tags{"DUP", "OTHER", "DUP"}));
-    EXPECT_EQ(c.stored(), (std::vector<StoredArea>{
-                              {"DUP", 1, true}, {"OTHER", 2, true}, {"DUP", 3, true}}));
+    EXPECT_EQ(c.stored(),
+              (std::vector<StoredArea>{{"DUP", 1, true}, {"OTHER", 2, true}, {"DUP", 3, true}}));
   }
 }
 
@@ -310,7 +308,8 @@ TEST(ConversionRun, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   c.fake.fs.fail_create(kFiles.table);
   EXPECT_EQ(c.run(), 5);
   const std::vector<std::string>& lines = c.fake.terminal.lines;
-  const auto at = std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
+  const auto at =
+      std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "! Operation failed!");
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old");

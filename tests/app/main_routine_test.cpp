@@ -195,3 +195,22 @@ TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainRoutine, WithOnlyErrorsLoggedTheClosingLineIsLoggedButNotTheErrorlevel) {
+  support::FakeSystem fake;
+  fake.terminal.plain_mode = true;
+  fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=k.log\r\nLOGLEVELS=!\r\nFMAIL=/none\r\n");
+  EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 5);
+  const std::string log = *fake.fs.get("K.LOG");
+  // Lines issued while the configuration was read were filtered by the levels then in force.
+  const std::string body = log.substr(log.find("Reading 53 bytes from file\r\n") + 28);
+  EXPECT_EQ(body.substr(0, body.find("+ 12:00:00  Korvalin active for ")),
+            "! 12:00:00  Cannot find FMail-configuration file /NONE/FMAIL.CFG\r\n"
+            "! 12:00:00  Operation failed!\r\n");
+  EXPECT_EQ(log.find("Exiting at errorlevel"), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 10), " seconds\r\n");
+}
+
+}  // namespace

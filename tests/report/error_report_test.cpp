@@ -57,8 +57,7 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   const report::Failure failure{"Table is damaged", 2, 0, "open table", 32};
   const std::vector<report::FrameRecord> chain = {{"OPENDBASE", 41}, {"KORVALIN", 12}, {"MAIN", 7}};
 
-  const report::ExitRequest exit =
-      expect_exit([&] { report::ERRORHANDL(r.run, failure, chain); });
+  const report::ExitRequest exit = expect_exit([&] { report::ERRORHANDL(r.run, failure, chain); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.summary);
   EXPECT_EQ(r.lines().at(0), "! Runtime error detected, see file /opt/tools/KORVALIN.ERR");
@@ -70,7 +69,8 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
       "GenCode=32\r\nCalledBy=OPENDBASE(41)\r\nCalledBy=KORVALIN(12)\r\nCalledBy=MAIN(7)\r\n";
   const std::string first = *r.fake.fs.get("/opt/tools/KORVALIN.ERR");
   EXPECT_EQ(first, ";Please forward this file to " KV_SUPPORT_CONTACT_FOR_TESTS
-                   ". Thank you.\r\n;\r\n" + record);
+                   ". Thank you.\r\n;\r\n" +
+                       record);
 
   expect_exit([&] { report::ERRORHANDL(r.run, failure, chain); });
   EXPECT_EQ(*r.fake.fs.get("/opt/tools/KORVALIN.ERR"), first + "\r\n" + record);

@@ -17,10 +17,14 @@ TEST(Messages, ClassesAreShownByDisplayLevelsAndUnclassedAlways) {
     const char* message;
     int position;
   };
-  const Case cases[] = {{"-+#?!", "+ step", 3}, {"-+#?!", "$ never by default", 0},
-                        {"+!", "- detail", 0},  {"+!", "? warning", 0},
-                        {"", "! error", 0},     {"", "This version of Korvalin is only", 1},
-                        {"", "", 1},            {"-+#$?!", "$ dollar", 5}};
+  const Case cases[] = {{"-+#?!", "+ step", 3},
+                        {"-+#?!", "$ never by default", 0},
+                        {"+!", "- detail", 0},
+                        {"+!", "? warning", 0},
+                        {"", "! error", 0},
+                        {"", "This version of Korvalin is only", 1},
+                        {"", "", 1},
+                        {"-+#$?!", "$ dollar", 5}};
   for (const Case& c : cases) {
     PlainRun r;
     r.run.state().DISPLEVELS = c.levels;
@@ -53,12 +57,11 @@ TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
   r.fake.clock.set(23, 19, 30);
   r.run.STDOUT("- not logged");
   r.run.STDOUT("+ logged");
-  EXPECT_EQ(*r.fake.fs.get("KORVALIN.LOG"),
-            std::string(kHeader) +
-                "+ 23:19:28  Firing up Korvalin\r\n"
-                "+ 23:19:28  Using: DOS V6.22\r\n"
-                "- 23:19:29  detail\r\n"
-                "+ 23:19:30  logged\r\n");
+  EXPECT_EQ(*r.fake.fs.get("KORVALIN.LOG"), std::string(kHeader) +
+                                                "+ 23:19:28  Firing up Korvalin\r\n"
+                                                "+ 23:19:28  Using: DOS V6.22\r\n"
+                                                "- 23:19:29  detail\r\n"
+                                                "+ 23:19:30  logged\r\n");
 }
 
 TEST(Messages, WithoutALogNameNothingIsWrittenAnywhere) {
@@ -93,7 +96,8 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
     const char* message;
   };
   const Case cases[] = {
-      {"cannot open", [](support::MemoryFileSystem& fs) {
+      {"cannot open",
+       [](support::MemoryFileSystem& fs) {
          fs.put("K.LOG", "");
          fs.fail_open("K.LOG");
        },

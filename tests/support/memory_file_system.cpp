@@ -85,7 +85,10 @@ class MemoryReplacement : public platform::ReplacementFile {
   MemoryReplacement(MemoryFileSystem& fs, std::string target,
                     std::shared_ptr<MemoryFileSystem::Node> node,
                     std::optional<std::size_t> write_limit)
-      : fs_(fs), target_(std::move(target)), node_(node), file_(node, true, write_limit, {}, false) {}
+      : fs_(fs),
+        target_(std::move(target)),
+        node_(node),
+        file_(node, true, write_limit, {}, false) {}
   ~MemoryReplacement() override {
     if (locked_) --node_->exclusive_holders;
   }

@@ -24,9 +24,13 @@ class MemoryFileSystem : public platform::FileSystem {
   void fail_create(const std::string& path) { fail_create_.insert(key(path)); }
   // After this many bytes in all have been written to the path (through any handle), writes
   // come up short.
-  void cut_writes_after(const std::string& path, std::size_t bytes) { write_limit_[key(path)] = bytes; }
+  void cut_writes_after(const std::string& path, std::size_t bytes) {
+    write_limit_[key(path)] = bytes;
+  }
   // After this many bytes in all have been read from the path, reads come up short.
-  void cut_reads_after(const std::string& path, std::size_t bytes) { read_limit_[key(path)] = bytes; }
+  void cut_reads_after(const std::string& path, std::size_t bytes) {
+    read_limit_[key(path)] = bytes;
+  }
   // Another process holds the file exclusively.
   void hold_exclusively(const std::string& path) { held_.insert(key(path)); }
   void fail_commit(const std::string& path) { fail_commit_.insert(key(path)); }
