@@ -21,8 +21,10 @@ std::uint64_t whole_count(double value) {
   return static_cast<std::uint64_t>(std::min(value, 4294967295.0));
 }
 
-// Tag as the database knows it: upper case, trailing blanks not significant.
-std::string tag_key(const std::string& tag) { return codec::trim_right(codec::upper(tag)); }
+// Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
+// back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
+// would gain a new record on every run.
+std::string tag_key(const std::string& tag) { return codec::trim(codec::upper(tag)); }
 
 class Pass {
  public:
