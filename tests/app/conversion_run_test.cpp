@@ -214,13 +214,15 @@ TEST(ConversionRun, TheFirstRunCreatesTheDatabaseInTheProgramDirectory) {
 
 TEST(ConversionRun, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrowing) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
-  c.areas({"DUP", "OTHER", "DUP"});
+  c.areas({"DUP", "OTHER", "DUP", " LEAD"});
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     ASSERT_EQ(c.run(), 0);
-    EXPECT_EQ(c.board_tags(), (Tags{"DUP", "OTHER", "DUP"}));
-    EXPECT_EQ(c.stored(),
-              (std::vector<StoredArea>{{"DUP", 1, true}, {"OTHER", 2, true}, {"DUP", 3, true}}));
+    EXPECT_EQ(c.board_tags(), (Tags{"DUP", "OTHER", "DUP", " LEAD"}));
+    EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"DUP", 1, true},
+                                                   {"OTHER", 2, true},
+                                                   {"DUP", 3, true},
+                                                   {" LEAD", 4, true}}));
   }
 }
 
