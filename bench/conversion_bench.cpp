@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/posix_file_system.h"
+#include "platform/temp_dir.h"
 #include "support/fmail_builder.h"
 
 namespace {
@@ -161,15 +162,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const int repeats = argc > 1 ? std::stoi(argv[1]) : 3;
-    char dir[] = "/tmp/korvalin-bench-XXXXXX";
-    if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
-    struct Remove {
-      std::string path;
-      ~Remove() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-      }
-    } remove{dir};
+    const testing_support::TempDir temp;  // removed with everything in it at the end
+    const std::string& dir = temp.path();
 
     std::printf("second runs: best of %d; peak memory: the highest of them\n", repeats);
     const SizeResult small = measure(dir, 5000, repeats);

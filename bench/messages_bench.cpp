@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/host_console.h"
 #include "platform/posix_file_system.h"
+#include "platform/temp_dir.h"
 #include "report/run.h"
 
 namespace {
@@ -215,15 +216,8 @@ int main(int argc, char** argv) {
     const long count = argc > 1 ? std::stol(argv[1]) : 100000;
     const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
 
-    char dir[] = "/tmp/korvalin-bench-XXXXXX";
-    if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
-    struct Remove {
-      std::string path;
-      ~Remove() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-      }
-    } remove{dir};
+    const testing_support::TempDir temp;  // removed with everything in it at the end
+    const std::string& dir = temp.path();
 
     const Timing plain = best_of(repeats, count, dir, run_plain);
     const Timing terminal = best_of(repeats, count, dir, run_terminal);

@@ -25,8 +25,6 @@ Frame::~Frame() {
   frames.pop_back();
 }
 
-void Frame::at(int line) { mark_line(line); }
-
 void mark_line(int line) {
   if (!frames.empty()) frames.back().line = line;
 }

@@ -19,7 +19,6 @@ class Frame {
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
-  void at(int line);
 
  private:
   int uncaught_at_entry_;
