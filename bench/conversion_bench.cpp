@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/host_system.h"
 #include "platform/temp_dir.h"
 #include "support/fmail_builder.h"
 
@@ -70,8 +70,7 @@ void write_installation_fmail(const std::string& fmail_dir, long count) {
     area.options.security[0].level = static_cast<std::uint16_t>(10 + (i % 9) * 10);
     ar.areas.push_back(area);
   }
-  platform::PosixFileSystem posix;
-  support::write_fmail(posix, fmail_dir + "/", cfg, ar);
+  support::write_fmail(*platform::host_file_system(), fmail_dir + "/", cfg, ar);
 }
 
 // An installation in `dir`: the program, KORVALIN.INI (CR LF), fmail/ and concord/.

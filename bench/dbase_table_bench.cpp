@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dbase_table.h"
-#include "platform/host.h"
-#include "platform/posix_file_system.h"
+#include "dbase/dbase_table.h"
+#include "platform/host_system.h"
+#include "platform/posix/host.h"
 
 namespace {
 
-const platform::DbaseLayout kAreas{
-    {{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}}, "CBOARD"};
+const dbase::DbaseLayout kAreas{{{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}},
+                                "CBOARD"};
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
   const std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 50000;
   char dir[] = "/tmp/korvalin-bench-XXXXXX";
   if (!mkdtemp(dir)) return 1;
-  const platform::DbaseFiles files{std::string(dir) + "/AREAS.FDD",
-                                   std::string(dir) + "/AREAS.FDI"};
-  platform::PosixFileSystem fs;
+  const dbase::DbaseFiles files{std::string(dir) + "/AREAS.FDD", std::string(dir) + "/AREAS.FDI"};
+  const auto host_fs = platform::host_file_system();
+  platform::FileSystem& fs = *host_fs;
   platform::HostClock clock;
 
   measure("build (create, append all, close):", [&] {
-    auto table = platform::DbaseTable::create(fs, files, kAreas, clock);
+    auto table = dbase::DbaseTable::create(fs, files, kAreas, clock);
     for (std::uint32_t r = 1; r <= records; ++r) {
       table.append_blank();
       table.set_text("AREATAG", "AREA." + std::to_string(r));
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     table.close();
   });
   measure("open, walk twice, append 1000, close:", [&] {
-    auto table = platform::DbaseTable::open(fs, files, kAreas, clock);
+    auto table = dbase::DbaseTable::open(fs, files, kAreas, clock);
     for (table.go_top(); !table.at_end(); table.skip()) table.set_logical("CONVERTED", false);
     std::uint32_t seen = 0;
     for (table.go_top(); !table.at_end(); table.skip())
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   });
   std::filesystem::remove(files.index);
   measure("open rebuilding the index, close:", [&] {
-    auto table = platform::DbaseTable::open(fs, files, kAreas, clock);
+    auto table = dbase::DbaseTable::open(fs, files, kAreas, clock);
     if (!table.index_rebuilt()) std::printf("index NOT rebuilt\n");
     table.close();
   });

@@ -23,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/host_console.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_system.h"
 #include "platform/temp_dir.h"
 #include "report/run.h"
 
@@ -62,11 +60,8 @@ std::string message(long i) {
 // The child: the host pieces as the tool's entry point builds them, the status window as the
 // tool opens it, and a log file that is ready from the first message.
 int child(long count, const std::string& log_dir) {
-  platform::PosixFileSystem files;
-  platform::HostClock clock;
-  platform::HostSystemInfo info;
-  platform::HostConsole console;
-  platform::System sys{files, clock, console.keyboard(), console.terminal(), info};
+  platform::HostSystem host;
+  platform::System& sys = host.system();
   report::Run run(sys);
   report::RunState& state = run.state();
   state.USECOLOR = state.COLORDISPLAY = sys.terminal.color_display();

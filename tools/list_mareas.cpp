@@ -11,13 +11,13 @@
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
 #include "platform/cp437.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_system.h"
 
 namespace {
 
 int list(const std::string& path) {
-  platform::PosixFileSystem fs;
-  auto file = fs.open_read(path);
+  const auto fs = platform::host_file_system();
+  auto file = fs->open_read(path);
   if (!file) {
     std::cerr << "list_mareas: cannot open " << path << "\n";
     return 1;

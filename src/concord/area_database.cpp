@@ -1,13 +1,13 @@
 #include "concord/area_database.h"
 
-#include "platform/dbase_table.h"
+#include "dbase/dbase_table.h"
 #include "report/trace.h"
 
 namespace concord {
 namespace {
 
-const platform::DbaseLayout& layout() {
-  static const platform::DbaseLayout kLayout{
+const dbase::DbaseLayout& layout() {
+  static const dbase::DbaseLayout kLayout{
       {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
   return kLayout;
 }
@@ -21,19 +21,19 @@ AreaDatabase::~AreaDatabase() = default;
 
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
-  const platform::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
   if (!run_.fs().exists(files.table)) return false;
   run_.STDOUT("+ Opening areas database");
   KV_LINE();
-  table_ = std::make_unique<platform::DbaseTable>(
-      platform::DbaseTable::open(run_.fs(), files, layout(), run_.sys().clock));
+  table_ = std::make_unique<dbase::DbaseTable>(
+      dbase::DbaseTable::open(run_.fs(), files, layout(), run_.sys().clock));
   if (table_->index_rebuilt()) run_.STDOUT("+ Rebuilding database index");
   return true;
 }
 
 bool AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
-  const platform::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
@@ -43,8 +43,8 @@ bool AreaDatabase::CREATEDBAS() {
   }
   run_.STDOUT("+ Creating calls database");
   KV_LINE();
-  table_ = std::make_unique<platform::DbaseTable>(
-      platform::DbaseTable::create(run_.fs(), files, layout(), run_.sys().clock));
+  table_ = std::make_unique<dbase::DbaseTable>(
+      dbase::DbaseTable::create(run_.fs(), files, layout(), run_.sys().clock));
   return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "report/run.h"
 
-namespace platform {
+namespace dbase {
 class DbaseTable;
 }
 
@@ -39,7 +39,7 @@ class AreaDatabase {
  private:
   report::Run& run_;
   std::string dir_;
-  std::unique_ptr<platform::DbaseTable> table_;
+  std::unique_ptr<dbase::DbaseTable> table_;
 };
 
 }  // namespace concord

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "concord/mareas_reader.h"
-#include "platform/posix_file_system.h"
+#include "platform/host_system.h"
 #include "platform/temp_dir.h"
 #include "support/fmail_builder.h"
 #include "support/process_runner.h"
@@ -44,9 +44,8 @@ class Installation {
       area.group = static_cast<char>('A' + i % 5);
       ar.areas.push_back(area);
     }
-    platform::PosixFileSystem posix;
     fs::create_directories(dir_ / "fmail");
-    support::write_fmail(posix, dir_ / "fmail/", cfg, ar);
+    support::write_fmail(*platform::host_file_system(), dir_ / "fmail/", cfg, ar);
   }
 
   support::ProcessResult run(const std::function<bool(const std::string&)>& on_line = {}) {
@@ -117,8 +116,8 @@ TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseGetsARuntimeErrorReport) {
   const std::string mareas = inst.get("concord/MAREAS.DAT");
   const std::string table = inst.get("bin/AREAS.FDD");
 
-  platform::PosixFileSystem posix;
-  const auto held = posix.open_exclusive(inst.path("bin/AREAS.FDD"));  // as a run holds it
+  const auto posix = platform::host_file_system();
+  const auto held = posix->open_exclusive(inst.path("bin/AREAS.FDD"));  // as a run holds it
   ASSERT_TRUE(held);
   const support::ProcessResult second = inst.run();
   EXPECT_EQ(second.exit_code, 5);

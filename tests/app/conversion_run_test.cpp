@@ -6,7 +6,7 @@
 
 #include "app/main_routine.h"
 #include "concord/mareas_reader.h"
-#include "platform/dbase_table.h"
+#include "dbase/dbase_table.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 using Tags = std::vector<std::string>;
 
-const platform::DbaseLayout kLayout{
+const dbase::DbaseLayout kLayout{
     {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
-const platform::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
+const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
 
 struct StoredArea {
@@ -54,7 +54,7 @@ class Conversion {
   }
 
   void database(const std::vector<StoredArea>& stored) {
-    platform::DbaseTable table = platform::DbaseTable::create(fake.fs, kFiles, kLayout, fake.clock);
+    dbase::DbaseTable table = dbase::DbaseTable::create(fake.fs, kFiles, kLayout, fake.clock);
     for (const StoredArea& a : stored) {
       table.append_blank();
       table.set_text("AREATAG", a.tag);
@@ -81,7 +81,7 @@ class Conversion {
 
   std::vector<StoredArea> stored() {
     std::vector<StoredArea> out;
-    platform::DbaseTable table = platform::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
+    dbase::DbaseTable table = dbase::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
     for (table.go_top(); !table.at_end(); table.skip()) {
       std::string tag = table.get_text("AREATAG");
       tag.erase(tag.find_last_not_of(' ') + 1);

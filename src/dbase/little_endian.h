@@ -1,10 +1,10 @@
 #pragma once
-// Unsigned little-endian fields in byte buffers, for the file formats the platform layer owns
+// Unsigned little-endian fields in byte buffers, for the file formats the dBASE layer owns
 // (the codecs live above it). Callers check the buffer size first.
 #include <cstdint>
 #include <span>
 
-namespace platform::le {
+namespace dbase::le {
 
 inline std::uint16_t get_u16(std::span<const std::uint8_t> in, std::size_t at) {
   return static_cast<std::uint16_t>(in[at] | in[at + 1] << 8);
@@ -29,4 +29,4 @@ inline void put_u64(std::span<std::uint8_t> out, std::size_t at, std::uint64_t v
   for (int i = 0; i < 8; ++i) out[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
 }
 
-}  // namespace platform::le
+}  // namespace dbase::le

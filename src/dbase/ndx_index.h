@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace dbase {
 
 namespace ndx {
 inline constexpr std::size_t kPageSize = 512;
@@ -68,4 +68,4 @@ struct NdxContents {
 // Damage of any kind is a fault, never an exception.
 NdxContents read_ndx(std::span<const std::uint8_t> file);
 
-}  // namespace platform
+}  // namespace dbase

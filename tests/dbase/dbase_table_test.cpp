@@ -1,4 +1,4 @@
-#include "platform/dbase_table.h"
+#include "dbase/dbase_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,23 +9,23 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/little_endian.h"
-#include "platform/ndx_index.h"
+#include "dbase/little_endian.h"
+#include "dbase/ndx_index.h"
+#include "platform/host_system.h"
 #include "platform/platform_error.h"
-#include "platform/posix_file_system.h"
 #include "platform/temp_dir.h"
 #include "support/fake_system.h"
 
 namespace {
 
-using platform::DbaseTable;
+using dbase::DbaseTable;
 using platform::GenCode;
 using platform::PlatformError;
-namespace le = platform::le;
+namespace le = dbase::le;
 
-const platform::DbaseLayout kAreas{
-    {{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}}, "CBOARD"};
-const platform::DbaseFiles kFiles{"PROG\\AREAS.FDD", "PROG\\AREAS.FDI"};
+const dbase::DbaseLayout kAreas{{{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}},
+                                "CBOARD"};
+const dbase::DbaseFiles kFiles{"PROG\\AREAS.FDD", "PROG\\AREAS.FDI"};
 
 struct Area {
   std::string tag;
@@ -446,9 +446,10 @@ TEST_F(DbaseTableTest, ANewTableBesideItsOldIndexGetsTheIndexRebuilt) {
 // database, and neither loses the other's update.
 TEST(DbaseTable, TwoProcessesTakeTurnsWithoutLosingUpdates) {
   testing_support::TempDir dir;
-  platform::PosixFileSystem fs;
+  const auto host_fs = platform::host_file_system();
+  platform::FileSystem& fs = *host_fs;
   support::FakeClock clock;
-  const platform::DbaseFiles files{dir / "AREAS.FDD", dir / "AREAS.FDI"};
+  const dbase::DbaseFiles files{dir / "AREAS.FDD", dir / "AREAS.FDI"};
   DbaseTable::create(fs, files, kAreas, clock).close();
   auto child = [&](int r) {
     const pid_t pid = ::fork();

@@ -3,7 +3,7 @@
 // output is a terminal; plain mode otherwise (batch jobs, cron, pipes, CI).
 #include <memory>
 
-#include "platform/console_guard.h"
+#include "platform/posix/console_guard.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/posix/host_console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_keyboard.h"
-#include "platform/host_terminal.h"
+#include "platform/posix/host_keyboard.h"
+#include "platform/posix/host_terminal.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host_terminal.h"
+#include "platform/posix/host_terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

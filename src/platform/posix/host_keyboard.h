@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/console_guard.h"
+#include "platform/posix/console_guard.h"
 #include "platform/keyboard.h"
 
 namespace platform {

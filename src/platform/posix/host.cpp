@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/posix/host.h"
 
 #include <sys/time.h>
 #include <sys/utsname.h>

@@ -1,4 +1,4 @@
-#include "platform/host_keyboard.h"
+#include "platform/posix/host_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

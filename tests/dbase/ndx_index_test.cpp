@@ -1,19 +1,19 @@
-#include "platform/ndx_index.h"
+#include "dbase/ndx_index.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <functional>
 
-#include "platform/little_endian.h"
+#include "dbase/little_endian.h"
 
 namespace {
 
-using platform::build_ndx;
-using platform::NdxEntry;
-using platform::read_ndx;
-namespace le = platform::le;
-constexpr std::size_t kPage = platform::ndx::kPageSize;
+using dbase::build_ndx;
+using dbase::NdxEntry;
+using dbase::read_ndx;
+namespace le = dbase::le;
+constexpr std::size_t kPage = dbase::ndx::kPageSize;
 
 // `count` entries in index order, keys 1, 1, 2, 2, ... so that every key has a duplicate.
 std::vector<NdxEntry> entries(std::size_t count) {

@@ -1,4 +1,4 @@
-#include "platform/console_guard.h"
+#include "platform/posix/console_guard.h"
 
 #include <fcntl.h>
 #include <termios.h>

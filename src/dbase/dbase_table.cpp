@@ -1,15 +1,15 @@
-#include "platform/dbase_table.h"
+#include "dbase/dbase_table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <numeric>
 
-#include "platform/little_endian.h"
-#include "platform/ndx_index.h"
+#include "dbase/little_endian.h"
+#include "dbase/ndx_index.h"
 #include "platform/platform_error.h"
 
-namespace platform {
+namespace dbase {
 namespace {
 
 // File header.
@@ -66,7 +66,8 @@ double value_of(std::span<const std::uint8_t> text) {
 
 void check_layout(const DbaseLayout& layout) {
   auto bad = [](const std::string& what) {
-    throw PlatformError("table layout: " + what, GenCode::kArgument, "open table");
+    throw platform::PlatformError("table layout: " + what, platform::GenCode::kArgument,
+                                  "open table");
   };
   if (layout.fields.empty()) bad("no fields");
   std::size_t record_size = 1;
@@ -87,8 +88,8 @@ void check_layout(const DbaseLayout& layout) {
 
 }  // namespace
 
-DbaseTable::DbaseTable(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                       Clock& clock)
+DbaseTable::DbaseTable(platform::FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+                       platform::Clock& clock)
     : fs_(&fs), clock_(&clock), files_(files) {
   check_layout(layout);
   for (const DbaseField& f : layout.fields) {
@@ -102,31 +103,32 @@ DbaseTable::DbaseTable(DbaseTable&&) noexcept = default;
 DbaseTable& DbaseTable::operator=(DbaseTable&&) noexcept = default;
 DbaseTable::~DbaseTable() = default;
 
-DbaseTable DbaseTable::create(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                              Clock& clock) {
+DbaseTable DbaseTable::create(platform::FileSystem& fs, const DbaseFiles& files,
+                              const DbaseLayout& layout, platform::Clock& clock) {
   DbaseTable table(fs, files, layout, clock);
   // Replacing a table that another process has open would lose what it writes back.
-  std::unique_ptr<File> old;
+  std::unique_ptr<platform::File> old;
   if (fs.exists(files.table)) {
     old = fs.open_exclusive(files.table);
     if (!old && fs.in_use(files.table))
-      throw PlatformError(files.table + " is in use by another process", GenCode::kShared,
-                          "create table");
+      throw platform::PlatformError(files.table + " is in use by another process",
+                                    platform::GenCode::kShared, "create table");
   }
   table.table_changed_ = table.index_changed_ = true;
   table.hold_ = table.write_changes();
   return table;
 }
 
-DbaseTable DbaseTable::open(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                            Clock& clock) {
+DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
+                            const DbaseLayout& layout, platform::Clock& clock) {
   DbaseTable table(fs, files, layout, clock);
   table.hold_ = fs.open_exclusive(files.table);
   if (!table.hold_) {
     if (fs.in_use(files.table))
-      throw PlatformError(files.table + " is in use by another process", GenCode::kShared,
-                          "open table");
-    throw PlatformError("Cannot open " + files.table, GenCode::kOpen, "open table");
+      throw platform::PlatformError(files.table + " is in use by another process",
+                                    platform::GenCode::kShared, "open table");
+    throw platform::PlatformError("Cannot open " + files.table, platform::GenCode::kOpen,
+                                  "open table");
   }
   table.read_table();
   table.check_index();
@@ -138,17 +140,19 @@ DbaseTable DbaseTable::open(FileSystem& fs, const DbaseFiles& files, const Dbase
 }
 
 [[noreturn]] void DbaseTable::damaged(const std::string& what) const {
-  throw PlatformError(files_.table + " is damaged: " + what, GenCode::kCorruption, "open table");
+  throw platform::PlatformError(files_.table + " is damaged: " + what,
+                                platform::GenCode::kCorruption, "open table");
 }
 
 void DbaseTable::read_table() {
-  File& file = *hold_;
+  platform::File& file = *hold_;
   const std::uint64_t size = file.size();
   std::vector<std::uint8_t> header(kFileHeaderSize);
   if (size < kFileHeaderSize) damaged("shorter than a table header");
   auto read_exactly = [&](std::span<std::uint8_t> into) {
     if (file.read(into) != into.size())
-      throw PlatformError("Cannot read " + files_.table, GenCode::kRead, "open table");
+      throw platform::PlatformError("Cannot read " + files_.table, platform::GenCode::kRead,
+                                    "open table");
   };
   read_exactly(header);
   if (header[kVersionOffset] != kVersion) damaged("not a dBASE III table without memo file");
@@ -201,7 +205,7 @@ void DbaseTable::check_index() {
   // that cannot be one would only waste memory.
   const std::uint64_t largest = ndx::kPageSize * (2 * static_cast<std::uint64_t>(count) + 16);
   const auto size = fs_->file_size(files_.index);
-  std::unique_ptr<File> file;
+  std::unique_ptr<platform::File> file;
   if (size && *size <= largest) file = fs_->open_read(files_.index);
   if (!file) {
     index_changed_ = true;
@@ -246,7 +250,8 @@ void DbaseTable::go_top() {
 
 void DbaseTable::skip() {
   if (at_end())
-    throw PlatformError("skip past the end of " + files_.table, GenCode::kBound, "skip");
+    throw platform::PlatformError("skip past the end of " + files_.table, platform::GenCode::kBound,
+                                  "skip");
   sort_order();
   ++position_;
   current_ = position_ < order_.size() ? order_[position_] : 0;
@@ -254,8 +259,8 @@ void DbaseTable::skip() {
 
 const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) const {
   if (at_end())
-    throw PlatformError("no current record in " + files_.table, GenCode::kBound,
-                        "field " + std::string(name));
+    throw platform::PlatformError("no current record in " + files_.table, platform::GenCode::kBound,
+                                  "field " + std::string(name));
   for (const Field& f : fields_)
     if (f.name == name) {
       if (type != 0 && f.type != type) break;
@@ -265,8 +270,8 @@ const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) con
                            : type == 'L' ? "logical "
                            : type == 'C' ? "character "
                                          : "";
-  throw PlatformError("no " + kind + "field " + std::string(name) + " in " + files_.table,
-                      GenCode::kArgument, "field " + std::string(name));
+  throw platform::PlatformError("no " + kind + "field " + std::string(name) + " in " + files_.table,
+                                platform::GenCode::kArgument, "field " + std::string(name));
 }
 
 std::span<std::uint8_t> DbaseTable::bytes_of(const Field& f) {
@@ -331,7 +336,7 @@ void DbaseTable::set_logical(std::string_view name, bool value) {
 
 void DbaseTable::append_blank() {
   if (record_count() == std::numeric_limits<std::uint32_t>::max())
-    throw PlatformError(files_.table + " is full", GenCode::kBound, "append");
+    throw platform::PlatformError(files_.table + " is full", platform::GenCode::kBound, "append");
   records_.resize(records_.size() + record_size_, ' ');
   records_[records_.size() - record_size_] = kValidRecord;
   current_ = record_count() + 1;
@@ -352,7 +357,7 @@ std::string DbaseTable::index_expression() const {
 std::vector<std::uint8_t> DbaseTable::table_header() const {
   const std::size_t size = kFileHeaderSize + fields_.size() * kDescriptorSize + 1;
   std::vector<std::uint8_t> header(size, 0);
-  const Date today = clock_->today();
+  const platform::Date today = clock_->today();
   header[kVersionOffset] = kVersion;
   header[kDateOffset] = static_cast<std::uint8_t>(std::clamp(today.year - 1900, 0, 255));
   header[kDateOffset + 1] = static_cast<std::uint8_t>(today.month);
@@ -376,22 +381,26 @@ std::vector<std::uint8_t> DbaseTable::table_header() const {
 // Writes the changed files in full under new names, then lets them take the old names: the
 // table first, already held, so no other process can open it in between. Returns the new
 // table's handle (null when the table did not change); the caller keeps it as the hold.
-std::unique_ptr<File> DbaseTable::write_changes() {
+std::unique_ptr<platform::File> DbaseTable::write_changes() {
   auto prepare = [this](const std::string& path,
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto file = fs_->create_replacement(path);
-    if (!file) throw PlatformError("Cannot create " + path, GenCode::kCreate, "close table");
+    if (!file)
+      throw platform::PlatformError("Cannot create " + path, platform::GenCode::kCreate,
+                                    "close table");
     for (const auto& part : parts)
       if (file->write(part) != part.size())
-        throw PlatformError("Cannot write " + path, GenCode::kWrite, "close table");
+        throw platform::PlatformError("Cannot write " + path, platform::GenCode::kWrite,
+                                      "close table");
     return file;
   };
-  std::unique_ptr<ReplacementFile> table, index;
+  std::unique_ptr<platform::ReplacementFile> table, index;
   if (table_changed_) {
     static constexpr std::uint8_t kEnd[] = {kEndOfFile};
     table = prepare(files_.table, {table_header(), records_, kEnd});
     if (!table->lock())
-      throw PlatformError("Cannot hold " + files_.table, GenCode::kInternal, "close table");
+      throw platform::PlatformError("Cannot hold " + files_.table, platform::GenCode::kInternal,
+                                    "close table");
   }
   if (index_changed_) {
     sort_order();
@@ -399,9 +408,10 @@ std::unique_ptr<File> DbaseTable::write_changes() {
     for (std::size_t i = 0; i < order_.size(); ++i) entries[i] = {keys_[order_[i] - 1], order_[i]};
     index = prepare(files_.index, {build_ndx(entries, index_expression())});
   }
-  auto commit = [](ReplacementFile& file, const std::string& path) {
+  auto commit = [](platform::ReplacementFile& file, const std::string& path) {
     if (!file.commit())
-      throw PlatformError("Cannot replace " + path, GenCode::kWrite, "close table");
+      throw platform::PlatformError("Cannot replace " + path, platform::GenCode::kWrite,
+                                    "close table");
   };
   if (table) commit(*table, files_.table);
   table_changed_ = false;
@@ -412,8 +422,8 @@ std::unique_ptr<File> DbaseTable::write_changes() {
 
 void DbaseTable::close() {
   if (!hold_) return;
-  std::unique_ptr<File> old_hold = std::move(hold_);  // both let go of on every way out,
-  std::unique_ptr<File> new_hold = write_changes();   // only after the index is in place
+  std::unique_ptr<platform::File> old_hold = std::move(hold_);  // both let go of on every way out,
+  std::unique_ptr<platform::File> new_hold = write_changes();   // only after the index is in place
 }
 
-}  // namespace platform
+}  // namespace dbase

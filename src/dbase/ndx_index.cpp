@@ -1,4 +1,4 @@
-#include "platform/ndx_index.h"
+#include "dbase/ndx_index.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <optional>
 
-#include "platform/little_endian.h"
+#include "dbase/little_endian.h"
 #include "platform/platform_error.h"
 
-namespace platform {
+namespace dbase {
 namespace {
 
 using namespace ndx;
@@ -116,14 +116,15 @@ class Walker {
 std::vector<std::uint8_t> build_ndx(std::span<const NdxEntry> entries,
                                     std::string_view expression) {
   if (expression.size() >= kExpressionSize)
-    throw PlatformError("index expression too long", GenCode::kArgument, "build index");
+    throw platform::PlatformError("index expression too long", platform::GenCode::kArgument,
+                                  "build index");
   // Page numbers: header 0, the leaves from 1, each level of branches after the one below.
   const std::size_t leaves = std::max<std::size_t>(1, ceil_div(entries.size(), kKeysPerPage));
   std::size_t pages = 1 + leaves;
   for (std::size_t m = leaves; m > 1; m = ceil_div(m, kChildrenPerBranch))
     pages += ceil_div(m, kChildrenPerBranch);
   if (pages > std::numeric_limits<std::uint32_t>::max() / kPageSize)
-    throw PlatformError("index too large", GenCode::kArgument, "build index");
+    throw platform::PlatformError("index too large", platform::GenCode::kArgument, "build index");
   std::vector<std::uint8_t> file(pages * kPageSize, 0);
 
   std::vector<Built> level;
@@ -198,4 +199,4 @@ NdxContents read_ndx(std::span<const std::uint8_t> file) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace dbase

@@ -7,9 +7,9 @@
 // close() leaves them, never half-written; an old index beside a new table no longer matches it
 // and is rebuilt on the next open.
 //
-// Every failure throws PlatformError: kShared (another process has the table open), kOpen,
-// kRead, kCreate, kWrite, kCorruption (a damaged table, left untouched), kBound and kArgument
-// (misuse by the caller).
+// Every failure throws platform::PlatformError: kShared (another process has the table open),
+// kOpen, kRead, kCreate, kWrite, kCorruption (a damaged table, left untouched), kBound and
+// kArgument (misuse by the caller).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,7 +20,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
-namespace platform {
+namespace dbase {
 
 struct DbaseField {
   std::string name;  // upper case, at most 10 characters
@@ -44,12 +44,12 @@ class DbaseTable {
  public:
   // Writes an empty table and its index (replacing files of those names) and opens the table.
   // The clock dates the table's last update, here and on close.
-  static DbaseTable create(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                           Clock& clock);
+  static DbaseTable create(platform::FileSystem& fs, const DbaseFiles& files,
+                           const DbaseLayout& layout, platform::Clock& clock);
   // Opens an existing table with `layout` exclusively and reads it. An index that is missing or
   // does not match the table record for record is rebuilt and written at once (index_rebuilt()).
-  static DbaseTable open(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                         Clock& clock);
+  static DbaseTable open(platform::FileSystem& fs, const DbaseFiles& files,
+                         const DbaseLayout& layout, platform::Clock& clock);
 
   DbaseTable(DbaseTable&&) noexcept;
   DbaseTable& operator=(DbaseTable&&) noexcept;
@@ -89,12 +89,13 @@ class DbaseTable {
     std::size_t offset;  // in the record, after the deletion flag
   };
 
-  DbaseTable(FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout, Clock& clock);
+  DbaseTable(platform::FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
+             platform::Clock& clock);
   void read_table();
   void check_index();
   void sort_order();
   std::vector<std::uint8_t> table_header() const;
-  std::unique_ptr<File> write_changes();
+  std::unique_ptr<platform::File> write_changes();
   const Field& field(std::string_view name, char type) const;
   std::span<std::uint8_t> bytes_of(const Field& f);
   std::span<const std::uint8_t> bytes_of(const Field& f) const;
@@ -103,13 +104,13 @@ class DbaseTable {
   std::string index_expression() const;
   [[noreturn]] void damaged(const std::string& what) const;
 
-  FileSystem* fs_;
-  Clock* clock_;
+  platform::FileSystem* fs_;
+  platform::Clock* clock_;
   DbaseFiles files_;
   std::vector<Field> fields_;
   std::size_t key_field_ = 0;
   std::size_t record_size_ = 1;
-  std::unique_ptr<File> hold_;  // the open table file, held exclusively
+  std::unique_ptr<platform::File> hold_;  // the open table file, held exclusively
 
   std::vector<std::uint8_t> records_;  // record_count() * record_size_ bytes, flags included
   std::vector<double> keys_;           // by record number - 1
@@ -123,4 +124,4 @@ class DbaseTable {
   bool index_rebuilt_ = false;
 };
 
-}  // namespace platform
+}  // namespace dbase

@@ -1,0 +1,32 @@
+#pragma once
+// The real host the program runs on, as the System bundle the logic takes: its files, clock,
+// system facts, console and keyboard. Each host has its own implementation (posix/, windows/),
+// picked when building; nothing above this layer asks which one it got.
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/system.h"
+
+namespace platform {
+
+class HostSystem {
+ public:
+  // Takes over the console: terminal mode when standard output is a terminal, plain lines
+  // otherwise; termination requests become a pending break key. One per process at a time.
+  HostSystem();
+  // Puts the console back exactly as it was found.
+  ~HostSystem();
+  HostSystem(const HostSystem&) = delete;
+  HostSystem& operator=(const HostSystem&) = delete;
+
+  System& system();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+// The host's file system alone, for tools and tests that need no console.
+std::unique_ptr<FileSystem> host_file_system();
+
+}  // namespace platform
