@@ -46,6 +46,8 @@ constexpr std::size_t kGroupMask = 235;
 constexpr std::size_t kValueC = 241;
 constexpr std::size_t kValueA = 243;
 constexpr std::size_t kValueB = 245;
+// From here on, the fields of the FMail 1.2x record. The later records (FMail 1.4x to 2.x) have
+// no export block at 247 to 758 and hold these fields kLaterShift bytes lower.
 constexpr std::size_t kSecurity[3] = {759, 769, 779};  // level (2), first set (4), second set (4)
 constexpr std::size_t kOptionByte = 799;
 constexpr std::size_t kCopiedByte = 809;
@@ -54,10 +56,27 @@ constexpr std::size_t kQwkNameSize = 13;
 constexpr std::size_t kBlockByte = 823;
 constexpr std::size_t kOptionWord = 825;
 constexpr std::size_t kMappedByte = 827;
-// The bytes the reader looks at from the start of a record, whatever the record size.
+// The bytes the reader looks at from the start of a 1.2x record, whatever the record size.
 constexpr std::size_t kFieldsEnd = kMappedByte + 1;
 static_assert(kTag + kTagSize == kComment && kPath + kPathSize == kBoard);
 static_assert(kOrigin + kOriginSize == kAkaIndex && kQwkName + kQwkNameSize == kBlockByte);
+
+// The later records: 512 bytes of fields, then n export links of 10 bytes, n from 64 to 256.
+constexpr std::size_t kLaterShift = 512;
+constexpr std::size_t kLaterFixed = 512;
+constexpr std::size_t kExportLink = 10;
+constexpr std::uint64_t kMinLinks = 64;
+constexpr std::uint64_t kMaxLinks = 256;
+static_assert(kValueB + 2 == kSecurity[0] - kLaterShift);
+
+// The number of export links of a later record of this size; 0 for every other size, whose
+// records have the 1.2x layout (FMail itself takes every size below 1,152 as 1.2x).
+std::uint64_t export_links(std::uint64_t record_size) {
+  if (record_size < kLaterFixed) return 0;
+  const std::uint64_t links = (record_size - kLaterFixed) / kExportLink;
+  const bool exact = kLaterFixed + links * kExportLink == record_size;
+  return exact && links >= kMinLinks && links <= kMaxLinks ? links : 0;
+}
 
 std::string without_ctrl_z(std::string text) {
   std::erase(text, '\x1A');
@@ -70,31 +89,35 @@ std::string stamp_text(std::uint32_t unix_time) {
   return codec::TIME2STR(date, codec::SECS2STR(seconds_of_day));
 }
 
-// The entry of one record; `record` holds the record's bytes as far as they were read.
-AreaEntry area_entry(codec::Bytes record, const std::string& hudson_path) {
+// The entry of one record; `record` begins with the record and holds all its fields, those from
+// the security blocks on `shift` bytes below their 1.2x offsets.
+AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& hudson_path) {
   const auto u8 = [&](std::size_t at) { return codec::field(record, at, 1); };
   const auto u16 = [&](std::size_t at) { return codec::field(record, at, 2); };
   const auto u32 = [&](std::size_t at) { return codec::field(record, at, 4); };
+  const auto late8 = [&](std::size_t at) { return u8(at - shift); };
+  const auto late16 = [&](std::size_t at) { return u16(at - shift); };
+  const auto late32 = [&](std::size_t at) { return u32(at - shift); };
   AreaEntry e;
   e.TAG = codec::text_field(record, kTag, kTagSize);
   e.COMMENT = codec::text_field(record, kComment, kCommentSize);
-  e.QWKDESC = codec::text_field(record, kQwkName, kQwkNameSize);
+  e.QWKDESC = codec::text_field(record, kQwkName - shift, kQwkNameSize);
   e.GROUPNO = group_from_mask(u32(kGroupMask));
   std::uint32_t* const levels[3] = {&e.SECURITY1, &e.SECURITY2, &e.SECURITY3};
   std::uint32_t* const ons[3] = {&e.FLAGSON1, &e.FLAGSON2, &e.FLAGSON3};
   std::uint32_t* const offs[3] = {&e.FLAGSOFF1, &e.FLAGSOFF2, &e.FLAGSOFF3};
   for (std::size_t b = 0; b < 3; ++b) {
-    *levels[b] = u16(kSecurity[b]);
-    *ons[b] = u32(kSecurity[b] + 2);
-    *offs[b] = u32(kSecurity[b] + 6);  // copied as read, unlike the netmail boards
+    *levels[b] = late16(kSecurity[b]);
+    *ons[b] = late32(kSecurity[b] + 2);
+    *offs[b] = late32(kSecurity[b] + 6);  // copied as read, unlike the netmail boards
   }
-  e.BLOCKBYTE = u16(kBlockByte);
+  e.BLOCKBYTE = late16(kBlockByte);
   e.TYPE = codec::AND(u16(kFlagWord), kLocalFlag) == kLocalFlag ? 0 : 1;
-  e.MAPPEDBYTE = mapped_byte(u8(kMappedByte));
-  e.ATTRIBUTES = attributes(u8(kOptionByte), u16(kOptionWord));
-  e.COPIEDBYTE = u8(kCopiedByte);
+  e.MAPPEDBYTE = mapped_byte(late8(kMappedByte));
+  e.ATTRIBUTES = attributes(late8(kOptionByte), late16(kOptionWord));
+  e.COPIEDBYTE = late8(kCopiedByte);
   e.ORIGIN = codec::text_field(record, kOrigin, kOriginSize);
-  e.BITCLASS = bit_class(u8(kOptionByte));
+  e.BITCLASS = bit_class(late8(kOptionByte));
   e.VALUEA = u16(kValueA);
   e.VALUEB = u16(kValueB);
   e.VALUEC = u16(kValueC);
@@ -163,12 +186,19 @@ int read_fmail_ar(report::Run& run, const config::Settings& settings,
   const std::uint64_t record_size = codec::field(header, kRecordSize, 2);
   run.STDOUT("- Config records: " + std::to_string(record_count));
   run.STDOUT("- Config record size: " + std::to_string(record_size));
+  const std::uint64_t links = export_links(record_size);
+  if (links != 0) {
+    run.STDOUT("- Config record layout: FMail 1.4x-2.x, " + std::to_string(links) +
+               " export links");
+  }
+  const std::size_t shift = links != 0 ? kLaterShift : 0;
+  const std::size_t fields_end = kFieldsEnd - shift;
 
   // A record is cut out of the buffer at `pos`. It is refilled when the bytes the record needs
   // reach its end (its fields reach past a record shorter than they are). A record that starts
   // beyond the buffer (records larger than the buffer) is reached by skipping the bytes in
   // between in the file, so every record is read from its true offset.
-  const std::uint64_t needed = std::max<std::uint64_t>(record_size, kFieldsEnd);
+  const std::uint64_t needed = std::max<std::uint64_t>(record_size, fields_end);
   std::uint64_t pos = kFirstRecord;
   for (std::uint32_t k = 1; k <= record_count; ++k) {
     if (pos + needed >= buffer.size() && remaining > 0) {
@@ -189,17 +219,22 @@ int read_fmail_ar(report::Run& run, const config::Settings& settings,
       if (remaining > 0 && !config::FILLBUF(run, *file, buffer, remaining)) return give_up();
     }
 
+    // After the refill the buffer ends before a record's fields only where the file does. A
+    // record cut short there would arrive with zero security levels: it is left out. Records
+    // that begin past the end (a record count larger than the file holds) give nothing.
     const codec::Bytes all = bytes();
-    const codec::Bytes record =
-        pos < all.size() ? all.subspan(static_cast<std::size_t>(pos)) : codec::Bytes{};
-    AreaEntry entry = area_entry(record, hudson_path);
-    if (has_message_base(entry)) {
-      if (std::get<int>(entry.GROUPNO) > 26) {
-        run.STDOUT("? Invalid group mask for area " + entry.TAG + ", no group assigned");
+    if (pos + fields_end <= all.size()) {
+      AreaEntry entry = area_entry(all.subspan(static_cast<std::size_t>(pos)), shift, hudson_path);
+      if (has_message_base(entry)) {
+        if (std::get<int>(entry.GROUPNO) > 26) {
+          run.STDOUT("? Invalid group mask for area " + entry.TAG + ", no group assigned");
+        }
+        areas.push_back(std::move(entry));
+        const AreaEntry& e = areas.back();
+        run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
       }
-      areas.push_back(std::move(entry));
-      const AreaEntry& e = areas.back();
-      run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
+    } else if (pos < all.size()) {
+      run.STDOUT("? Incomplete area record " + std::to_string(k) + ", skipped");
     }
     pos += record_size;
   }

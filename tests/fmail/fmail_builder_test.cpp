@@ -66,6 +66,40 @@ TEST(FmailBuilder, AreaFileHasTheHeaderAndRecordsOfARealOne) {
   EXPECT_EQ(le(bytes, second + 249, 2), 280u);
 }
 
+TEST(FmailBuilder, LaterAreaFileHasRecordsWithoutTheExportBlockAndWithExportLinks) {
+  support::FmailAreaFile ar;
+  ar.export_links = 100;
+  support::FmailArea a;
+  a.tag = "FIDO.SYSOP";
+  a.qwk_name = "SYSOP";
+  a.options.security[0] = {100, 1, 2};
+  a.options.three_way = 2;
+  a.export_to = {{2, 280, 1, 0}, {21, 3, 100, 7}};
+  ar.areas = {a, a};
+  const std::string bytes = ar.bytes();
+  ASSERT_EQ(bytes.size(), 50u + 2 * 1512);
+  EXPECT_EQ(le(bytes, 48, 2), 1512u);
+  EXPECT_EQ(bytes.substr(0, 25), "FMail Area File rev. 1.1\x1A");  // the header is unchanged
+  EXPECT_EQ(le(bytes, 32, 2), 0x0110u);
+  const std::size_t second = 50 + 1512;
+  EXPECT_EQ(bytes.substr(second + 4, 11), std::string("FIDO.SYSOP\0", 11));
+  EXPECT_EQ(le(bytes, second + 247, 2), 100u);  // security block 1, where 1.2x exports
+  EXPECT_EQ(le(bytes, second + 249, 4), 1u);
+  EXPECT_EQ(le(bytes, second + 253, 4), 2u);
+  EXPECT_EQ(bytes.substr(second + 298, 6), std::string("SYSOP\0", 6));
+  EXPECT_EQ(le(bytes, second + 315, 1), 2u);
+  EXPECT_EQ(le(bytes, second + 512, 2), 2u);  // first export link: zone, net, node
+  EXPECT_EQ(le(bytes, second + 522, 2), 21u);
+  EXPECT_EQ(le(bytes, second + 528, 2), 7u);  // its point
+  EXPECT_EQ(bytes.substr(second + 532, 980), std::string(980, '\0'));
+
+  ar.export_links = 1;
+  EXPECT_THROW((void)ar.bytes(), std::logic_error) << "two exports do not fit one link";
+  support::FmailConfig cfg;
+  cfg.max_exports = 256;
+  EXPECT_EQ(le(cfg.bytes(), 42, 2), 256u);
+}
+
 TEST(FmailBuilder, HeaderCanDisagreeWithTheRecordsWritten) {
   support::FmailAreaFile ar;
   ar.areas.resize(3);

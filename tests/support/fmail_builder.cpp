@@ -37,6 +37,7 @@ class Image {
 // FMAIL.CFG: the netmail data are arrays over the 32 AKAs, element i at base + width * i.
 constexpr std::size_t kCfgSize = 18432;
 constexpr std::size_t kAkas = 32;
+constexpr std::size_t kMaxExports = 42;  // reserved, zero, before FMail 1.4x
 constexpr std::size_t kHudsonPath = 0x0200;
 constexpr std::size_t kGroupNames = 0x0A00;
 constexpr std::size_t kBoardNames = 0x32C0;
@@ -57,6 +58,11 @@ constexpr std::size_t kAddresses = 0x4580;
 // FMAIL.AR: header, then records at 50 + (k - 1) * record size.
 constexpr std::size_t kHeaderBytes = 50;
 constexpr std::size_t kRecordLayout = 1024;  // a whole FMail 1.2x area record
+constexpr std::size_t kExportNodes = 64;     // in the 1.2x record, 8 bytes each from 247
+// The later record: no export block, so the 1.2x fields from 759 on lie 512 bytes lower; from
+// 512 on, the export links of 10 bytes (an address and a flag word).
+constexpr std::size_t kLaterShift = 512;
+constexpr std::size_t kLaterLinks = 512;
 
 }  // namespace
 
@@ -68,6 +74,7 @@ std::string FmailConfig::bytes() const {
   cfg.u8(0, version_major);
   cfg.u8(1, version_minor);
   cfg.u32(2, stored_stamp.value_or(fmail_stored_stamp(created)));
+  cfg.u16(kMaxExports, max_exports);
   cfg.text(kHudsonPath, 48, hudson_path);
   for (std::size_t n = 0; n < group_names.size(); ++n) {
     cfg.text(kGroupNames + 27 * n, 27, group_names[n]);
@@ -103,9 +110,12 @@ std::string FmailConfig::bytes() const {
 
 namespace {
 
-std::string area_record(const FmailArea& area) {
-  if (area.export_to.size() > 64) throw std::logic_error("fmail builder: more than 64 exports");
-  Image rec(kRecordLayout);
+std::string area_record(const FmailArea& area, std::size_t export_links) {
+  const bool later = export_links != 0;
+  const std::size_t capacity = later ? export_links : kExportNodes;
+  if (area.export_to.size() > capacity) throw std::logic_error("fmail builder: too many exports");
+  Image rec(later ? kLaterLinks + 10 * export_links : kRecordLayout);
+  const std::size_t shift = later ? kLaterShift : 0;  // of the fields from 759 on
   const BoardOptions& o = area.options;
   rec.text(0, 2, "AE");
   rec.text(4, 51, area.tag);
@@ -123,26 +133,33 @@ std::string area_record(const FmailArea& area) {
   rec.u16(245, o.value_b);
   for (std::size_t n = 0; n < area.export_to.size(); ++n) {
     const FidoAddress& a = area.export_to[n];
-    rec.u16(247 + 8 * n, a.zone);
-    rec.u16(249 + 8 * n, a.net);
-    rec.u16(251 + 8 * n, a.node);
-    rec.u16(253 + 8 * n, a.point);
+    const std::size_t at = later ? kLaterLinks + 10 * n : 247 + 8 * n;
+    rec.u16(at, a.zone);
+    rec.u16(at + 2, a.net);
+    rec.u16(at + 4, a.node);
+    rec.u16(at + 6, a.point);
   }
   for (std::size_t b = 0; b < 3; ++b) {
-    rec.u16(759 + 10 * b, o.security[b].level);
-    rec.u32(761 + 10 * b, o.security[b].flags_on);
-    rec.u32(765 + 10 * b, o.security[b].flags_off);
+    rec.u16(759 - shift + 10 * b, o.security[b].level);
+    rec.u32(761 - shift + 10 * b, o.security[b].flags_on);
+    rec.u32(765 - shift + 10 * b, o.security[b].flags_off);
   }
-  rec.u8(799, o.option_byte);
-  rec.u8(809, o.copied_byte);
-  rec.text(810, 13, area.qwk_name);
-  rec.u16(823, o.block_byte);
-  rec.u16(825, o.option_word);
-  rec.u8(827, o.three_way);
+  rec.u8(799 - shift, o.option_byte);
+  rec.u8(809 - shift, o.copied_byte);
+  rec.text(810 - shift, 13, area.qwk_name);
+  rec.u16(823 - shift, o.block_byte);
+  rec.u16(825 - shift, o.option_word);
+  rec.u8(827 - shift, o.three_way);
   return std::move(rec.bytes());
 }
 
 }  // namespace
+
+std::uint16_t FmailAreaFile::written_record_size() const {
+  const std::size_t own = export_links != 0 ? kLaterLinks + 10 * export_links : kRecordLayout;
+  if (own > 0xFFFF) throw std::logic_error("fmail builder: record too large");
+  return record_size.value_or(static_cast<std::uint16_t>(own));
+}
 
 std::string FmailAreaFile::bytes() const {
   Image header(kHeaderBytes);
@@ -153,11 +170,12 @@ std::string FmailAreaFile::bytes() const {
   header.u32(38, created);
   header.u32(42, modified);
   header.u16(46, stated_record_count.value_or(static_cast<std::uint16_t>(areas.size())));
-  header.u16(48, stated_record_size.value_or(record_size));
+  const std::uint16_t size = written_record_size();
+  header.u16(48, stated_record_size.value_or(size));
   std::string out = std::move(header.bytes());
   for (const FmailArea& area : areas) {
-    std::string rec = area_record(area);
-    rec.resize(record_size, '\0');  // a shorter record size cuts fields off, a larger pads
+    std::string rec = area_record(area, export_links);
+    rec.resize(size, '\0');  // a shorter record size cuts fields off, a larger pads
     out += rec;
   }
   return out;

@@ -1,6 +1,7 @@
 #pragma once
-// FMail 1.22 files from readable descriptions: FMAIL.CFG (18,432 bytes) and FMAIL.AR (a 50-byte
-// header and records of 1,024 bytes), laid out as FMail's own setup program writes them. Every
+// FMail files from readable descriptions: FMAIL.CFG (18,432 bytes) and FMAIL.AR (a 50-byte
+// header and records of 1,024 bytes in FMail 1.2x; of 512 + 10 x n bytes, n export links, in
+// FMail 1.4x to 2.x), laid out as FMail's own setup program writes them. Every
 // default is what a real installation holds, so a description only names what a test is about.
 // Texts longer than their field are cut to it; a text that fills its field has no zero byte.
 #include <array>
@@ -55,8 +56,9 @@ struct FmailAka {
 struct FmailConfig {
   std::uint8_t version_major = 0;
   std::uint8_t version_minor = 94;
-  std::uint32_t created = kFmailStamp;               // stored XOR'ed, as FMail does
-  std::optional<std::uint32_t> stored_stamp;         // the 4 stored bytes themselves, instead
+  std::uint32_t created = kFmailStamp;        // stored XOR'ed, as FMail does
+  std::optional<std::uint32_t> stored_stamp;  // the 4 stored bytes themselves, instead
+  std::uint16_t max_exports = 0;  // offset 42 in FMail 1.4x and later (64 to 256); 0 in 1.2x
   std::string hudson_path = "C:\\FMAIL\\MSGBASE\\";  // field of 48 bytes
   std::array<std::string, 26> group_names;           // group A first; fields of 27 bytes
   std::vector<FmailAka> akas;                        // AKA index 0 first; 32 at most
@@ -79,7 +81,7 @@ struct FmailArea {
   std::string origin;                       // field of 59 bytes
   std::string qwk_name;                     // field of 13 bytes
   BoardOptions options;
-  std::vector<FidoAddress> export_to;  // 64 at most; not read by the tool
+  std::vector<FidoAddress> export_to;  // as many as the layout holds; not read by the tool
 };
 
 struct FmailAreaFile {
@@ -89,12 +91,19 @@ struct FmailAreaFile {
   std::uint16_t header_size = 50;
   std::uint32_t created = kFmailStamp;
   std::uint32_t modified = kFmailStamp + 86400;
-  std::uint16_t record_size = 1024;  // layout of the records written, and the header's value
+  // 0: FMail 1.2x records (1,024 bytes, 64 export nodes of 8 bytes at 247). Otherwise FMail
+  // 1.4x to 2.x records with this many export links ("Max exports", 64 to 256 in FMail): the
+  // fields from the security blocks on 512 bytes lower, the links of 10 bytes from 512 on.
+  std::uint16_t export_links = 0;
+  // The records written are cut or padded to this size, the header's value; default: the size
+  // of the layout's own records.
+  std::optional<std::uint16_t> record_size;
   std::vector<FmailArea> areas;
   // The header's values, when a test wants them to disagree with what is written.
   std::optional<std::uint16_t> stated_record_count;
   std::optional<std::uint16_t> stated_record_size;
 
+  std::uint16_t written_record_size() const;
   std::string bytes() const;
 };
 
