@@ -1,7 +1,8 @@
 #pragma once
 // The sample FMail installation in examples/fmail/: a small point-and-node system on two
 // networks with a Hudson message base, JAM areas of its own, local areas and a pass-through
-// area. make_examples writes it; a test checks that the committed files are still what this
+// area. examples/fmail2x/ holds the same installation as a later FMail (1.4x to 2.x) writes it.
+// make_examples writes both; a test checks that the committed files are still what this
 // description gives. Paths are relative to examples/, where the sample KORVALIN.INI runs.
 #include <cstdint>
 #include <string>
@@ -143,6 +144,22 @@ inline support::FmailAreaFile example_areas() {
       fido("FILES.NEW", "New files on this system", 'E', 50, ""),
       fido("FILES.REQ", "File requests", 'E', 51, ""),
   };
+  return ar;
+}
+
+// The later FMail keeps FMAIL.CFG (now with "Max exports" set) and writes area records with
+// that many export links.
+inline constexpr std::uint16_t kLaterExportLinks = 128;
+
+inline support::FmailConfig later_example_config() {
+  support::FmailConfig cfg = example_config();
+  cfg.max_exports = kLaterExportLinks;
+  return cfg;
+}
+
+inline support::FmailAreaFile later_example_areas() {
+  support::FmailAreaFile ar = example_areas();
+  ar.export_links = kLaterExportLinks;
   return ar;
 }
 

@@ -1,6 +1,7 @@
-// Writes the binary files of the sample installation (examples/fmail/FMAIL.CFG, FMAIL.AR) and
-// the seed corpora of the fuzz targets (fuzz/corpus/<target>/), all through the FMail fixture
-// builder, so that they look like what FMail itself writes.
+// Writes the binary files of the sample installation (examples/fmail/FMAIL.CFG, FMAIL.AR; the
+// same installation in the later FMail layout in examples/fmail2x/) and the seed corpora of the
+// fuzz targets (fuzz/corpus/<target>/), all through the FMail fixture builder, so that they look
+// like what FMail itself writes.
 //
 //   make_examples [source directory]     (default: the current directory)
 #include <filesystem>
@@ -66,6 +67,23 @@ void write_cfg_corpus(const fs::path& dir) {
 
 void write_ar_corpus(const fs::path& dir) {
   write(dir / "example.ar", tools::example_areas().bytes());
+  write(dir / "example_2x.ar", tools::later_example_areas().bytes());
+
+  support::FmailAreaFile widest;  // later layout, 256 links, all in use, the last record cut
+  widest.export_links = 256;
+  widest.areas = {small_area("WIDE", 4, ""), small_area("CUT", 5, "")};
+  for (std::uint16_t i = 0; i < 256; ++i) widest.areas[0].export_to.push_back({2, 280, i, 0});
+  widest.areas[0].options.security = {{{10, 1, 2}, {20, 3, 4}, {30, 5, 6}}};
+  widest.areas[0].qwk_name = "WIDE";
+  std::string wide = widest.bytes();
+  wide.resize(50 + 3072 + 300);  // the second record ends inside its fields
+  write(dir / "widest_2x.ar", wide);
+
+  support::FmailAreaFile narrowest;  // later layout, 64 links, records past the end
+  narrowest.export_links = 64;
+  narrowest.areas = {small_area("NARROW", 6, "msgbase/jam/narrow"), small_area("NEXT", 7, "")};
+  narrowest.stated_record_count = 4;
+  write(dir / "narrowest_2x.ar", narrowest.bytes());
 
   support::FmailAreaFile small;  // short records, group masks past Z, blank paths
   small.record_size = 300;
@@ -112,6 +130,8 @@ int main(int argc, char** argv) {
     const fs::path examples = root / "examples";
     write(examples / "fmail" / "FMAIL.CFG", tools::example_config().bytes());
     write(examples / "fmail" / "FMAIL.AR", tools::example_areas().bytes());
+    write(examples / "fmail2x" / "FMAIL.CFG", tools::later_example_config().bytes());
+    write(examples / "fmail2x" / "FMAIL.AR", tools::later_example_areas().bytes());
     write_cfg_corpus(root / "fuzz" / "corpus" / "fuzz_fmail_cfg");
     write_ar_corpus(root / "fuzz" / "corpus" / "fuzz_fmail_ar");
     write_ini_corpus(root / "fuzz" / "corpus" / "fuzz_readini", examples);

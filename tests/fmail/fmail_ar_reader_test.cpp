@@ -306,20 +306,59 @@ TEST(FmailArReader, RecordCountLargerThanTheFileReadsTheMissingRecordsAsEmpty) {
   EXPECT_EQ(r.lines().back(), "- Closing FMail area-configuration file FM\\FMAIL.AR");
 }
 
-TEST(FmailArReader, RecordCutOffByTheEndOfTheFileEndsWhereTheDataEnds) {
+TEST(FmailArReader, RecordCutShortByTheEndOfTheFileIsSkippedWithAWarning) {
+  // A record whose fields do not all lie in the file would arrive with security levels of 0.
+  // Its fields end at byte 827 of a 1.2x record and at byte 315 of a later one.
+  struct Case {
+    const char* name;
+    std::uint16_t links;
+    std::size_t kept;  // bytes of the third record left in the file
+    bool entered;
+  };
+  const Case cases[] = {
+      {"1.2x, one field byte missing", 0, 827, false},
+      {"1.2x, all fields present", 0, 828, true},
+      {"1.2x, only the signature", 0, 1, false},
+      {"later, one field byte missing", 100, 315, false},
+      {"later, all fields present, no export links", 100, 316, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArRun r;
+    FmailAreaFile ar = numbered_areas(3);
+    ar.record_size.reset();
+    ar.export_links = c.links;
+    ar.stated_record_count = 5;  // records 4 and 5 lie wholly past the end
+    for (FmailArea& a : ar.areas) a.options.security[0].level = 100;
+    std::string bytes = ar.bytes();
+    bytes.resize(50 + 2 * ar.written_record_size() + c.kept);
+    r.fake.fs.put(kAr, bytes);
+    ASSERT_EQ(r.read(), 0);
+    std::vector<std::string> want = {
+        "- Reading " + std::to_string(bytes.size()) + " bytes from file", found("AREA1"),
+        found("AREA2")};
+    want.push_back(c.entered ? found("AREA3") : "? Incomplete area record 3, skipped");
+    want.push_back("- Closing FMail area-configuration file FM\\FMAIL.AR");
+    EXPECT_EQ(r.reads_and_areas(), want);
+    for (const fmail::AreaEntry& e : r.areas) EXPECT_EQ(e.SECURITY1, 100u) << e.TAG;
+  }
+}
+
+TEST(FmailArReader, RecordsCutShortAreCountedFromOneAfterRefills) {
+  // 40 records of 1,024 bytes, the file ending 500 bytes into record 39: the refill reads the
+  // rest, and records 39 and 40 are told apart (cut short, wholly past the end).
   ArRun r;
-  FmailAreaFile ar = numbered_areas(2);
-  ar.areas[1].origin = "A long origin line";
-  ar.areas[1].qwk_name = "QWKNAME";
+  FmailAreaFile ar = numbered_areas(40);
   std::string bytes = ar.bytes();
-  bytes.resize(50 + 1024 + 174 + 6);  // the second record's origin is cut after "A long"
+  bytes.resize(50 + 38 * 1024 + 500);
   r.fake.fs.put(kAr, bytes);
   ASSERT_EQ(r.read(), 0);
-  ASSERT_EQ(r.tags(), numbered_tags(1, 2));
-  EXPECT_EQ(r.areas[1].BOARD, 2u);
-  EXPECT_EQ(r.areas[1].ORIGIN, "A long");
-  EXPECT_EQ(r.areas[1].QWKDESC, "");
-  EXPECT_EQ(r.areas[1].ATTRIBUTES, 33u);
+  EXPECT_EQ(r.tags(), numbered_tags(1, 38));
+  const auto& lines = r.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "? Incomplete area record 39, skipped"), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("? Incomplete"); }),
+            1);
 }
 
 TEST(FmailArReader, RecordSizeZeroReadsTheFirstRecordAgainAndAgain) {
@@ -446,7 +485,8 @@ TEST(FmailArReader, LargeRecordsPastTheEndOfTheFileGiveNoEntries) {
 TEST(FmailArReader, RecordShorterThanItsFieldsReadsTheBytesThatFollowItInTheFile) {
   // With 200-byte records the later fields of a record lie in the records after it. They must
   // come from the file, whether or not the buffer happens to end within them: each record reads
-  // as it does when it is the only record of a file that starts with its bytes.
+  // as it does when it is the only record of a file that starts with its bytes. The last four
+  // records (from 297 on) have fields past the end of the file and are skipped.
   FmailAreaFile ar = numbered_areas(300, 200);
   for (std::size_t k = 0; k < ar.areas.size(); ++k) {
     ar.areas[k].origin = "Origin line of area number " + std::to_string(k + 1);
@@ -456,7 +496,9 @@ TEST(FmailArReader, RecordShorterThanItsFieldsReadsTheBytesThatFollowItInTheFile
   ArRun all;
   all.fake.fs.put(kAr, bytes);
   ASSERT_EQ(all.read(), 0);
-  ASSERT_EQ(all.areas.size(), 300u);
+  ASSERT_EQ(all.areas.size(), 296u);
+  EXPECT_EQ(all.lines()[all.lines().size() - 5], "? Incomplete area record 297, skipped");
+  EXPECT_EQ(all.lines()[all.lines().size() - 2], "? Incomplete area record 300, skipped");
 
   for (std::size_t k = 0; k < 300; ++k) {
     SCOPED_TRACE(k + 1);
@@ -467,6 +509,10 @@ TEST(FmailArReader, RecordShorterThanItsFieldsReadsTheBytesThatFollowItInTheFile
     ArRun r;
     r.fake.fs.put(kAr, alone);
     ASSERT_EQ(r.read(), 0);
+    if (k >= 296) {
+      EXPECT_TRUE(r.areas.empty());
+      continue;
+    }
     ASSERT_EQ(r.areas.size(), 1u);
     EXPECT_EQ(fields(all.areas[k]), fields(r.areas[0]));
   }

@@ -15,42 +15,49 @@
 namespace {
 
 std::string committed(const std::string& name) {
-  std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/fmail/" + name, std::ios::binary);
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(FmailBuilderExamples, CommittedFilesAreWhatTheDescriptionGives) {
   // When this fails after a change of the description: build make_examples and run it in the
   // source directory.
-  EXPECT_TRUE(committed("FMAIL.CFG") == tools::example_config().bytes());
-  EXPECT_TRUE(committed("FMAIL.AR") == tools::example_areas().bytes());
+  EXPECT_TRUE(committed("fmail/FMAIL.CFG") == tools::example_config().bytes());
+  EXPECT_TRUE(committed("fmail/FMAIL.AR") == tools::example_areas().bytes());
+  EXPECT_TRUE(committed("fmail2x/FMAIL.CFG") == tools::later_example_config().bytes());
+  EXPECT_TRUE(committed("fmail2x/FMAIL.AR") == tools::later_example_areas().bytes());
 }
 
 TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) {
-  support::FakeSystem fake;
-  fake.terminal.plain_mode = true;
-  support::write_fmail(fake.fs, "fmail/", tools::example_config(), tools::example_areas());
-  config::Settings settings;
-  settings.FMAIL = "FMAIL\\";
-  config::GroupTables groups;
-  fmail::AreaList areas;
-  std::string hudson;
-  report::Run run(fake.sys);
-  ASSERT_EQ(fmail::read_fmail_cfg(run, settings, groups, areas, hudson), 0);
-  ASSERT_EQ(fmail::read_fmail_ar(run, settings, hudson, areas), 0);
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "fmail2x" : "fmail");
+    support::FakeSystem fake;
+    fake.terminal.plain_mode = true;
+    support::write_fmail(fake.fs, "fmail/",
+                         later ? tools::later_example_config() : tools::example_config(),
+                         later ? tools::later_example_areas() : tools::example_areas());
+    config::Settings settings;
+    settings.FMAIL = "FMAIL\\";
+    config::GroupTables groups;
+    fmail::AreaList areas;
+    std::string hudson;
+    report::Run run(fake.sys);
+    ASSERT_EQ(fmail::read_fmail_cfg(run, settings, groups, areas, hudson), 0);
+    ASSERT_EQ(fmail::read_fmail_ar(run, settings, hudson, areas), 0);
 
-  std::vector<std::string> tags;
-  for (const auto& e : areas) tags.push_back(e.TAG);
-  const std::vector<std::string> want = {
-      "FidoNet netmail", "fsxNet netmail", "BADMAIL",   "DUPES",    "R28.SYSOP", "R28.CHAT",
-      "R28.TECH",        "FIDONEWS",       "FIDOTEST",  "NET_DEV",  "LINUX",     "AMIGA",
-      "RETRO.COMPUTING", "FSX_GEN",        "FSX_BOT",   "FSX_NET",  "FSX_BBS",   "LOCAL.ANNOUNCE",
-      "LOCAL.CHAT",      "LOCAL.SYSOP",    "FILES.NEW", "FILES.REQ"};
-  EXPECT_EQ(tags, want);
-  EXPECT_EQ(areas[4].BASEPATH, "msgbase/hudson/");
-  EXPECT_EQ(areas[10].BASEPATH, "msgbase/jam/linux");
-  EXPECT_TRUE(std::none_of(fake.terminal.lines.begin(), fake.terminal.lines.end(),
-                           [](const std::string& line) { return line.starts_with("?"); }));
+    std::vector<std::string> tags;
+    for (const auto& e : areas) tags.push_back(e.TAG);
+    const std::vector<std::string> want = {
+        "FidoNet netmail", "fsxNet netmail", "BADMAIL",   "DUPES",    "R28.SYSOP", "R28.CHAT",
+        "R28.TECH",        "FIDONEWS",       "FIDOTEST",  "NET_DEV",  "LINUX",     "AMIGA",
+        "RETRO.COMPUTING", "FSX_GEN",        "FSX_BOT",   "FSX_NET",  "FSX_BBS",   "LOCAL.ANNOUNCE",
+        "LOCAL.CHAT",      "LOCAL.SYSOP",    "FILES.NEW", "FILES.REQ"};
+    EXPECT_EQ(tags, want);
+    EXPECT_EQ(areas[4].BASEPATH, "msgbase/hudson/");
+    EXPECT_EQ(areas[10].BASEPATH, "msgbase/jam/linux");
+    EXPECT_TRUE(std::none_of(fake.terminal.lines.begin(), fake.terminal.lines.end(),
+                             [](const std::string& line) { return line.starts_with("?"); }));
+  }
 }
 
 }  // namespace
