@@ -4,13 +4,22 @@
 #include <span>
 
 #include "config/block_reader.h"
+#include "platform/cp437.h"
 #include "report/trace.h"
 
 namespace config {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines written by an editor in UTF-8 are taken in code page 437, like every other text.
+std::string as_cp437(std::string line) {
+  if (std::optional<std::string> converted = platform::utf8_to_cp437(line)) return *converted;
+  return line;
+}
 
 }  // namespace
 
@@ -21,18 +30,20 @@ std::optional<std::string> LineReader::READLINE() {
   KV_ROUTINE("READLINE");
   std::size_t search_from = read_at_;
   for (;;) {
-    const std::size_t end = buffer_.find(kLineEnd, search_from);
+    const std::size_t end = buffer_.find(kLineFeed, search_from);
     if (end != std::string::npos) {
-      std::string line = buffer_.substr(read_at_, end - read_at_);
-      read_at_ = end + kLineEnd.size();
-      return line;
+      // A carriage return right before the line feed belongs to the line end.
+      const std::size_t cut = end > read_at_ && buffer_[end - 1] == kCarriageReturn ? end - 1 : end;
+      std::string line = buffer_.substr(read_at_, cut - read_at_);
+      read_at_ = end + 1;
+      return as_cp437(std::move(line));
     }
     if (unread_bytes_ == 0) {
       if (read_at_ >= buffer_.size()) return std::nullopt;
       std::string line = buffer_.substr(read_at_);
       std::erase(line, kCtrlZ);
       read_at_ = buffer_.size();
-      return line;
+      return as_cp437(std::move(line));
     }
     if (read_at_ == 0 && buffer_.size() >= kBufferCapacity) {
       KV_LINE();
@@ -44,11 +55,15 @@ std::optional<std::string> LineReader::READLINE() {
     }
     buffer_.erase(0, read_at_);
     read_at_ = 0;
-    // The tail was searched already; only its last byte can start a line end that the new
-    // bytes complete.
-    search_from = buffer_.empty() ? 0 : buffer_.size() - 1;
+    // The tail holds no line feed; only the new bytes are searched.
+    search_from = buffer_.size();
     KV_LINE();
     FILLBUFFER();
+    if (at_file_start_) {
+      at_file_start_ = false;
+      // A byte-order mark (Windows editors write one) is no part of the first line.
+      if (buffer_.starts_with(kByteOrderMark)) read_at_ = search_from = kByteOrderMark.size();
+    }
   }
 }
 

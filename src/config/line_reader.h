@@ -16,9 +16,12 @@ class LineReader {
   // `size_bytes` is the file's size from its directory entry: this many bytes are read.
   LineReader(report::Run& run, platform::File& file, std::uint64_t size_bytes);
 
-  // The next line without its line end (carriage return and line feed; a lone one of them is
-  // part of the line), or nullopt once no line is left. Ctrl-Z is dropped only from a last line
-  // that has no line end. A line that has no line end within the 32,000 bytes beginning with it,
+  // The next line without its line end, or nullopt once no line is left. A line ends at a line
+  // feed; a carriage return right before it belongs to the line end (so both DOS and Unix
+  // files read alike), a lone carriage return is part of the line. Ctrl-Z is dropped only from
+  // a last line that has no line end. A byte-order mark at the start of the file is skipped, and
+  // a line that is UTF-8 with non-ASCII characters comes back in code page 437; other lines come
+  // back byte for byte. A line that has no line end within the 32,000 bytes beginning with it,
   // while the file goes on, is reported as corrupt and ends the reading. A short read ends the
   // run (report::ExitRequest).
   std::optional<std::string> READLINE();
@@ -31,7 +34,8 @@ class LineReader {
   platform::File& file_;
   std::uint64_t unread_bytes_;
   std::string buffer_;
-  std::size_t read_at_ = 0;  // 0-based start of the next line in buffer_
+  std::size_t read_at_ = 0;    // 0-based start of the next line in buffer_
+  bool at_file_start_ = true;  // nothing read yet
 };
 
 }  // namespace config

@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -40,6 +41,43 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+bool continuation(std::string_view text, std::size_t at) {
+  return at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80;
+}
+
+// The character starting at `at` and its length in bytes, or length 0 when the bytes there are
+// no well-formed UTF-8 (overlong forms, surrogates and values above U+10FFFF included).
+std::pair<char32_t, std::size_t> utf8_character(std::string_view text, std::size_t at) {
+  const std::uint8_t lead = static_cast<std::uint8_t>(text[at]);
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t lowest = 0;
+  if (lead < 0x80) return {lead, 1};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07, lowest = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!continuation(text, at + i)) return {0, 0};
+    cp = cp << 6 | (static_cast<std::uint8_t>(text[at + i]) & 0x3F);
+  }
+  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, length};
+}
+
+char byte_for_glyph(char32_t cp) {
+  // Every glyph above ASCII stands for exactly one byte.
+  for (std::size_t byte = 0x01; byte < kGlyphs.size(); ++byte) {
+    if (kGlyphs[byte] == cp) return static_cast<char>(byte);
+  }
+  return '?';
+}
+
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -62,6 +100,24 @@ std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (const char c : text) append_cp437_utf8(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  std::string out;
+  bool multi_byte = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [cp, length] = utf8_character(text, at);
+    if (length == 0) return std::nullopt;
+    if (length == 1) {
+      out += text[at];
+    } else {
+      multi_byte = true;
+      out += byte_for_glyph(cp);
+    }
+    at += length;
+  }
+  if (!multi_byte) return std::nullopt;
   return out;
 }
 

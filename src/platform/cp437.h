@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437 as a PC text screen shows it, turned into UTF-8 for a terminal.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,11 @@ void append_cp437_utf8(std::string& out, std::uint8_t byte);
 
 // Every byte as its glyph in UTF-8; the result holds no control characters.
 std::string cp437_to_utf8(std::string_view text);
+
+// Text from an editor that writes UTF-8: when `text` is valid UTF-8 and holds at least one
+// multi-byte character, each such character becomes the byte whose glyph it is ("?" for one
+// without a glyph here) and the ASCII bytes stay. Any other text (ASCII only, or bytes that are
+// no UTF-8, such as code page 437 itself) gives nullopt: it is taken as it is.
+std::optional<std::string> utf8_to_cp437(std::string_view text);
 
 }  // namespace platform

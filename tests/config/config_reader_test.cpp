@@ -173,12 +173,36 @@ TEST_F(ConfigReader, EnvironmentReferencesAreExpandedBeforeTheLineIsRead) {
   EXPECT_EQ(settings.PARENTDIRNAME, "OS2 parent");
 }
 
-TEST_F(ConfigReader, BareLineFeedsMakeOneLine) {
-  const std::vector<std::string> messages = read("[SETTINGS]\nFMAIL=C:\\X\n");
-  EXPECT_EQ(messages, std::vector<std::string>{
-                          "? Unkown section in config-file, line 1: [SETTINGS]\nFMAIL=C:\\X\n, "
-                          "ignored"});
-  EXPECT_EQ(settings.FMAIL, "M:\\FMAIL\\");
+TEST_F(ConfigReader, FilesFromUnixAndWindowsEditorsReadLikeDosFiles) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"CR LF, code page 437",
+       "[SETTINGS]\r\nFMAIL=C:\\X\r\nPARENTDIRNAME=Zur\x81"
+       "ck zur \x9A"
+       "bersicht\r\nBAD\r\n"},
+      {"LF, UTF-8",
+       "[SETTINGS]\nFMAIL=C:\\X\nPARENTDIRNAME=Zur\xC3\xBC"
+       "ck zur \xC3\x9C"
+       "bersicht\nBAD\n"},
+      {"mark, CR LF, UTF-8",
+       "\xEF\xBB\xBF[SETTINGS]\r\nFMAIL=C:\\X\r\nPARENTDIRNAME=Zur\xC3\xBC"
+       "ck zur \xC3\x9C"
+       "bersicht\r\nBAD\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.fake.terminal.lines.clear();
+    settings = {};
+    EXPECT_EQ(read(c.bytes), std::vector<std::string>{"? Incorrect setting, line 4: BAD"});
+    EXPECT_EQ(settings.FMAIL, "C:\\X\\");
+    EXPECT_EQ(settings.PARENTDIRNAME,
+              "Zur\x81"
+              "ck zur \x9A"
+              "bersicht");
+  }
 }
 
 TEST_F(ConfigReader, LineNumbersTooLongForTheMessageBecomeAsterisks) {

@@ -46,7 +46,12 @@ TEST(LineReader, LineEndsAndCtrlZ) {
       {"A\r\n", {"A"}},          // no empty line after the last line end
       {"A\r\n\x1A", {"A", ""}},  // the Ctrl-Z after it makes one more, empty line
       {"A\r\n\r\nB", {"A", "", "B"}},
-      {"A\rB\nC\r\nD\n", {"A\rB\nC", "D\n"}},  // a lone CR or LF belongs to the line
+      {"A=1\nB=2\n", {"A=1", "B=2"}},                  // a bare line feed ends a line too
+      {"A\nB\r\nC\n\r\nD", {"A", "B", "C", "", "D"}},  // mixed line ends
+      {"A\rB\nC\r\r\nD", {"A\rB", "C\r", "D"}},        // only the CR right before LF is line end
+      {"\n\n", {"", ""}},
+      {"\r\n\x1A", {"", ""}},
+      {"A\n\x1A", {"A", ""}},
       {"A\x1A"
        "B\r\nC",
        {"A\x1A"
@@ -61,6 +66,67 @@ TEST(LineReader, LineEndsAndCtrlZ) {
     EXPECT_EQ(read_lines(r, c.bytes).lines, c.want);
     EXPECT_EQ(r.lines(), c.bytes.empty() ? reads({}) : reads({static_cast<int>(c.bytes.size())}));
   }
+}
+
+TEST(LineReader, ByteOrderMarkAndUtf8Lines) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[SETTINGS]\r\nA=1", {"[SETTINGS]", "A=1"}},
+      {"\xEF\xBB\xBF", {}},
+      // Only a mark at the very start is skipped; elsewhere it is a character without a glyph.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFX\n", {"?X"}},
+      {"A\n\xEF\xBB\xBF", {"A", "?"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},  // too short for a mark, and no UTF-8 either
+      // UTF-8 lines become code page 437, character by character.
+      {"N=Zur\xC3\xBC"
+       "ck zur \xC3\x9C"
+       "bersicht\n",
+       {"N=Zur\x81"
+        "ck zur \x9A"
+        "bersicht"}},
+      {"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F\r\n", {"\xC9\xCD\xBB \xE1"}},
+      {"\xE2\x98\xBA\xE2\x8C\x82\xC2\xA0\n", {"\x01\x7F\xFF"}},  // screen glyphs of controls
+      {"\xE2\x82\xAC 5 \xF0\x9F\x98\x80\n", {"? 5 ?"}},          // no glyph for these
+      // Code page 437 lines, and bytes that are no UTF-8, stay as they are.
+      {"N=Zur\x81"
+       "ck\n",
+       {"N=Zur\x81"
+        "ck"}},
+      {"\xC3\xBC\xFF\n", {"\xC3\xBC\xFF"}},  // one bad byte keeps the whole line
+      {"\xC0\xBC\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xE2\x82\n",
+       {"\xC0\xBC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}},  // overlong, surrogate,
+                                                                       // too large, cut short
+      {"\xC3\xBC\n\x81\n", {"\x81", "\x81"}},  // each line is judged on its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    PlainRun r;
+    EXPECT_EQ(read_lines(r, c.bytes).lines, c.want);
+    // The read messages count the bytes of the file.
+    EXPECT_EQ(r.lines(), c.bytes.empty() ? reads({}) : reads({static_cast<int>(c.bytes.size())}));
+  }
+}
+
+TEST(LineReader, BareLineFeedSplitFromItsLineAcrossAReadIsFound) {
+  PlainRun r;
+  const std::string long_line(31997, 'a');
+  // The first read ends with the line's last character, the next one starts with its line feed.
+  const std::string bytes = "XY\n" + long_line + "\nEND";
+  ASSERT_EQ(bytes[32000], '\n');
+
+  EXPECT_EQ(read_lines(r, bytes).lines, (std::vector<std::string>{"XY", long_line, "END"}));
+  EXPECT_EQ(r.lines(), reads({32000, 3, 1}));
+}
+
+TEST(LineReader, ByteOrderMarkLeavesTheFirstLineItsFullRoom) {
+  PlainRun r;
+  const std::string line(31999, 'a');
+  EXPECT_EQ(read_lines(r, "\xEF\xBB\xBF" + line + "\nB").lines,
+            (std::vector<std::string>{line, "B"}));
+  EXPECT_EQ(r.lines(), reads({32000, 3, 1}));
 }
 
 TEST(LineReader, LargeFileIsReadInTwoReadsOnceTheFirstBlockIsUsedUp) {
@@ -92,6 +158,19 @@ TEST(LineReader, LineEndSplitAcrossTwoReadsIsFound) {
 
 TEST(LineReader, LongestLineFitsAndOneMoreCharacterIsCorrupt) {
   {
+    PlainRun r;  // a bare line feed takes one byte less than CR LF
+    const std::string line(31999, 'a');
+    EXPECT_EQ(read_lines(r, line + "\nB").lines, (std::vector<std::string>{line, "B"}));
+  }
+  {
+    PlainRun r;
+    const std::string line(32000, 'a');
+    EXPECT_TRUE(read_lines(r, line + "\nB").lines.empty());
+    std::vector<std::string> want = reads({32000});
+    want.push_back("? End of line not found, current source file is corrupt, skipped");
+    EXPECT_EQ(r.lines(), want);
+  }
+  {
     PlainRun r;
     const std::string line(31998, 'a');
     EXPECT_EQ(read_lines(r, line + "\r\nB").lines, (std::vector<std::string>{line, "B"}));
@@ -99,7 +178,8 @@ TEST(LineReader, LongestLineFitsAndOneMoreCharacterIsCorrupt) {
   {
     PlainRun r;
     const std::string line(31999, 'a');
-    // After the empty first line the refill leaves 31,999 characters and the carriage return.
+    // After the empty first line the refill leaves 31,999 characters and the carriage return,
+    // which cannot tell yet whether it ends the line.
     EXPECT_EQ(read_lines(r, "\r\n" + line + "\r\nB").lines, std::vector<std::string>{""});
     std::vector<std::string> want = reads({32000, 2});
     want.push_back("? End of line not found, current source file is corrupt, skipped");

@@ -41,4 +41,13 @@ TEST(Cp437, NoByteTurnsIntoAControlCharacter) {
   }
 }
 
+TEST(Cp437, EveryGlyphWrittenInUtf8ComesBackAsItsByte) {
+  std::string all;
+  for (int b = 0x01; b < 256; ++b) all += static_cast<char>(b);
+  // 0x00 shows as a blank like 0x20, so a blank in UTF-8 text stays 0x20.
+  EXPECT_EQ(platform::utf8_to_cp437(platform::cp437_to_utf8(all)), all);
+  EXPECT_EQ(platform::utf8_to_cp437("plain ASCII"), std::nullopt);
+  EXPECT_EQ(platform::utf8_to_cp437(""), std::nullopt);
+}
+
 }  // namespace

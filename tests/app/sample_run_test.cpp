@@ -1,0 +1,88 @@
+// The sample installation of examples/, converted in-process with its configuration file saved
+// the ways today's editors save it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/main_routine.h"
+#include "support/fake_system.h"
+
+namespace {
+
+std::string committed(const std::string& relative) {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/" + relative, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct SampleRun {
+  std::string mareas;
+  std::string table;
+  std::vector<std::string> warnings;  // "?" and "!" lines
+};
+
+SampleRun convert_sample(const std::string& ini) {
+  support::FakeSystem fake;
+  fake.terminal.plain_mode = true;
+  fake.fs.put("KORVALIN.INI", ini);
+  fake.fs.put("fmail/FMAIL.CFG", committed("fmail/FMAIL.CFG"));
+  fake.fs.put("fmail/FMAIL.AR", committed("fmail/FMAIL.AR"));
+  SampleRun out;
+  EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 0);
+  out.mareas = fake.fs.get("concord/MAREAS.DAT").value_or("");
+  out.table = fake.fs.get("/opt/korvalin/AREAS.FDD").value_or("");
+  for (const std::string& line : fake.terminal.lines)
+    if (line.starts_with("?") || line.starts_with("!")) out.warnings.push_back(line);
+  return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(SampleRun, LineEndsAndCharacterSetOfTheConfigurationChangeNothing) {
+  const std::string dos = committed("KORVALIN.INI");
+  ASSERT_NE(dos.find("\r\n"), std::string::npos) << "the sample keeps its DOS bytes";
+  const SampleRun want = convert_sample(dos);
+  ASSERT_GT(want.mareas.size(), 405u * 20);
+  EXPECT_EQ(want.warnings, std::vector<std::string>{});
+
+  const std::string unix_ini = replaced(dos, "\r\n", "\n");
+  // The sample is ASCII, so in UTF-8 it is the same bytes behind the mark Notepad writes.
+  const std::string windows_ini = "\xEF\xBB\xBF" + dos;
+  for (const std::string& ini : {unix_ini, windows_ini}) {
+    SCOPED_TRACE(ini.substr(0, 3) == "\xEF\xBB\xBF" ? "UTF-8 with a byte-order mark" : "LF");
+    const SampleRun got = convert_sample(ini);
+    EXPECT_EQ(got.warnings, std::vector<std::string>{});
+    EXPECT_TRUE(got.mareas == want.mareas);
+    EXPECT_TRUE(got.table == want.table);
+  }
+}
+
+TEST(SampleRun, AUtf8NameReachesConcordInCodePage437) {
+  const std::string dos = committed("KORVALIN.INI");
+  const std::string name = "PARENTDIRNAME=Back to the group list";
+  ASSERT_NE(dos.find(name), std::string::npos);
+  const std::string cp437 = replaced(dos, name,
+                                     "PARENTDIRNAME=Zur\x81"
+                                     "ck zur \x9A"
+                                     "bersicht");
+  // The same name as a Linux editor saves it: UTF-8, LF line ends, here with a mark in front.
+  const std::string utf8 = "\xEF\xBB\xBF" + replaced(replaced(dos, name,
+                                                              "PARENTDIRNAME=Zur\xC3\xBC"
+                                                              "ck zur \xC3\x9C"
+                                                              "bersicht"),
+                                                     "\r\n", "\n");
+  const SampleRun want = convert_sample(cp437);
+  ASSERT_NE(want.mareas.find("Zur\x81"
+                             "ck zur \x9A"
+                             "bersicht"),
+            std::string::npos);
+  EXPECT_TRUE(convert_sample(utf8).mareas == want.mareas);
+}
+
+}  // namespace
