@@ -48,15 +48,38 @@ bool AreaDatabase::CREATEDBAS() {
   return true;
 }
 
-void AreaDatabase::first() { table_->go_top(); }
-bool AreaDatabase::at_end() const { return table_->at_end(); }
-void AreaDatabase::skip() { table_->skip(); }
-std::string AreaDatabase::AREATAG() const { return table_->get_text("AREATAG"); }
-long AreaDatabase::CBOARD() const { return static_cast<long>(table_->get_number("CBOARD")); }
-void AreaDatabase::set_CONVERTED(bool converted) { table_->set_logical("CONVERTED", converted); }
+std::vector<StoredBoard> AreaDatabase::rows() {
+  std::vector<StoredBoard> out;
+  out.reserve(table_->record_count());
+  for (table_->go_top(); !table_->at_end(); table_->skip())
+    out.push_back({table_->get_text("AREATAG"), static_cast<long>(table_->get_number("CBOARD"))});
+  walking_ = false;
+  return out;
+}
+
+void AreaDatabase::reset_CONVERTED() {
+  for (table_->go_top(); !table_->at_end(); table_->skip()) table_->set_logical("CONVERTED", false);
+  walking_ = false;
+}
+
+// CONVERTED is not the index key, so setting it leaves the index order, and the walk, as it is.
+void AreaDatabase::go_to_row(std::size_t row) {
+  if (!walking_ || row < row_) {
+    table_->go_top();
+    row_ = 0;
+    walking_ = true;
+  }
+  for (; row_ < row; ++row_) table_->skip();
+}
+
+void AreaDatabase::set_CONVERTED(std::size_t row, bool converted) {
+  go_to_row(row);
+  table_->set_logical("CONVERTED", converted);
+}
 
 void AreaDatabase::append(const std::string& area_tag, long board, bool converted) {
   table_->append_blank();
+  walking_ = false;
   table_->set_text("AREATAG", area_tag);
   table_->set_number("CBOARD", board);
   table_->set_logical("CONVERTED", converted);

@@ -1,9 +1,12 @@
 #pragma once
 // The area database: which Concord board number each converted area received, kept from run to
 // run in AREAS.FDD (dBASE III) with the index AREAS.FDI on CBOARD, in the program directory.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "concord/board_plan.h"
 #include "report/run.h"
 
 namespace dbase {
@@ -23,13 +26,12 @@ class AreaDatabase {
   // Creates an empty database; ends the run when the table file cannot be created.
   bool CREATEDBAS();
 
-  // Walking in index order: ascending CBOARD, equal boards in record order.
-  void first();
-  bool at_end() const;
-  void skip();
-  std::string AREATAG() const;  // as stored, blank-padded
-  long CBOARD() const;          // a blank field counts as 0
-  void set_CONVERTED(bool converted);
+  // The records in index order (ascending CBOARD, equal boards in record order); a row below
+  // is a position in this list.
+  std::vector<StoredBoard> rows();
+  // Sets CONVERTED false in every record.
+  void reset_CONVERTED();
+  void set_CONVERTED(std::size_t row, bool converted);
   // Appends a record with these values (keeping the index up to date).
   void append(const std::string& area_tag, long board, bool converted);
   // Writes every change back and closes table and index.
@@ -40,6 +42,10 @@ class AreaDatabase {
   report::Run& run_;
   std::string dir_;
   std::unique_ptr<dbase::DbaseTable> table_;
+  std::size_t row_ = 0;   // of the table's current record in index order, while walking
+  bool walking_ = false;  // false after an append has moved the table off the walk
+
+  void go_to_row(std::size_t row);
 };
 
 }  // namespace concord

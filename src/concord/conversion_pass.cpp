@@ -1,31 +1,19 @@
 #include "concord/conversion_pass.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "codec/text.h"
 #include "concord/area_database.h"
-#include "concord/fillers.h"
+#include "concord/board_plan.h"
 #include "concord/record_writer.h"
 #include "report/trace.h"
 
 namespace concord {
 namespace {
 
-// A count setting's whole part, kept within what a file of 405-byte records can hold.
-std::uint64_t whole_count(double value) {
-  if (!(value > 0)) return 0;
-  return static_cast<std::uint64_t>(std::min(value, 4294967295.0));
-}
-
-// Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
-// back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
-// would gain a new record on every run.
-std::string tag_key(const std::string& tag) { return codec::trim(codec::upper(tag)); }
-
+// Carries the board plan out: the records through WRITECONAR into a replacement of MAREAS.DAT,
+// the database changes into the area database, the messages through STDOUT, all in plan order.
 class Pass {
  public:
   Pass(report::Run& run, const config::Settings& settings, const config::GroupTables& groups)
@@ -34,30 +22,17 @@ class Pass {
   int run(fmail::AreaList& areas, fmail::AreaList& directory_entries) {
     if (!open_output()) return 5;
 
-    if (settings_.STRUCTURED) {
-      for (fmail::AreaEntry& entry : directory_entries)
-        if (!write(entry)) return fail();
-      const std::uint64_t reserve = std::min<std::uint64_t>(whole_count(settings_.DIRRESERVE), 100);
-      for (std::uint64_t n = directory_entries.size(); n < reserve; ++n) {
-        fmail::AreaEntry filler = reserved_for_directory();
-        if (!write(filler)) return fail();
-      }
-    }
+    const Plan directory_section = plan_directory_section(directory_entries, settings_);
+    if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
-    if (settings_.KEEPBOARDNUMBERS) {
-      if (!keep_board_numbers(areas)) return fail();
-    } else {
-      for (fmail::AreaEntry& entry : areas)
-        if (!write(entry)) return fail();
-    }
+    std::vector<StoredBoard> rows;
+    if (settings_.KEEPBOARDNUMBERS) rows = open_database();
+    const Plan rest = plan_area_sections(areas, written_, rows, settings_);
+    if (!carry_out(rest, areas, directory_entries)) return fail();
 
-    run_.STDOUT("- Creating reserved areas");
-    const std::uint64_t total = whole_count(settings_.RESERVEAREAS);
-    while (written_ < total) {
-      fmail::AreaEntry filler = reserved_for_area();
-      if (!write(filler)) return fail();
-    }
-
+    // The database was written back above, before MAREAS.DAT takes the old file's place: a
+    // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
+    // the database would have its areas renumbered on the next run.
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     KV_LINE();
     if (!output_->commit()) {
@@ -92,6 +67,52 @@ class Pass {
     return true;
   }
 
+  // Opened after the directory section is written; the rows in index order.
+  std::vector<StoredBoard> open_database() {
+    database_ = std::make_unique<AreaDatabase>(run_, run_.state().PROGDIR);
+    KV_LINE();
+    if (!database_->OPENDBASE()) {
+      KV_LINE();
+      database_->CREATEDBAS();
+    }
+    return database_->rows();
+  }
+
+  // False once a record could not be written; the steps after it are not taken.
+  bool carry_out(const Plan& plan, fmail::AreaList& areas, fmail::AreaList& directory_entries) {
+    for (const PlanStep& step : plan) {
+      switch (step.kind) {
+        case PlanStep::Kind::kSay:
+          run_.STDOUT(step.text);
+          break;
+        case PlanStep::Kind::kResetFlags:
+          database_->reset_CONVERTED();
+          break;
+        case PlanStep::Kind::kWriteDirectory:
+          if (!write(directory_entries[step.index])) return false;
+          break;
+        case PlanStep::Kind::kWriteArea: {
+          fmail::AreaEntry& entry = areas[step.index];
+          if (step.convert_row) database_->set_CONVERTED(*step.convert_row, true);
+          if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
+          entry.WRITTEN = true;
+          if (!write(entry)) return false;
+          break;
+        }
+        case PlanStep::Kind::kWriteFillers:
+          for (std::uint64_t k = 0; k < step.count; ++k) {
+            fmail::AreaEntry filler = filler_entry(step.filler, step.board + k);
+            if (!write(filler)) return false;
+          }
+          break;
+        case PlanStep::Kind::kCloseDatabase:
+          close_database();
+          break;
+      }
+    }
+    return true;
+  }
+
   bool write(fmail::AreaEntry& entry) {
     KV_LINE();
     if (!WRITECONAR(run_, entry, *output_, path_, settings_, groups_)) return false;
@@ -99,78 +120,19 @@ class Pass {
     return true;
   }
 
-  // Areas the database knows go to their stored board numbers, with fillers in the gaps; the
-  // others follow and are added to the database.
-  bool keep_board_numbers(fmail::AreaList& areas) {
-    database_ = std::make_unique<AreaDatabase>(run_, run_.state().PROGDIR);
-    KV_LINE();
-    if (!database_->OPENDBASE()) {
-      KV_LINE();
-      database_->CREATEDBAS();
-    }
-    AreaDatabase& db = *database_;
-
-    db.first();
-    run_.STDOUT("- Resetting area status in database");
-    for (; !db.at_end(); db.skip()) db.set_CONVERTED(false);
-
-    // Entries by tag, in list order, and how many of them are written: a database record takes
-    // the first of its tag still unwritten, so two entries of one tag pair with two records and
-    // no more.
-    struct Unwritten {
-      std::vector<std::size_t> entries;
-      std::size_t next = 0;
-    };
-    std::unordered_map<std::string, Unwritten> unwritten;
-    unwritten.reserve(areas.size());
-    for (std::size_t i = 0; i < areas.size(); ++i)
-      unwritten[tag_key(areas[i].TAG)].entries.push_back(i);
-
-    db.first();
-    run_.STDOUT("- Converting areas already present in database");
-    for (; !db.at_end(); db.skip()) {
-      const std::string stored = codec::trim(db.AREATAG());
-      const long board = db.CBOARD();
-      const auto found = unwritten.find(stored);
-      if (found == unwritten.end() || found->second.next == found->second.entries.size()) continue;
-      fmail::AreaEntry& entry = areas[found->second.entries[found->second.next]];
-      if (static_cast<long long>(written_) < board) {
-        while (static_cast<long long>(written_) < board - 1) {
-          fmail::AreaEntry filler = no_area_defined(static_cast<std::uint32_t>(written_ + 1));
-          if (!write(filler)) return false;
-        }
-        entry.WRITTEN = true;
-        db.set_CONVERTED(true);
-        ++found->second.next;
-        if (!write(entry)) return false;
-      } else {
-        run_.STDOUT("? Cannot set area " + stored + " for board " + std::to_string(board) +
-                    ", already in use");
-      }
-    }
-
-    run_.STDOUT("- Converting areas not present in database");
-    for (fmail::AreaEntry& entry : areas) {
-      if (entry.WRITTEN) continue;
-      db.append(codec::upper(entry.TAG), static_cast<long>(written_ + 1), true);
-      entry.WRITTEN = true;
-      if (!write(entry)) return false;
-    }
-
+  // Writes the database's changes back, on success and when a record could not be written.
+  void close_database() {
+    if (!database_ || !database_->is_open()) return;
     run_.STDOUT("- Closing database");
     KV_LINE();
-    db.close();
+    database_->close();
     database_.reset();
-    return true;
   }
 
-  // A record could not be written: close what is open and give up; MAREAS.DAT stays as it was.
+  // A record could not be written: close what is open and give up; MAREAS.DAT stays as it was,
+  // the database keeps the changes made so far.
   int fail() {
-    if (database_ && database_->is_open()) {
-      run_.STDOUT("- Closing database");
-      KV_LINE();
-      database_->close();
-    }
+    close_database();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     output_.reset();
     return 5;

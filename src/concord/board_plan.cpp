@@ -1,0 +1,145 @@
+#include "concord/board_plan.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "codec/text.h"
+#include "concord/fillers.h"
+
+namespace concord {
+namespace {
+
+// A count setting's whole part, kept within what a file of 405-byte records can hold.
+std::uint64_t whole_count(double value) {
+  if (!(value > 0)) return 0;
+  return static_cast<std::uint64_t>(std::min(value, 4294967295.0));
+}
+
+// Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
+// back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
+// would gain a new record on every run.
+std::string tag_key(const std::string& tag) { return codec::trim(codec::upper(tag)); }
+
+PlanStep say(std::string text) {
+  PlanStep step;
+  step.kind = PlanStep::Kind::kSay;
+  step.text = std::move(text);
+  return step;
+}
+
+PlanStep marker(PlanStep::Kind kind) {
+  PlanStep step;
+  step.kind = kind;
+  return step;
+}
+
+// Plans one record of an entry on the next board.
+PlanStep& write(Plan& plan, PlanStep::Kind kind, std::size_t index, std::uint64_t& written) {
+  PlanStep& step = plan.emplace_back();
+  step.kind = kind;
+  step.index = index;
+  step.board = ++written;
+  return step;
+}
+
+// Plans fillers on the next boards until `written` reaches `until`.
+void fill(Plan& plan, Filler filler, std::uint64_t& written, std::uint64_t until) {
+  if (written >= until) return;
+  PlanStep& step = plan.emplace_back();
+  step.kind = PlanStep::Kind::kWriteFillers;
+  step.filler = filler;
+  step.board = written + 1;
+  step.count = until - written;
+  written = until;
+}
+
+// Areas the database knows go to their stored board numbers, with fillers in the gaps; the
+// others follow and are added to the database. `written` counts the records planned so far.
+void keep_board_numbers(Plan& plan, const fmail::AreaList& areas,
+                        const std::vector<StoredBoard>& rows, std::uint64_t& written) {
+  plan.push_back(say("- Resetting area status in database"));
+  plan.push_back(marker(PlanStep::Kind::kResetFlags));
+
+  // Entries by tag, in list order, and how many of them are written: a database record takes
+  // the first of its tag still unwritten, so two entries of one tag pair with two records and
+  // no more.
+  struct Unwritten {
+    std::vector<std::size_t> entries;
+    std::size_t next = 0;
+  };
+  std::unordered_map<std::string, Unwritten> unwritten;
+  unwritten.reserve(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    unwritten[tag_key(areas[i].TAG)].entries.push_back(i);
+  std::vector<bool> is_written(areas.size(), false);
+
+  plan.push_back(say("- Converting areas already present in database"));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::string stored = codec::trim(rows[row].AREATAG);
+    const long board = rows[row].CBOARD;
+    const auto found = unwritten.find(stored);
+    if (found == unwritten.end() || found->second.next == found->second.entries.size()) continue;
+    if (static_cast<long long>(written) < board) {
+      fill(plan, Filler::kNoAreaDefined, written, static_cast<std::uint64_t>(board - 1));
+      const std::size_t entry = found->second.entries[found->second.next++];
+      write(plan, PlanStep::Kind::kWriteArea, entry, written).convert_row = row;
+      is_written[entry] = true;
+    } else {
+      plan.push_back(say("? Cannot set area " + stored + " for board " + std::to_string(board) +
+                         ", already in use"));
+    }
+  }
+
+  plan.push_back(say("- Converting areas not present in database"));
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (is_written[i]) continue;
+    PlanStep& step = write(plan, PlanStep::Kind::kWriteArea, i, written);
+    step.append = StoredBoard{codec::upper(areas[i].TAG), static_cast<long>(step.board)};
+  }
+
+  plan.push_back(marker(PlanStep::Kind::kCloseDatabase));
+}
+
+}  // namespace
+
+fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
+  switch (kind) {
+    case Filler::kReservedForDirectory:
+      return reserved_for_directory();
+    case Filler::kNoAreaDefined:
+      return no_area_defined(static_cast<std::uint32_t>(board_no));
+    case Filler::kReservedForArea:
+      break;
+  }
+  return reserved_for_area();
+}
+
+Plan plan_directory_section(const fmail::AreaList& directory_entries,
+                            const config::Settings& settings) {
+  Plan plan;
+  if (!settings.STRUCTURED) return plan;
+  std::uint64_t written = 0;
+  for (std::size_t i = 0; i < directory_entries.size(); ++i)
+    write(plan, PlanStep::Kind::kWriteDirectory, i, written);
+  const std::uint64_t reserve = std::min<std::uint64_t>(whole_count(settings.DIRRESERVE), 100);
+  fill(plan, Filler::kReservedForDirectory, written, reserve);
+  return plan;
+}
+
+Plan plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
+                        const std::vector<StoredBoard>& rows, const config::Settings& settings) {
+  Plan plan;
+  std::uint64_t written = directory_records;
+  if (settings.KEEPBOARDNUMBERS) {
+    keep_board_numbers(plan, areas, rows, written);
+  } else {
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      write(plan, PlanStep::Kind::kWriteArea, i, written);
+  }
+
+  plan.push_back(say("- Creating reserved areas"));
+  fill(plan, Filler::kReservedForArea, written, whole_count(settings.RESERVEAREAS));
+  return plan;
+}
+
+}  // namespace concord

@@ -1,0 +1,70 @@
+#pragma once
+// The board numbers of MAREAS.DAT: which record lands on which board, what the area database
+// learns from it and what is reported on the way. The plan touches no file; the conversion pass
+// carries its steps out in order, so a failed write stops it exactly where the plan stood.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "fmail/area_entry.h"
+
+namespace concord {
+
+// One record of the area database as the plan sees it.
+struct StoredBoard {
+  std::string AREATAG;  // as stored (upper case, blank-padded)
+  long CBOARD = 0;
+  bool operator==(const StoredBoard&) const = default;
+};
+
+enum class Filler { kReservedForDirectory, kNoAreaDefined, kReservedForArea };
+
+struct PlanStep {
+  enum class Kind {
+    kSay,             // report `text`
+    kWriteDirectory,  // write directory entry `index` on `board`
+    kWriteArea,       // write area entry `index` on `board`, after its database change
+    kWriteFillers,    // write `count` fillers of kind `filler` on the boards from `board` on
+    kResetFlags,      // set CONVERTED false in every stored record
+    kCloseDatabase,   // the database has learnt everything: close it
+  };
+  Kind kind = Kind::kSay;
+  std::string text;
+  std::size_t index = 0;
+  std::uint64_t board = 0;  // 1-based; of the first record of a run of fillers
+  std::uint64_t count = 0;
+  Filler filler = Filler::kReservedForArea;
+  // The database change that goes with writing an area, made just before the write: the stored
+  // record (position in index order) that takes the area gets CONVERTED true, or a record is
+  // appended with CONVERTED true.
+  std::optional<std::size_t> convert_row;
+  std::optional<StoredBoard> append;
+};
+
+// A run of fillers is one step, so a large RESERVEAREAS costs no memory.
+using Plan = std::vector<PlanStep>;
+
+// The filler record of `kind` on board `board_no`.
+fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no);
+
+// The directory section (empty unless STRUCTURED): the directory entries in their order, then
+// "Reserved for directory" fillers up to DIRRESERVE records (at most 100). The database is
+// opened only after this section is written, so it is planned on its own.
+Plan plan_directory_section(const fmail::AreaList& directory_entries,
+                            const config::Settings& settings);
+
+// The rest of the file, from board `directory_records + 1` on. Without KEEPBOARDNUMBERS the
+// areas in list order. With it, `rows` is the database in index order (ascending CBOARD, equal
+// boards in record order): every row's flag is reset; a row whose tag (trimmed) equals an
+// unwritten area's tag (upper-cased, trimmed) and whose board is still free takes the first
+// such area onto that board, "No area defined for board " fillers filling the gap; a row whose
+// board is taken reports "? Cannot set area ... already in use"; the areas left follow in list
+// order on the next boards and are appended to the database. Then "Reserved for an area"
+// fillers up to RESERVEAREAS records in all.
+Plan plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
+                        const std::vector<StoredBoard>& rows, const config::Settings& settings);
+
+}  // namespace concord

@@ -1,0 +1,348 @@
+#include "concord/board_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using concord::Plan;
+using concord::PlanStep;
+using concord::StoredBoard;
+using Texts = std::vector<std::string>;
+
+fmail::AreaList entries(const Texts& tags) {
+  fmail::AreaList list;
+  for (const std::string& tag : tags) {
+    fmail::AreaEntry e;
+    e.TAG = e.COMMENT = tag;
+    list.push_back(e);
+  }
+  return list;
+}
+
+// What a plan does, in the terms a user sees: the TAG of every board in order (a run of equal
+// tags as "TAG xN"), the reported messages in order, and the database changes.
+struct Outcome {
+  Texts boards;
+  Texts messages;
+  std::vector<std::size_t> converted_rows;
+  std::vector<StoredBoard> appended;
+};
+
+// Runs of equal tags collapse to "TAG xN".
+struct BoardList {
+  void add(const std::string& tag) {
+    if (!out.empty() && tag == last) {
+      out.back() = tag + " x" + std::to_string(++run);
+      return;
+    }
+    last = tag;
+    run = 1;
+    out.push_back(tag);
+  }
+  Texts out;
+  std::string last;
+  std::size_t run = 0;
+};
+
+Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
+                  const std::vector<StoredBoard>& rows, const config::Settings& settings) {
+  const fmail::AreaList areas = entries(area_tags);
+  const fmail::AreaList dirs = entries(directory_tags);
+  Plan plan = concord::plan_directory_section(dirs, settings);
+  const std::size_t directory_records = [&] {
+    std::size_t n = 0;
+    for (const PlanStep& s : plan) n += s.kind == PlanStep::Kind::kWriteFillers ? s.count : 1;
+    return n;
+  }();
+  for (PlanStep& s : concord::plan_area_sections(areas, directory_records, rows, settings))
+    plan.push_back(std::move(s));
+
+  Outcome out;
+  BoardList boards;
+  std::size_t written = 0;
+  for (const PlanStep& s : plan) {
+    switch (s.kind) {
+      case PlanStep::Kind::kSay:
+        out.messages.push_back(s.text);
+        break;
+      case PlanStep::Kind::kWriteDirectory:
+        EXPECT_EQ(s.board, ++written);
+        boards.add(dirs[s.index].TAG);
+        break;
+      case PlanStep::Kind::kWriteArea:
+        EXPECT_EQ(s.board, ++written);
+        boards.add(areas[s.index].TAG);
+        if (s.convert_row) out.converted_rows.push_back(*s.convert_row);
+        if (s.append) out.appended.push_back(*s.append);
+        break;
+      case PlanStep::Kind::kWriteFillers:
+        EXPECT_EQ(s.board, written + 1);
+        for (std::uint64_t k = 0; k < s.count; ++k)
+          boards.add(concord::filler_entry(s.filler, ++written).TAG);
+        break;
+      case PlanStep::Kind::kResetFlags:
+      case PlanStep::Kind::kCloseDatabase:
+        break;
+    }
+  }
+  out.boards = boards.out;
+  return out;
+}
+
+config::Settings settings(bool structured, double dir_reserve, bool keep, double reserve) {
+  config::Settings s;
+  s.STRUCTURED = structured;
+  s.DIRRESERVE = dir_reserve;
+  s.KEEPBOARDNUMBERS = keep;
+  s.RESERVEAREAS = reserve;
+  return s;
+}
+
+std::string no_area(int board) { return "No area defined for board " + std::to_string(board); }
+
+const Texts kKeepMessages = {
+    "- Resetting area status in database", "- Converting areas already present in database",
+    "- Converting areas not present in database", "- Creating reserved areas"};
+
+// Every message of a KEEPBOARDNUMBERS plan, with the "already in use" ones where they belong.
+Texts keep_messages(const Texts& in_use) {
+  Texts all(kKeepMessages.begin(), kKeepMessages.begin() + 2);
+  all.insert(all.end(), in_use.begin(), in_use.end());
+  all.insert(all.end(), kKeepMessages.begin() + 2, kKeepMessages.end());
+  return all;
+}
+
+TEST(BoardPlan, TheSectionsAndTheStoredBoardNumbers) {
+  const Texts three_groups = {"G1", "..", "G2", "..", "G3", ".."};
+  const Texts areas120 = [] {
+    Texts t;
+    for (int i = 0; i < 120; ++i) t.push_back("A" + std::to_string(i));
+    return t;
+  }();
+  struct Case {
+    const char* what;
+    Texts areas;
+    Texts directory_entries;
+    config::Settings settings;
+    std::vector<StoredBoard> rows;
+    Texts boards;
+    Texts messages;
+    std::vector<std::size_t> converted_rows;
+    std::vector<StoredBoard> appended;
+  };
+  const Case cases[] = {
+      {"plain: board k is the k-th area",
+       {"A", "B", "C"},
+       {},
+       settings(false, 0, false, 0),
+       {},
+       {"A", "B", "C"},
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"three groups, DIRRESERVE 20: 14 directory fillers, first area on 21",
+       {"A", "B"},
+       three_groups,
+       settings(true, 20, false, 0),
+       {},
+       {"G1", "..", "G2", "..", "G3", "..", "Reserved for directory x14", "A", "B"},
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"three groups, DIRRESERVE 4: no filler, first area on 7",
+       {"A"},
+       three_groups,
+       settings(true, 4, false, 0),
+       {},
+       {"G1", "..", "G2", "..", "G3", "..", "A"},
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"DIRRESERVE without STRUCTURED does nothing",
+       {"A"},
+       three_groups,
+       settings(false, 20, false, 0),
+       {},
+       {"A"},
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"DIRRESERVE above 100 counts as 100",
+       {"A"},
+       {"G1", ".."},
+       settings(true, 250, false, 0),
+       {},
+       {"G1", "..", "Reserved for directory x98", "A"},
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"RESERVEAREAS 300 after 120 records: 180 fillers",
+       areas120,
+       {},
+       settings(false, 0, false, 300),
+       {},
+       [&] {
+         Texts t = areas120;
+         t.push_back("Reserved for an area x180");
+         return t;
+       }(),
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"RESERVEAREAS 100 after 120 records: none",
+       areas120,
+       {},
+       settings(false, 0, false, 100),
+       {},
+       areas120,
+       {"- Creating reserved areas"},
+       {},
+       {}},
+      {"A at 3 and B at 5 keep their boards, C is new",
+       {"A", "B", "C"},
+       {},
+       settings(false, 0, true, 0),
+       {{"A", 3}, {"B", 5}},
+       {no_area(1), no_area(2), "A", no_area(4), "B", "C"},
+       keep_messages({}),
+       {0, 1},
+       {{"C", 6}}},
+      {"A removed: its board becomes a filler, its record is not converted",
+       {"B", "C"},
+       {},
+       settings(false, 0, true, 0),
+       {{"A", 3}, {"B", 5}},
+       {no_area(1), no_area(2), no_area(3), no_area(4), "B", "C"},
+       keep_messages({}),
+       {1},
+       {{"C", 6}}},
+      {"a removed highest board goes to the next new area",
+       {"A", "NEW"},
+       {},
+       settings(false, 0, true, 0),
+       {{"A", 1}, {"B", 2}},
+       {"A", "NEW"},
+       keep_messages({}),
+       {0},
+       {{"NEW", 2}}},
+      {"the directory section pushes colliding stored areas to new numbers",
+       {"A", "B"},
+       {"G1", ".."},
+       settings(true, 0, true, 0),
+       {{"A", 1}, {"B", 2}},
+       {"G1", "..", "A", "B"},
+       keep_messages({"? Cannot set area A for board 1, already in use",
+                      "? Cannot set area B for board 2, already in use"}),
+       {},
+       {{"A", 3}, {"B", 4}}},
+      {"board 0 is always in use",
+       {"A"},
+       {},
+       settings(false, 0, true, 0),
+       {{"A", 0}},
+       {"A"},
+       keep_messages({"? Cannot set area A for board 0, already in use"}),
+       {},
+       {{"A", 1}}},
+      {"an empty database gives the plain order and learns every area",
+       {"X", "Y"},
+       {},
+       settings(false, 0, true, 0),
+       {},
+       {"X", "Y"},
+       keep_messages({}),
+       {},
+       {{"X", 1}, {"Y", 2}}},
+      {"tags match upper-cased and trimmed; stored tags are blank-padded",
+       {"a", " LEAD"},
+       {},
+       settings(false, 0, true, 0),
+       {{"A" + std::string(59, ' '), 1}, {"LEAD" + std::string(56, ' '), 2}},
+       {"a", " LEAD"},
+       keep_messages({}),
+       {0, 1},
+       {}},
+      {"two entries of one tag pair with two records and no more",
+       {"DUP", "OTHER", "DUP"},
+       {},
+       settings(false, 0, true, 0),
+       {{"DUP", 1}, {"OTHER", 2}, {"DUP", 3}, {"DUP", 4}},
+       {"DUP", "OTHER", "DUP"},
+       keep_messages({}),
+       {0, 1, 2},
+       {}},
+      {"stored areas and RESERVEAREAS together",
+       {"A"},
+       {},
+       settings(false, 0, true, 4),
+       {{"A", 2}},
+       {no_area(1), "A", "Reserved for an area x2"},
+       keep_messages({}),
+       {0},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome got = carry_out(c.areas, c.directory_entries, c.rows, c.settings);
+    EXPECT_EQ(got.boards, c.boards);
+    EXPECT_EQ(got.messages, c.messages);
+    EXPECT_EQ(got.converted_rows, c.converted_rows);
+    EXPECT_EQ(got.appended, c.appended);
+  }
+}
+
+// The order of steps is what the pass carries out, so a failed write stops the database changes
+// and the messages exactly there.
+TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
+  const fmail::AreaList areas = entries({"B", "A", "C"});
+  const Plan plan =
+      concord::plan_area_sections(areas, 1, {{"A", 1}, {"B", 3}}, settings(true, 0, true, 5));
+  Texts steps;
+  for (const PlanStep& s : plan) {
+    switch (s.kind) {
+      case PlanStep::Kind::kSay:
+        steps.push_back("say " + s.text);
+        break;
+      case PlanStep::Kind::kResetFlags:
+        steps.push_back("reset");
+        break;
+      case PlanStep::Kind::kCloseDatabase:
+        steps.push_back("close");
+        break;
+      case PlanStep::Kind::kWriteDirectory:
+        steps.push_back("directory " + std::to_string(s.index));
+        break;
+      case PlanStep::Kind::kWriteArea:
+        steps.push_back(
+            "area " + areas[s.index].TAG + " on " + std::to_string(s.board) +
+            (s.convert_row ? " converts row " + std::to_string(*s.convert_row) : "") +
+            (s.append ? " appends " + s.append->AREATAG + "@" + std::to_string(s.append->CBOARD)
+                      : ""));
+        break;
+      case PlanStep::Kind::kWriteFillers:
+        steps.push_back(std::to_string(s.count) + " fillers from " + std::to_string(s.board) +
+                        ": " + concord::filler_entry(s.filler, s.board).TAG);
+        break;
+    }
+  }
+  EXPECT_EQ(steps,
+            (Texts{"say - Resetting area status in database", "reset",
+                   "say - Converting areas already present in database",
+                   "say ? Cannot set area A for board 1, already in use",
+                   "1 fillers from 2: No area defined for board 2", "area B on 3 converts row 1",
+                   "say - Converting areas not present in database", "area A on 4 appends A@4",
+                   "area C on 5 appends C@5", "close", "say - Creating reserved areas"}));
+}
+
+TEST(BoardPlan, AHugeReserveIsOneStep) {
+  const Plan plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4e9));
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(plan[1].kind, PlanStep::Kind::kWriteFillers);
+  EXPECT_EQ(plan[1].board, 1u);
+  EXPECT_EQ(plan[1].count, 4000000000u);
+}
+
+}  // namespace
