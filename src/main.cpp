@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  platform::HostSystem host;
+  platform::HostSystem host(argc > 0 ? argv[0] : "");
   return app::run_tool(host.system(), words);
 }

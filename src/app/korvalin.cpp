@@ -13,6 +13,12 @@ namespace app {
 
 int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTables& groups) {
   KV_ROUTINE("KORVALIN");
+  // The database lives beside the program: one made afresh somewhere else would renumber every
+  // board.
+  if (settings.KEEPBOARDNUMBERS && run.state().PROGDIR.empty()) {
+    run.STDOUT("! Cannot find the program directory, exiting...");
+    run.FILEIOERRO();
+  }
   fmail::AreaList areas;
   std::string hudson_path;
   KV_LINE();

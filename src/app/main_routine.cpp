@@ -140,7 +140,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   const std::size_t counted = std::min<std::size_t>(words.size(), 2);
   KV_LINE();
   IDENTIFY(run);
-  if (counted >= 1 && (words[0] == "/?" || words[0] == "?")) {
+  // Words compare as all texts do, trailing blanks not counting ("/NOWAIT " from a batch file).
+  if (counted >= 1 && (codec::same_text(words[0], "/?") || codec::same_text(words[0], "?"))) {
     KV_LINE();
     USAGE(run);
     run.EXIT(0, false);
@@ -153,7 +154,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
     const std::string& word = words[i];
     state.CMDARGS[i] = word;
     const std::string up = codec::upper(word);
-    if (up == "/NOWAIT") {
+    if (codec::same_text(up, "/NOWAIT")) {
       state.NOWAIT = true;
     } else if (up.substr(0, 2) == "/C") {
       state.CONFIGNAME = codec::trim(codec::upper(word.substr(2)));

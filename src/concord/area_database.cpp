@@ -1,5 +1,6 @@
 #include "concord/area_database.h"
 
+#include "codec/text.h"
 #include "dbase/dbase_table.h"
 #include "report/trace.h"
 
@@ -10,6 +11,14 @@ const dbase::DbaseLayout& layout() {
   static const dbase::DbaseLayout kLayout{
       {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
   return kLayout;
+}
+
+// A stored tag as the tool compares it: other xBase programs pad with zero bytes instead of
+// blanks, and a tag corrected by hand may be in lower case.
+std::string stored_tag(std::string tag) {
+  tag = codec::upper(tag);
+  tag.erase(tag.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  return tag;
 }
 
 }  // namespace
@@ -52,7 +61,8 @@ std::vector<StoredBoard> AreaDatabase::rows() {
   std::vector<StoredBoard> out;
   out.reserve(table_->record_count());
   for (table_->go_top(); !table_->at_end(); table_->skip())
-    out.push_back({table_->get_text("AREATAG"), static_cast<long>(table_->get_number("CBOARD"))});
+    out.push_back({stored_tag(table_->get_text("AREATAG")),
+                   static_cast<long>(table_->get_number("CBOARD"))});
   walking_ = false;
   return out;
 }

@@ -15,7 +15,7 @@ namespace concord {
 
 // One record of the area database as the plan sees it.
 struct StoredBoard {
-  std::string AREATAG;  // as stored (upper case, blank-padded)
+  std::string AREATAG;  // upper case, without trailing blanks and zero bytes
   long CBOARD = 0;
   bool operator==(const StoredBoard&) const = default;
 };

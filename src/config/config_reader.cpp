@@ -107,7 +107,12 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
     if (!raw) break;
     ++n;
     KV_LINE();
-    const std::string line = TRANSENV(clean_line(std::move(*raw)), run.sys().info);
+    std::vector<std::string> unset;
+    const std::string line = TRANSENV(clean_line(std::move(*raw)), run.sys().info, &unset);
+    // Still expanded to nothing, but said: under cron a setting built from the login profile's
+    // variables would otherwise silently point somewhere else.
+    for (const std::string& name : unset)
+      run.STDOUT("? Environment variable " + name + " is not set, line " + line_no(n));
     if (line.empty()) continue;
 
     KV_LINE();

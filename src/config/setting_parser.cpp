@@ -111,7 +111,8 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
   return false;
 }
 
-std::string TRANSENV(std::string_view line, platform::SystemInfo& info) {
+std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
+                     std::vector<std::string>* unset) {
   KV_ROUTINE("TRANSENV");
   std::string result;
   std::string_view rest = line;
@@ -139,7 +140,9 @@ std::string TRANSENV(std::string_view line, platform::SystemInfo& info) {
       continue;
     }
     KV_LINE();
-    result += env_value(info, std::string(reference));
+    const std::string name(reference);
+    if (unset && !info.env(name)) unset->push_back(name);
+    result += env_value(info, name);
   }
   result += rest;
   return result;

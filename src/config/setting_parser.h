@@ -3,6 +3,7 @@
 // every configuration line may hold.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "platform/system_info.h"
@@ -30,7 +31,10 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
 // The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
 // value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of
 // the line only when the variable is / is not the text. A "%" without a partner stays as it is.
-// Names are exact and case-sensitive; expanded values are not scanned again.
-std::string TRANSENV(std::string_view line, platform::SystemInfo& info);
+// Names are exact and case-sensitive; expanded values are not scanned again. The names of plain
+// references to variables that are not set are added to `unset` (conditions count them as empty
+// silently: testing whether a variable is set is what they are for).
+std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
+                     std::vector<std::string>* unset = nullptr);
 
 }  // namespace config

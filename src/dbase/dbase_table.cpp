@@ -64,6 +64,21 @@ double value_of(std::span<const std::uint8_t> text) {
   return negative ? -value : value;
 }
 
+// Blank (dBASE's empty value), or a number with blanks around: an optional sign, digits, an
+// optional fraction. Asterisks (a number too wide when stored) and other text are not.
+bool is_number_or_blank(std::span<const std::uint8_t> text) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at == text.size()) return true;
+  if (text[at] == '-' || text[at] == '+') ++at;
+  std::size_t digits = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) ++digits;
+  if (at < text.size() && text[at] == '.')
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) ++digits;
+  while (at < text.size() && text[at] == ' ') ++at;
+  return digits > 0 && at == text.size();
+}
+
 void check_layout(const DbaseLayout& layout) {
   auto bad = [](const std::string& what) {
     throw platform::PlatformError("table layout: " + what, platform::GenCode::kArgument,
@@ -191,6 +206,13 @@ void DbaseTable::read_table() {
 
   records_.resize(static_cast<std::size_t>(count) * record_size_);
   read_exactly(records_);
+  // A key that reads as no number would sort as 0 and never match its record again.
+  const Field& key = fields_[key_field_];
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!is_number_or_blank(
+            std::span(records_).subspan((r - 1) * record_size_ + key.offset, key.width)))
+      damaged("record " + std::to_string(r) + ": " + key.name + " is not a number");
+  }
   keys_.resize(count);
   for (std::uint32_t r = 1; r <= count; ++r) keys_[r - 1] = key_of(r);
   order_.resize(count);

@@ -3,6 +3,7 @@
 // system facts, console and keyboard. Each host has its own implementation (posix/, windows/),
 // picked when building; nothing above this layer asks which one it got.
 #include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/system.h"
@@ -13,7 +14,9 @@ class HostSystem {
  public:
   // Takes over the console: terminal mode when standard output is a terminal, plain lines
   // otherwise; termination requests become a pending break key. One per process at a time.
-  HostSystem();
+  // `command` is the name the program was started by, for hosts that cannot tell the program
+  // file otherwise.
+  explicit HostSystem(std::string command = {});
   // Puts the console back exactly as it was found.
   ~HostSystem();
   HostSystem(const HostSystem&) = delete;

@@ -219,10 +219,9 @@ TEST(ConversionRun, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrowi
     SCOPED_TRACE(run);
     ASSERT_EQ(c.run(), 0);
     EXPECT_EQ(c.board_tags(), (Tags{"DUP", "OTHER", "DUP", " LEAD"}));
-    EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"DUP", 1, true},
-                                                   {"OTHER", 2, true},
-                                                   {"DUP", 3, true},
-                                                   {" LEAD", 4, true}}));
+    EXPECT_EQ(c.stored(),
+              (std::vector<StoredArea>{
+                  {"DUP", 1, true}, {"OTHER", 2, true}, {"DUP", 3, true}, {" LEAD", 4, true}}));
   }
 }
 
@@ -316,6 +315,66 @@ TEST(ConversionRun, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   EXPECT_EQ(*(at + 1), "! Operation failed!");
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConversionRun, StoredTagsOfOtherXbaseWritersFindTheirAreas) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  // Padded with zero bytes instead of blanks, corrected by hand in lower case, both at once.
+  c.database({{std::string("LOCAL.CHAT") + std::string(50, '\0'), 1, true},
+              {"fido.Sysop", 2, true},
+              {std::string("zone2.news  ") + std::string(48, '\0'), 3, true}});
+  c.areas({"ZONE2.NEWS", "FIDO.SYSOP", "LOCAL.CHAT"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"LOCAL.CHAT", "FIDO.SYSOP", "ZONE2.NEWS"}));
+  EXPECT_EQ(c.stored().size(), 3u) << "no area was appended again";
+}
+
+TEST(ConversionRun, AStoredBoardThatIsNoNumberIsADamagedTableLeftUntouched) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 1, true}, {"B", 2, true}});
+  // What an earlier run wrote for a board above 99,999.
+  std::string table = *c.fake.fs.get(kFiles.table);
+  const std::size_t second_board = table.find("B ") + 60;
+  table.replace(second_board, 5, "*****");
+  c.fake.fs.put(kFiles.table, table);
+  const std::string index = *c.fake.fs.get(kFiles.index);
+  c.fake.fs.put(kMareas, "old");
+  c.areas({"A", "B"});
+  EXPECT_EQ(c.run(), 5);
+  EXPECT_TRUE(c.shown("! Runtime error detected, see file /opt/korvalin/KORVALIN.ERR"));
+  ASSERT_TRUE(c.fake.fs.has("/opt/korvalin/KORVALIN.ERR"));
+  const std::string report = *c.fake.fs.get("/opt/korvalin/KORVALIN.ERR");
+  EXPECT_NE(report.find("record_2:_CBOARD_is_not_a_number"), std::string::npos) << report;
+  EXPECT_EQ(*c.fake.fs.get(kFiles.table), table);
+  EXPECT_EQ(*c.fake.fs.get(kFiles.index), index);
+  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+}
+
+TEST(ConversionRun, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) {
+  // No /proc and no program file to be found from the command line.
+  Conversion keep("KEEPBOARDNUMBERS=YES\r\n");
+  keep.fake.info.program = "";
+  keep.areas({"A"});
+  keep.fake.fs.put(kMareas, "old");
+  EXPECT_EQ(keep.run(), 5);
+  const std::vector<std::string>& lines = keep.fake.terminal.lines;
+  const auto at =
+      std::find(lines.begin(), lines.end(), "! Cannot find the program directory, exiting...");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "! Operation failed!");
+  EXPECT_EQ(*keep.fake.fs.get(kMareas), "old");
+  EXPECT_FALSE(keep.fake.fs.has("AREAS.FDD"));
+
+  // Without the database the program directory is not needed.
+  Conversion plain("");
+  plain.fake.info.program = "";
+  plain.areas({"A"});
+  EXPECT_EQ(plain.run(), 0);
+  EXPECT_EQ(plain.board_tags(), (Tags{"A"}));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 }
 
 TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
-  for (const char* word : {"/?", "?"}) {
+  for (const char* word : {"/?", "?", "/? ", "?  "}) {
     PlainTool t;
     EXPECT_EQ(t.run({word, "/garbage"}), 0);
     const Lines m = t.messages();
@@ -80,6 +80,9 @@ TEST(MainRoutine, CommandLineWords) {
       {{"/C"}, 0, "? Config-file .INI not found, using defaults"},
       {{"/NOWAIT", "/?"}, 5, "! Unknown parameter: /?"},
       {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
+      // Quoted words from a batch file: trailing blanks do not count, leading ones do.
+      {{"/NOWAIT ", "/nowait  "}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
+      {{" /NOWAIT"}, 5, "! Unknown parameter:  /NOWAIT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config_message);

@@ -166,8 +166,13 @@ TEST_F(ConfigReader, EnvironmentReferencesAreExpandedBeforeTheLineIsRead) {
       "%UNSET%",
       "PARENTDIRNAME=%OS% parent ; %TEMP%",
       "DIRRESERVE=%UNSET%x",
+      "%NOTSET=%%NOTSET#x%; a condition on an unset variable says nothing",
   }));
-  EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+  // A plain reference to an unset variable still expands to nothing, but is reported.
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "? Environment variable UNSET is not set, line 4",
+                          "? Environment variable UNSET is not set, line 6",
+                      }));
   EXPECT_EQ(r.run.state().LOGNAME, "C:\\TMP\\KV.LOG");
   EXPECT_EQ(settings.FMAIL, "M:\\FMAIL\\");
   EXPECT_EQ(settings.PARENTDIRNAME, "OS2 parent");

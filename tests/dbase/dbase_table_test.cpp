@@ -139,10 +139,10 @@ TEST_F(DbaseTableTest, WritesTheThreeRecordExampleByteForByte) {
 
 TEST_F(DbaseTableTest, ReadsBackEveryFieldAsWritten) {
   const std::string long_tag(70, 'L');
-  make({{"ZONE\x9A.NEWS", -12, false}, {long_tag, 123456, true}, {"", 0, false}});
+  make({{"ZONE\x9A.NEWS", -12, false}, {long_tag, 0, true}, {"", 0, false}});
   DbaseTable table = open();
   ASSERT_EQ(table.record_count(), 3u);
-  table.go_top();  // keys -12, 0 (blank record and the "*****" one), 0
+  table.go_top();  // keys -12, 0, 0
   EXPECT_EQ(table.record_no(), 1u);
   EXPECT_EQ(table.get_text("AREATAG"), padded("ZONE\x9A.NEWS", 60, ' '));  // no conversion
   EXPECT_EQ(table.get_text("CBOARD"), "  -12");
@@ -151,9 +151,11 @@ TEST_F(DbaseTableTest, ReadsBackEveryFieldAsWritten) {
   table.skip();
   EXPECT_EQ(table.record_no(), 2u);
   EXPECT_EQ(table.get_text("AREATAG"), std::string(60, 'L'));  // cut to the width
-  EXPECT_EQ(table.get_text("CBOARD"), "*****");                // too wide: no value
-  EXPECT_EQ(table.get_number("CBOARD"), 0);
   EXPECT_TRUE(table.get_logical("CONVERTED"));
+  // Too wide: asterisks, no value (and a table that the next open calls damaged).
+  table.set_number("CBOARD", 123456);
+  EXPECT_EQ(table.get_text("CBOARD"), "*****");
+  EXPECT_EQ(table.get_number("CBOARD"), 0);
   table.skip();
   EXPECT_EQ(table.record_no(), 3u);
   EXPECT_EQ(table.get_text("AREATAG"), std::string(60, ' '));
@@ -347,6 +349,13 @@ TEST_F(DbaseTableTest, ADamagedTableThrowsAndIsLeftAsItIs) {
        damaged + "it holds 3 of the 4 records its header counts"},
       {"last record cut", [](std::string& f) { f.resize(f.size() - 2); },
        damaged + "it holds 2 of the 3 records its header counts"},
+      // The key of record 2 (at 129 + 67 + 1 + 60) and of record 3.
+      {"a key too wide when stored", [](std::string& f) { f.replace(257, 5, "*****"); },
+       damaged + "record 2: CBOARD is not a number"},
+      {"a key edited into text", [](std::string& f) { f.replace(257 + 67, 5, " 12ab"); },
+       damaged + "record 3: CBOARD is not a number"},
+      {"a key of two numbers", [](std::string& f) { f.replace(257, 5, "1   2"); },
+       damaged + "record 2: CBOARD is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,6 +76,15 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   EXPECT_EQ(*r.fake.fs.get("/opt/tools/KORVALIN.ERR"), first + "\r\n" + record);
 }
 
+TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
+  PlainRun r;
+  r.run.state().PROGDIR = "";
+  const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_EQ(r.lines().front(), "! Runtime error detected, see file KORVALIN.ERR");
+  EXPECT_TRUE(r.fake.fs.has("KORVALIN.ERR"));
+}
+
 TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheRunStillEnds) {
   struct Case {
     const char* name;

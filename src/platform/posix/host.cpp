@@ -1,5 +1,6 @@
 #include "platform/posix/host.h"
 
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,44 @@ long HostSystemInfo::free_memory_kb() {
   return pages > 0 && page_size > 0 ? pages / 1024 * page_size : 0;
 }
 
+namespace {
+
+// The path with its links resolved, when it names an executable regular file.
+std::optional<std::string> executable(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string out(resolved);
+  std::free(resolved);
+  struct stat st {};
+  if (::stat(out.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(out.c_str(), X_OK) != 0)
+    return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::string program_from_command(const std::string& command, const std::string& search_path) {
+  if (command.empty()) return "";
+  if (command.find('/') != std::string::npos) return executable(command).value_or("");
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = search_path.find(':', start);
+    const std::string dir = search_path.substr(start, end - start);
+    if (auto found = executable((dir.empty() ? "." : dir) + "/" + command)) return *found;
+    if (end == std::string::npos) return "";
+    start = end + 1;
+  }
+}
+
 std::string HostSystemInfo::program_path() {
+  // Links in /proc name the file itself; a path too long for the buffer comes back cut, and in
+  // a chroot or a small container there may be no /proc at all.
   std::vector<char> buffer(4096);
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return "";
-  return std::string(buffer.data(), static_cast<std::size_t>(n));
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n > 0 && static_cast<std::size_t>(n) < buffer.size())
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+  const char* search_path = std::getenv("PATH");
+  return program_from_command(command_, search_path ? search_path : "");
 }
 
 std::optional<std::string> HostSystemInfo::env(const std::string& name) {

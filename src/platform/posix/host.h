@@ -1,5 +1,7 @@
 #pragma once
 // The real clock and system facts of the host.
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/system_info.h"
 
@@ -11,13 +13,24 @@ class HostClock : public Clock {
   Date today() override;
 };
 
+// The program file as found from the name it was started by (argv[0]): a name with a "/" is a
+// path (relative ones from the current directory), a bare name is looked for in the directories
+// of `search_path` (the PATH variable; an empty entry is the current directory). The result has
+// its links resolved; empty when no such program file is found.
+std::string program_from_command(const std::string& command, const std::string& search_path);
+
 class HostSystemInfo : public SystemInfo {
  public:
+  // The name the program was started by: used where /proc cannot tell the program file.
+  explicit HostSystemInfo(std::string command = {}) : command_(std::move(command)) {}
   std::uint16_t dos_version_word() override { return 0; }  // no DOS underneath
   std::string host_os_name() override;
   long free_memory_kb() override;
   std::string program_path() override;
   std::optional<std::string> env(const std::string& name) override;
+
+ private:
+  std::string command_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 namespace platform {
 
 struct HostSystem::Parts {
+  explicit Parts(std::string command) : info(std::move(command)) {}
   PosixFileSystem fs;
   HostClock clock;
   HostSystemInfo info;
@@ -14,7 +15,7 @@ struct HostSystem::Parts {
   System sys{fs, clock, console.keyboard(), console.terminal(), info};
 };
 
-HostSystem::HostSystem() : parts_(std::make_unique<Parts>()) {}
+HostSystem::HostSystem(std::string command) : parts_(std::make_unique<Parts>(std::move(command))) {}
 HostSystem::~HostSystem() = default;
 
 System& HostSystem::system() { return parts_->sys; }
