@@ -61,8 +61,8 @@ std::vector<StoredBoard> AreaDatabase::rows() {
   std::vector<StoredBoard> out;
   out.reserve(table_->record_count());
   for (table_->go_top(); !table_->at_end(); table_->skip())
-    out.push_back({stored_tag(table_->get_text("AREATAG")),
-                   static_cast<long>(table_->get_number("CBOARD"))});
+    out.push_back(
+        {stored_tag(table_->get_text("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
   walking_ = false;
   return out;
 }

@@ -15,6 +15,8 @@ std::uint64_t whole_count(double value) {
   return static_cast<std::uint64_t>(std::min(value, 4294967295.0));
 }
 
+constexpr std::uint64_t kLargestStoredBoard = 99999;
+
 // Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
 // back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
 // would gain a new record on every run.
@@ -93,6 +95,15 @@ void keep_board_numbers(Plan& plan, const fmail::AreaList& areas,
   plan.push_back(say("- Converting areas not present in database"));
   for (std::size_t i = 0; i < areas.size(); ++i) {
     if (is_written[i]) continue;
+    // CBOARD has five digits: a larger board would be stored as asterisks, read back as no
+    // number, and move the boards behind it on every later run.
+    if (written + 1 > kLargestStoredBoard) {
+      plan.push_back(say("? Board " + std::to_string(written + 1) + " of area " + areas[i].TAG +
+                         " is above " + std::to_string(kLargestStoredBoard) +
+                         " and is not kept in the database"));
+      write(plan, PlanStep::Kind::kWriteArea, i, written);
+      continue;
+    }
     PlanStep& step = write(plan, PlanStep::Kind::kWriteArea, i, written);
     step.append = StoredBoard{codec::upper(areas[i].TAG), static_cast<long>(step.board)};
   }

@@ -62,7 +62,9 @@ Plan plan_directory_section(const fmail::AreaList& directory_entries,
 // unwritten area's tag (upper-cased, trimmed) and whose board is still free takes the first
 // such area onto that board, "No area defined for board " fillers filling the gap; a row whose
 // board is taken reports "? Cannot set area ... already in use"; the areas left follow in list
-// order on the next boards and are appended to the database. Then "Reserved for an area"
+// order on the next boards and are appended to the database, except on boards above 99999,
+// which CBOARD cannot hold: those areas are written with a "? Board ... is above 99999 and is not
+// kept in the database" message just before, and not stored. Then "Reserved for an area"
 // fillers up to RESERVEAREAS records in all.
 Plan plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings);

@@ -40,6 +40,7 @@ class Pass {
       output_.reset();
       return 5;
     }
+    run_.state().COMMITTED = true;
     output_.reset();
     return 0;
   }

@@ -122,6 +122,7 @@ void Run::write_log(const std::string& text) {
 void Run::EXIT(int code, bool summary) { throw ExitRequest{code, summary}; }
 
 void Run::CHECKABORT() {
+  if (state_.COMMITTED) return;  // the key stays pending; the closing wait takes it
   const auto key = sys_.keys.peek();
   if (key && (*key == platform::kCtrlC || *key == platform::kAltC) && !state_.BREAKSEEN) {
     state_.BREAKSEEN = true;

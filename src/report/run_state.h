@@ -32,6 +32,9 @@ struct RunState {
   bool NOWAIT = false;
   bool LOGREADY = false;
   double STARTTIME = 0;
+  // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no
+  // longer turns the run into a failure.
+  bool COMMITTED = false;
 
   // Messages and log
   std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -378,3 +378,38 @@ TEST(ConversionRun, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversionRun, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPlace) {
+  const auto fresh = [] {
+    auto c = std::make_unique<Conversion>("");
+    c->areas({"A", "B"});
+    c->fake.fs.put(kMareas, "old");
+    return c;
+  };
+  // Every message looks at the keyboard once: the break key at each of them in turn.
+  std::size_t messages = 0;
+  {
+    auto c = fresh();
+    ASSERT_EQ(c->run(), 0);
+    messages = c->fake.terminal.lines.size() - 4;  // after the banner
+  }
+  int successes = 0;
+  for (std::size_t k = messages - 3; k <= messages; ++k) {
+    SCOPED_TRACE(k);
+    auto c = fresh();
+    c->fake.keys.press_after(static_cast<int>(k), platform::kAltC);
+    const int code = c->run();
+    const bool replaced = *c->fake.fs.get(kMareas) != "old";
+    EXPECT_EQ(code == 0, replaced) << "the exit code says whether MAREAS.DAT was replaced";
+    if (code == 0) {
+      ++successes;
+      EXPECT_FALSE(c->shown("! Ctrl-Break detected, aborting..."));
+      EXPECT_EQ(c->fake.terminal.lines.back().rfind("+ Korvalin active for ", 0), 0u);
+    }
+  }
+  EXPECT_EQ(successes, 1) << "a break at the closing line comes after the commit";
+}
+
+}  // namespace

@@ -337,6 +337,26 @@ TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
                    "area C on 5 appends C@5", "close", "say - Creating reserved areas"}));
 }
 
+TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
+  const fmail::AreaList areas = entries({"OLD", "A", "B", "C"});
+  const Plan plan =
+      concord::plan_area_sections(areas, 99997, {{"OLD", 99998}}, settings(true, 0, true, 0));
+  Texts steps;
+  for (const PlanStep& s : plan) {
+    if (s.kind == PlanStep::Kind::kSay && s.text[0] == '?') steps.push_back(s.text);
+    if (s.kind != PlanStep::Kind::kWriteArea) continue;
+    steps.push_back(
+        areas[s.index].TAG + " on " + std::to_string(s.board) +
+        (s.append ? " appends " + s.append->AREATAG + "@" + std::to_string(s.append->CBOARD) : "") +
+        (s.convert_row ? " converts" : ""));
+  }
+  EXPECT_EQ(steps, (Texts{"OLD on 99998 converts", "A on 99999 appends A@99999",
+                          "? Board 100000 of area B is above 99999 and is not kept in the database",
+                          "B on 100000",
+                          "? Board 100001 of area C is above 99999 and is not kept in the database",
+                          "C on 100001"}));
+}
+
 TEST(BoardPlan, AHugeReserveIsOneStep) {
   const Plan plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4e9));
   ASSERT_EQ(plan.size(), 2u);
