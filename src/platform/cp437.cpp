@@ -70,17 +70,17 @@ std::pair<char32_t, std::size_t> utf8_character(std::string_view text, std::size
   return {cp, length};
 }
 
-char byte_for_glyph(char32_t cp) {
-  // Every glyph above ASCII stands for exactly one byte.
-  for (std::size_t byte = 0x01; byte < kGlyphs.size(); ++byte) {
-    if (kGlyphs[byte] == cp) return static_cast<char>(byte);
-  }
-  return '?';
-}
-
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::optional<std::uint8_t> cp437_from_unicode(char32_t code) {
+  if (code < 0x80) return static_cast<std::uint8_t>(code);
+  // Every glyph above ASCII stands for exactly one byte.
+  for (std::size_t byte = 0x01; byte < kGlyphs.size(); ++byte)
+    if (kGlyphs[byte] == code) return static_cast<std::uint8_t>(byte);
+  return std::nullopt;
+}
 
 void append_cp437_utf8(std::string& out, std::uint8_t byte) {
   const char32_t cp = kGlyphs[byte];  // all glyphs lie in the basic plane
@@ -113,7 +113,7 @@ std::optional<std::string> utf8_to_cp437(std::string_view text) {
       out += text[at];
     } else {
       multi_byte = true;
-      out += byte_for_glyph(cp);
+      out += static_cast<char>(cp437_from_unicode(cp).value_or('?'));
     }
     at += length;
   }

@@ -23,4 +23,9 @@ std::string cp437_to_utf8(std::string_view text);
 // no UTF-8, such as code page 437 itself) gives nullopt: it is taken as it is.
 std::optional<std::string> utf8_to_cp437(std::string_view text);
 
+// The byte for a character typed or named by a host that speaks Unicode: ASCII (control
+// characters included) as itself, any other character as the byte whose glyph it is; nullopt
+// when code page 437 has no such glyph.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t code);
+
 }  // namespace platform

@@ -1,19 +1,16 @@
 #include "dbase/dbase_table.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
 
+#include "dbase/area_table.h"
 #include "dbase/little_endian.h"
 #include "dbase/ndx_index.h"
-#include "platform/host_system.h"
 #include "platform/platform_error.h"
-#include "platform/temp_dir.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -22,17 +19,11 @@ using dbase::DbaseTable;
 using platform::GenCode;
 using platform::PlatformError;
 namespace le = dbase::le;
-
-const dbase::DbaseLayout kAreas{{{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}},
-                                "CBOARD"};
-const dbase::DbaseFiles kFiles{"PROG\\AREAS.FDD", "PROG\\AREAS.FDI"};
-
-struct Area {
-  std::string tag;
-  std::int64_t board;
-  bool converted;
-  bool operator==(const Area&) const = default;
-};
+using testing_support::append;
+using testing_support::Area;
+using testing_support::kAreas;
+using testing_support::kFiles;
+using testing_support::walk;
 
 std::string hex(const char* text) {
   std::string out;
@@ -54,24 +45,6 @@ std::string padded(std::string s, std::size_t size, char fill) {
 
 std::span<std::uint8_t> span_of(std::string& s) {
   return {reinterpret_cast<std::uint8_t*>(s.data()), s.size()};
-}
-
-void append(DbaseTable& table, const Area& area) {
-  table.append_blank();
-  table.set_text("AREATAG", area.tag);
-  table.set_number("CBOARD", area.board);
-  table.set_logical("CONVERTED", area.converted);
-}
-
-// Every record in index order, read through the table's own accessors.
-std::vector<Area> walk(DbaseTable& table) {
-  std::vector<Area> out;
-  for (table.go_top(); !table.at_end(); table.skip()) {
-    std::string tag = table.get_text("AREATAG");
-    tag.erase(tag.find_last_not_of(' ') + 1);
-    out.push_back({tag, table.get_number("CBOARD"), table.get_logical("CONVERTED")});
-  }
-  return out;
 }
 
 class DbaseTableTest : public testing::Test {
@@ -449,45 +422,6 @@ TEST_F(DbaseTableTest, ANewTableBesideItsOldIndexGetsTheIndexRebuilt) {
   EXPECT_TRUE(reopened.index_rebuilt());
   EXPECT_EQ(walk(reopened),
             (std::vector<Area>{{"NEW.AREA", 1, true}, three[1], three[0], three[2]}));
-}
-
-// Two processes against the real file system: neither gets in while the other has the
-// database, and neither loses the other's update.
-TEST(DbaseTable, TwoProcessesTakeTurnsWithoutLosingUpdates) {
-  testing_support::TempDir dir;
-  const auto host_fs = platform::host_file_system();
-  platform::FileSystem& fs = *host_fs;
-  support::FakeClock clock;
-  const dbase::DbaseFiles files{dir / "AREAS.FDD", dir / "AREAS.FDI"};
-  DbaseTable::create(fs, files, kAreas, clock).close();
-  auto child = [&](int r) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      int code = 0;
-      try {
-        DbaseTable t = DbaseTable::open(fs, files, kAreas, clock);
-        append(t, {"CHILD", r, false});
-        t.close();
-      } catch (const PlatformError& e) {
-        code = e.gen_code() == GenCode::kShared ? 40 : 1;
-      }
-      ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  {
-    DbaseTable parent = DbaseTable::open(fs, files, kAreas, clock);
-    EXPECT_EQ(child(1), 40);
-    append(parent, {"PARENT", 2, false});
-    parent.close();
-  }
-  EXPECT_EQ(child(3), 0);
-  DbaseTable last = DbaseTable::open(fs, files, kAreas, clock);
-  EXPECT_EQ(walk(last), (std::vector<Area>{{"PARENT", 2, false}, {"CHILD", 3, false}}));
-  last.close();
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI"}));
 }
 
 }  // namespace

@@ -50,4 +50,34 @@ TEST(Cp437, EveryGlyphWrittenInUtf8ComesBackAsItsByte) {
   EXPECT_EQ(platform::utf8_to_cp437(""), std::nullopt);
 }
 
+// Characters a host names in Unicode (typed keys, file names) come back as the bytes whose
+// glyphs they are; ASCII stays as it is, control characters included.
+TEST(Cp437, UnicodeCharactersFindTheirBytes) {
+  struct Case {
+    char32_t code;
+    std::optional<std::uint8_t> byte;
+  };
+  const Case cases[] = {
+      {U'A', 0x41},
+      {U'\x03', 0x03},
+      {U'\x1B', 0x1B},
+      {U'\x7F', 0x7F},
+      {U'\u00DF', 0xE1},
+      {U'\u00A0', 0xFF},
+      {U'\u00C7', 0x80},
+      {U'\u2550', 0xCD},
+      {U'\u263A', 0x01},          // the glyph of byte 1; U+0001 itself is Ctrl-A, also 1
+      {U'\u20AC', std::nullopt},  // the euro sign is not in the code page
+      {U'\x80', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<long>(c.code));
+    EXPECT_EQ(platform::cp437_from_unicode(c.code), c.byte);
+  }
+  for (int b = 0x01; b < 256; ++b) {
+    if (b >= 0x20 && b < 0x7F) continue;  // ASCII glyphs are their own characters
+    EXPECT_EQ(platform::cp437_from_unicode(platform::cp437_glyph(static_cast<std::uint8_t>(b))), b);
+  }
+}
+
 }  // namespace

@@ -1,11 +1,10 @@
 #pragma once
-// A fresh directory under /tmp for tests of the real file system, removed with everything in it
-// when the test ends.
-#include <stdlib.h>
-
+// A fresh directory in the system's temporary directory for tests of the real file system,
+// removed with everything in it when the test ends.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,9 +14,14 @@ namespace testing_support {
 class TempDir {
  public:
   TempDir() {
-    char name[] = "/tmp/korvalin-test-XXXXXX";
-    if (!::mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = base / ("korvalin-test-" + std::to_string(random() % 1000000000));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate.generic_string();
+    }
+    if (path_.empty()) throw std::runtime_error("no temporary directory");
   }
   ~TempDir() {
     std::error_code ignored;

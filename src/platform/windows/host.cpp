@@ -1,0 +1,105 @@
+#include "platform/windows/host.h"
+
+#include <climits>
+#include <cwchar>
+#include <vector>
+
+#include "platform/windows/wide.h"
+#include "platform/windows/win32.h"
+
+namespace platform {
+namespace {
+
+// The version the kernel reports; GetVersionEx reports an older one to programs without a
+// manifest that claims the newer systems.
+struct Version {
+  unsigned long major = 0, minor = 0, build = 0;
+};
+
+Version system_version() {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  Version v;
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll) return v;
+  const auto get = reinterpret_cast<RtlGetVersionFn>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (get && get(&info) == 0) v = {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+  return v;
+}
+
+}  // namespace
+
+double HostClock::seconds_since_midnight() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return t.wHour * 3600 + t.wMinute * 60 + t.wSecond + (t.wMilliseconds / 10) / 100.0;
+}
+
+Date HostClock::today() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wDayOfWeek};
+}
+
+std::string HostSystemInfo::host_os_name() {
+  const Version v = system_version();
+  if (v.major == 0) return "Windows";
+  return "Windows " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+         std::to_string(v.build);
+}
+
+long HostSystemInfo::free_memory_kb() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  const unsigned long long kb = status.ullAvailPhys / 1024;
+  return kb > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX : static_cast<long>(kb);
+}
+
+std::string HostSystemInfo::program_path() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return "";
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  const std::wstring full(buffer.begin(), buffer.end());
+  bool exact = false;
+  std::string path = wide_to_cp437(full, &exact);
+  if (exact) return path;
+  std::vector<wchar_t> short_name(full.size() + 1);
+  const DWORD n =
+      GetShortPathNameW(full.c_str(), short_name.data(), static_cast<DWORD>(short_name.size()));
+  if (n > 0 && n < short_name.size()) {
+    std::string short_path = wide_to_cp437(std::wstring(short_name.data(), n), &exact);
+    if (exact) return short_path;
+  }
+  return path;
+}
+
+std::optional<std::string> HostSystemInfo::env(const std::string& name) {
+  if (name.empty() || name.find('=') != std::string::npos) return std::nullopt;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (!block) return std::nullopt;
+  const std::wstring wanted = cp437_to_wide(name) + L"=";
+  std::optional<std::string> value;
+  // "NAME=value" strings one after the other, ended by an empty one. Names that start with "="
+  // are the hidden per-drive directories.
+  for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
+    const std::wstring_view text(entry);
+    if (text.substr(0, wanted.size()) == wanted) {
+      value = wide_to_cp437(text.substr(wanted.size()));
+      break;
+    }
+  }
+  FreeEnvironmentStringsW(block);
+  return value;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The real clock and system facts of the host.
+#include "platform/clock.h"
+#include "platform/system_info.h"
+
+namespace platform {
+
+class HostClock : public Clock {
+ public:
+  double seconds_since_midnight() override;
+  Date today() override;
+};
+
+class HostSystemInfo : public SystemInfo {
+ public:
+  std::uint16_t dos_version_word() override { return 0; }  // a 64-bit Windows runs no DOS
+  // "Windows " and the version the system reports: major.minor.build ("Windows 10.0.19045").
+  std::string host_os_name() override;
+  // Available physical memory.
+  long free_memory_kb() override;
+  // The .exe; a path that code page 437 cannot spell is given in its short (8.3) form.
+  std::string program_path() override;
+  // Windows ignores letter case in variable names; the tool's lookup is exact all the same.
+  std::optional<std::string> env(const std::string& name) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/windows/host_console.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/windows/console_keys.h"
+#include "platform/windows/win32.h"
+
+namespace platform {
+namespace {
+
+constexpr auto kPaintInterval = std::chrono::milliseconds(33);
+// Like a PC keyboard buffer: keys beyond this wait in the console until some are taken.
+constexpr std::size_t kMaxKeys = 64;
+
+struct Size {
+  int rows;
+  int columns;
+};
+
+// The visible window of the console, not its scroll-back buffer.
+Size window_size(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output, &info)) return {25, 80};
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows <= 0 || columns <= 0) return {25, 80};
+  return {rows, columns};
+}
+
+bool write_all(HANDLE handle, std::string_view data) {
+  while (!data.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 20));
+    if (!WriteFile(handle, data.data(), chunk, &written, nullptr) || written == 0) return false;
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+ConsoleTerminal::ConsoleTerminal(WinConsoleApi& api, bool color)
+    : api_(api), color_(color), painter_(color) {
+  const Size size = window_size(api_.output());
+  rows_ = size.columns == 80 && size.rows >= 25 ? size.rows : 25;
+}
+
+void ConsoleTerminal::show(const VirtualScreen& screen, bool now) {
+  if (broken_) return;
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && painted_ && time - last_paint_ < kPaintInterval) return;
+  const Size size = window_size(api_.output());
+  out_.clear();
+  painter_.paint(screen, size.rows, size.columns, out_);
+  painted_ = true;
+  last_paint_ = time;
+  if (!out_.empty() && !api_.write(out_)) broken_ = true;
+}
+
+void PlainTerminal::write_line(std::string_view text) {
+  if (broken_) return;
+  std::string line = cp437_to_utf8(text);
+  line += '\n';
+  if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), line)) broken_ = true;
+}
+
+void ConsoleKeyboard::read_available() {
+  if (!input_) return;
+  while (keys_.size() < kMaxKeys) {
+    DWORD pending = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &pending) || pending == 0) return;
+    INPUT_RECORD records[16];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_, records, std::min<DWORD>(pending, 16), &count) || count == 0)
+      return;
+    for (DWORD i = 0; i < count; ++i) {
+      if (records[i].EventType != KEY_EVENT) continue;  // mouse, focus, window size
+      const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+      const auto key =
+          console_key({k.bKeyDown != 0, k.wVirtualKeyCode,
+                       static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
+      if (!key) continue;
+      for (WORD r = 0; r < std::max<WORD>(k.wRepeatCount, 1) && keys_.size() < kMaxKeys; ++r)
+        keys_.push_back(*key);
+    }
+  }
+}
+
+std::optional<int> ConsoleKeyboard::peek() {
+  if (guard_.break_requested()) return kCtrlC;
+  read_available();
+  if (keys_.empty()) return std::nullopt;
+  return keys_.front();
+}
+
+std::optional<int> ConsoleKeyboard::take() {
+  const auto key = peek();
+  if (key && !keys_.empty() && !guard_.break_requested()) keys_.pop_front();
+  return key;
+}
+
+void ConsoleKeyboard::discard() {
+  read_available();
+  keys_.clear();
+  if (input_) FlushConsoleInputBuffer(input_);
+}
+
+bool ConsoleKeyboard::wait(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  for (;;) {
+    if (peek()) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    HANDLE handles[2] = {guard_.wake_event(), input_};
+    const DWORD count = input_ ? 2 : 1;
+    // The input is signalled by any event (mouse, focus too); peek sorts them out.
+    if (WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(left) + 1) == WAIT_FAILED)
+      return false;
+  }
+}
+
+std::optional<int> PlainKeyboard::peek() {
+  if (guard_.break_requested()) return kCtrlC;
+  return std::nullopt;
+}
+
+namespace {
+
+bool dumb_terminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+HostConsole::HostConsole()
+    : api_(stdout_is_console()), guard_(api_, stdout_is_console(), stdout_is_console()) {
+  if (guard_.vt()) {
+    terminal_ = std::make_unique<ConsoleTerminal>(api_, !dumb_terminal());
+    // Without raw input a read could wait for a whole line: no keyboard then.
+    keyboard_ = std::make_unique<ConsoleKeyboard>(guard_.raw() ? api_.input() : nullptr, guard_);
+  } else {
+    // Redirected output, or a console without VT processing (before Windows 10).
+    terminal_ = std::make_unique<PlainTerminal>();
+    keyboard_ = std::make_unique<PlainKeyboard>(guard_);
+  }
+}
+
+HostConsole::~HostConsole() = default;
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+// The console of the host, as the tool's Terminal and Keyboard. Terminal mode when standard
+// output is a console that takes VT sequences; plain mode otherwise (batch files with
+// redirected output, scheduled tasks, pipes).
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/ansi_painter.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "platform/windows/console_api.h"
+#include "platform/windows/console_guard.h"
+
+namespace platform {
+
+// Terminal mode: the virtual screen painted top-left on the console window, in place.
+class ConsoleTerminal : public Terminal {
+ public:
+  ConsoleTerminal(WinConsoleApi& api, bool color);
+
+  bool plain() const override { return false; }
+  bool color_display() const override { return color_; }
+  int rows() const override { return rows_; }
+  int columns() const override { return 80; }
+  void show(const VirtualScreen& screen, bool now) override;
+  void write_line(std::string_view) override {}  // lines are shown through the screen
+
+ private:
+  WinConsoleApi& api_;
+  bool color_;
+  int rows_;
+  AnsiPainter painter_;
+  std::string out_;
+  std::chrono::steady_clock::time_point last_paint_{};
+  bool painted_ = false;
+  bool broken_ = false;
+};
+
+// Plain mode: each shown line on standard output in UTF-8, as on every other host.
+class PlainTerminal : public Terminal {
+ public:
+  bool plain() const override { return true; }
+  bool color_display() const override { return false; }
+  int rows() const override { return 25; }
+  int columns() const override { return 80; }
+  void show(const VirtualScreen&, bool) override {}
+  void write_line(std::string_view text) override;
+
+ private:
+  bool broken_ = false;  // the reader went away or the output failed: lines are dropped
+};
+
+// Terminal mode: key events from the console input. A break event makes Ctrl-C pending for
+// good, as a termination signal does on other hosts.
+class ConsoleKeyboard : public Keyboard {
+ public:
+  // `input`: the console input HANDLE, null when there is none (then only breaks arrive).
+  ConsoleKeyboard(void* input, const ConsoleGuard& guard) : input_(input), guard_(guard) {}
+
+  std::optional<int> peek() override;
+  std::optional<int> take() override;
+  void discard() override;
+  bool wait(int timeout_ms) override;
+
+ private:
+  void read_available();
+
+  void* input_;
+  const ConsoleGuard& guard_;
+  std::deque<int> keys_;
+};
+
+// Plain mode: no keys ever; a break event is a pending Ctrl-C.
+class PlainKeyboard : public Keyboard {
+ public:
+  explicit PlainKeyboard(const ConsoleGuard& guard) : guard_(guard) {}
+
+  std::optional<int> peek() override;
+  std::optional<int> take() override { return peek(); }
+  void discard() override {}
+  bool wait(int) override { return guard_.break_requested(); }  // never waits
+
+ private:
+  const ConsoleGuard& guard_;
+};
+
+class HostConsole {
+ public:
+  HostConsole();
+  ~HostConsole();  // the console back exactly as it was found
+  HostConsole(const HostConsole&) = delete;
+  HostConsole& operator=(const HostConsole&) = delete;
+
+  Terminal& terminal() { return *terminal_; }
+  Keyboard& keyboard() { return *keyboard_; }
+
+ private:
+  // Torn down in reverse: the guard restores the console after the last paint and before the
+  // console handles close.
+  WinConsoleApi api_;
+  ConsoleGuard guard_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Keyboard> keyboard_;
+};
+
+}  // namespace platform

@@ -1,0 +1,317 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/windows/wide.h"
+#include "platform/windows/win32.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Newer than some SDKs' headers: the rename by handle that may replace a file still open
+// elsewhere (with FILE_SHARE_DELETE), as a POSIX rename does.
+constexpr int kFileRenameInfoEx = 22;
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+HANDLE open_handle(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+std::wstring directory_part(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\:");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring name_part(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\:");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool set_delete_mark(HANDLE handle, bool on) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = on ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// The rename by handle with POSIX semantics (Windows 10 1709 and later, NTFS).
+bool rename_over(HANDLE handle, const std::wstring& target) {
+  wchar_t full[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(target.c_str(), MAX_PATH * 4, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 4) return false;
+  const std::size_t name_bytes = n * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  std::memcpy(buffer.data(), &flags, sizeof flags);  // the Flags member of the newer layout
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::memcpy(info->FileName, full, name_bytes);
+  return SetFileInformationByHandle(handle,
+                                    static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileRenameInfoEx), info,
+                                    static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// The same file for every spelling of its path: full, upper case.
+std::wstring file_key(const std::wstring& path) {
+  wchar_t full[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+  std::wstring key = n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : path;
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
+template <class Base>
+class HandleFile : public Base {
+ public:
+  explicit HandleFile(HANDLE handle) : handle_(handle) {}
+  ~HandleFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HandleFile(const HandleFile&) = delete;
+  HandleFile& operator=(const HandleFile&) = delete;
+
+  std::size_t read(std::span<std::uint8_t> into) override {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1 << 30));
+      DWORD n = 0;
+      if (!ReadFile(handle_, into.data() + done, chunk, &n, nullptr) || n == 0) break;
+      done += n;
+    }
+    return done;
+  }
+
+  std::size_t write(std::span<const std::uint8_t> from) override {
+    std::size_t done = 0;
+    while (done < from.size()) {
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(from.size() - done, 1 << 30));
+      DWORD n = 0;
+      if (!WriteFile(handle_, from.data() + done, chunk, &n, nullptr) || n == 0) break;
+      done += n;
+    }
+    return done;
+  }
+
+  bool seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+  }
+  bool seek_end() override {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(handle_, zero, nullptr, FILE_END) != 0;
+  }
+  std::uint64_t size() override {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(handle_, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  }
+  bool truncate(std::uint64_t size) override {
+    if (size > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    // SetEndOfFile cuts at the file position; the position is kept, as ftruncate keeps it.
+    LARGE_INTEGER zero{}, here{}, to{};
+    if (!SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) return false;
+    to.QuadPart = static_cast<LONGLONG>(size);
+    const bool cut = SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+    SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN);
+    return cut;
+  }
+  bool flush() override { return FlushFileBuffers(handle_) != 0; }
+
+ protected:
+  HANDLE handle_;
+};
+
+using WindowsFile = HandleFile<File>;
+
+// The files this process holds exclusively, by key. A rename cannot replace a file that is open
+// on every file system (wine's, FAT, Windows before 10), so the holder's own hold is let go of
+// right before its replacement moves in.
+class HeldFiles {
+ public:
+  struct Holder {
+    virtual void let_go() = 0;  // closes the handle: the file reads and writes nothing after
+
+   protected:
+    ~Holder() = default;
+  };
+
+  static void add(const std::wstring& key, Holder* holder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    held_[key] = holder;
+  }
+  static void remove(const std::wstring& key, Holder* holder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = held_.find(key);
+    if (it != held_.end() && it->second == holder) held_.erase(it);
+  }
+  // Lets go of this process's hold on `key`; false when it has none.
+  static bool let_go(const std::wstring& key) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = held_.find(key);
+    if (it == held_.end()) return false;
+    it->second->let_go();
+    held_.erase(it);
+    return true;
+  }
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::map<std::wstring, Holder*> held_;
+};
+
+class HeldFile : public WindowsFile, HeldFiles::Holder {
+ public:
+  HeldFile(HANDLE handle, std::wstring key) : WindowsFile(handle), key_(std::move(key)) {
+    HeldFiles::add(key_, this);
+  }
+  ~HeldFile() override { HeldFiles::remove(key_, this); }
+
+ private:
+  void let_go() override {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  std::wstring key_;
+};
+
+class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder {
+ public:
+  WindowsReplacement(HANDLE handle, std::wstring target, std::wstring temporary)
+      : HandleFile(handle), target_(std::move(target)), temporary_(std::move(temporary)) {
+    marked_ = set_delete_mark(handle_, true);
+  }
+  ~WindowsReplacement() override {
+    if (committed_) HeldFiles::remove(key_, this);
+    // Marked files go when the handle closes; without the mark the name is removed here.
+    if (!committed_ && !marked_) DeleteFileW(temporary_.c_str());
+  }
+
+  // The file was created with no sharing but rename and delete: it is held already.
+  bool lock() override { return true; }
+
+  bool commit() override {
+    if (committed_ || !FlushFileBuffers(handle_)) return false;
+    if (marked_) {
+      if (!set_delete_mark(handle_, false)) return false;
+      marked_ = false;
+    }
+    auto move = [this] {
+      return MoveFileExW(temporary_.c_str(), target_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    // An open target (a database its holder replaces) is replaced only by the POSIX-style
+    // rename; where there is none, the holder is this process, which lets go of it first.
+    const bool moved =
+        move() || rename_over(handle_, target_) || (HeldFiles::let_go(key_) && move());
+    if (!moved) {
+      marked_ = set_delete_mark(handle_, true);
+      return false;
+    }
+    committed_ = true;
+    HeldFiles::add(key_, this);  // the hold now under the target's name
+    FlushFileBuffers(handle_);   // the rename is done; making it durable cannot undo it
+    return true;
+  }
+
+ private:
+  void let_go() override {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+  std::wstring target_;
+  std::wstring key_ = file_key(target_);
+  std::wstring temporary_;
+  bool marked_ = false;
+  bool committed_ = false;
+};
+
+std::unique_ptr<File> wrap(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<WindowsFile>(handle);
+}
+
+}  // namespace
+
+std::wstring WindowsFileSystem::host_path(const std::string& path) {
+  std::wstring out = cp437_to_wide(path);
+  std::replace(out.begin(), out.end(), L'/', L'\\');
+  return out;
+}
+
+bool WindowsFileSystem::exists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(host_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(host_path(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::unique_ptr<File> WindowsFileSystem::open_read(const std::string& path) {
+  return wrap(open_handle(host_path(path), GENERIC_READ, kShareAll, OPEN_EXISTING));
+}
+
+std::unique_ptr<File> WindowsFileSystem::open_update(const std::string& path) {
+  return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+}
+
+std::unique_ptr<File> WindowsFileSystem::open_exclusive(const std::string& path) {
+  const std::wstring host = host_path(path);
+  const HANDLE h =
+      open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<HeldFile>(h, file_key(host));
+}
+
+bool WindowsFileSystem::in_use(const std::string& path) {
+  const HANDLE h = open_handle(host_path(path), GENERIC_READ, kShareAll, OPEN_EXISTING);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+std::unique_ptr<File> WindowsFileSystem::create(const std::string& path) {
+  // A file another handle holds exclusively refuses the open, and is left as it is.
+  return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, CREATE_ALWAYS));
+}
+
+std::unique_ptr<ReplacementFile> WindowsFileSystem::create_replacement(const std::string& target) {
+  static unsigned counter = 0;
+  const std::wstring final_target = host_path(target);
+  const std::wstring dir = directory_part(final_target), name = name_part(final_target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring temporary = dir + L"." + name + L"." +
+                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(++counter) + L".tmp";
+    const HANDLE h =
+        CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+      return std::make_unique<WindowsReplacement>(h, final_target, temporary);
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+bool WindowsFileSystem::remove(const std::string& path) {
+  return DeleteFileW(host_path(path).c_str()) != 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The host's file system. Paths take "\" and "/" alike and ignore letter case, as Windows
+// does; their bytes are code page 437. Exclusive use is a share mode that lets no other handle
+// read or write the file (only rename or delete it, which is how the holder itself replaces
+// it).
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  bool exists(const std::string& path) override;
+  std::optional<std::uint64_t> file_size(const std::string& path) override;
+  std::unique_ptr<File> open_read(const std::string& path) override;
+  std::unique_ptr<File> open_update(const std::string& path) override;
+  std::unique_ptr<File> open_exclusive(const std::string& path) override;
+  bool in_use(const std::string& path) override;
+  std::unique_ptr<File> create(const std::string& path) override;
+  // A new file beside the target, already held, and marked for deletion so that even a killed
+  // process leaves nothing behind; committing takes the mark off and moves it over the target
+  // (write-through, atomic).
+  std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) override;
+  bool remove(const std::string& path) override;
+
+  // The path as the Windows API takes it: UTF-16, separators made "\".
+  static std::wstring host_path(const std::string& path);
+};
+
+}  // namespace platform
