@@ -14,7 +14,8 @@ struct HostSystem::Parts {
   System sys{fs, clock, console.keyboard(), console.terminal(), info};
 };
 
-HostSystem::HostSystem() : parts_(std::make_unique<Parts>()) {}
+// Windows names the program file itself; the command is not needed.
+HostSystem::HostSystem(std::string) : parts_(std::make_unique<Parts>()) {}
 HostSystem::~HostSystem() = default;
 
 System& HostSystem::system() { return parts_->sys; }
