@@ -1,4 +1,5 @@
 // The program: the host's files, clock, terminal and keyboard, handed to one run of the tool.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,15 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  platform::HostSystem host(argc > 0 ? argv[0] : "");
-  return app::run_tool(host.system(), words);
+  app::Epilogue epilogue;
+  int code = 0;
+  {
+    platform::HostSystem host(argc > 0 ? argv[0] : "");
+    code = app::run_tool(host.system(), words, epilogue);
+  }
+  // The console is back as it was found: these lines are not painted over.
+  std::fputs(epilogue.out.c_str(), stdout);
+  std::fputs(epilogue.err.c_str(), stderr);
+  std::fflush(stdout);
+  return code;
 }

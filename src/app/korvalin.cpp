@@ -13,9 +13,9 @@ namespace app {
 
 int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTables& groups) {
   KV_ROUTINE("KORVALIN");
-  // The database lives beside the program: one made afresh somewhere else would renumber every
-  // board.
-  if (settings.KEEPBOARDNUMBERS && run.state().PROGDIR.empty()) {
+  // Without DATABASE the database lives beside the program: one made afresh somewhere else would
+  // renumber every board.
+  if (settings.KEEPBOARDNUMBERS && report::database_dir(run.state()).empty()) {
     run.STDOUT("! Cannot find the program directory, exiting...");
     run.FILEIOERRO();
   }

@@ -11,6 +11,7 @@
 #include "config/group_tables.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "platform/cp437.h"
 #include "report/error_report.h"
 #include "report/run.h"
 #include "report/trace.h"
@@ -197,10 +198,19 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   run.EXIT(result, true);
 }
 
-}  // namespace
+// CP437 text with CR LF line ends as UTF-8 lines.
+std::string utf8_lines(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t end = text.find("\r\n");
+    out += platform::cp437_to_utf8(text.substr(0, end)) + "\n";
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 2);
+  }
+  return out;
+}
 
-int run_tool(platform::System& sys, const std::vector<std::string>& words) {
-  Run run(sys);
+int MAIN(Run& run, const std::vector<std::string>& words) {
+  platform::System& sys = run.sys();
   report::RunState& state = run.state();
   KV_ROUTINE("MAIN");
 
@@ -243,6 +253,20 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words) {
     }
   }
   return request.code;
+}
+
+}  // namespace
+
+int run_tool(platform::System& sys, const std::vector<std::string>& words) {
+  Epilogue dropped;
+  return run_tool(sys, words, dropped);
+}
+
+int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue) {
+  Run run(sys);
+  const int code = MAIN(run, words);
+  epilogue.err = utf8_lines(run.state().UNFILEDREPORT);
+  return code;
 }
 
 }  // namespace app

@@ -23,8 +23,8 @@ std::string stored_tag(std::string tag) {
 
 }  // namespace
 
-AreaDatabase::AreaDatabase(report::Run& run, std::string program_dir)
-    : run_(run), dir_(std::move(program_dir)) {}
+AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir)
+    : run_(run), dir_(std::move(database_dir)) {}
 
 AreaDatabase::~AreaDatabase() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The area database: which Concord board number each converted area received, kept from run to
-// run in AREAS.FDD (dBASE III) with the index AREAS.FDI on CBOARD, in the program directory.
+// run in AREAS.FDD (dBASE III) with the index AREAS.FDI on CBOARD, in the database directory
+// (the DATABASE setting; the program directory by default).
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ namespace concord {
 
 class AreaDatabase {
  public:
-  AreaDatabase(report::Run& run, std::string program_dir);
+  AreaDatabase(report::Run& run, std::string database_dir);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
   // False, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone

@@ -70,7 +70,7 @@ class Pass {
 
   // Opened after the directory section is written; the rows in index order.
   std::vector<StoredBoard> open_database() {
-    database_ = std::make_unique<AreaDatabase>(run_, run_.state().PROGDIR);
+    database_ = std::make_unique<AreaDatabase>(run_, report::database_dir(run_.state()));
     KV_LINE();
     if (!database_->OPENDBASE()) {
       KV_LINE();

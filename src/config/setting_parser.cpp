@@ -87,6 +87,10 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
     settings.CONCORD = PREPPATH(codec::upper(value));
     return true;
   }
+  if (key == "DATABASE") {
+    state.DATABASE = PREPPATH(codec::upper(value));
+    return true;
+  }
   if (key == "AREATAGASNAME") return set_yes_no(value, settings.AREATAGASNAME);
   if (key == "CONVERTORIGIN") return set_yes_no(value, settings.CONVERTORIGIN);
   if (key == "STRUCTURED") return set_yes_no(value, settings.STRUCTURED);

@@ -66,33 +66,46 @@ std::string error_record(const RunState& state, const Failure& failure,
 
 void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>& chain) {
   RunState& state = run.state();
-  const std::string path = state.PROGDIR + "KORVALIN.ERR";
-  run.STDOUT("! Runtime error detected, see file " + path);
+  const std::string comments =
+      std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT + ". Thank you.\r\n;\r\n";
+  const std::string record = error_record(state, failure, chain, run.sys().clock.today(),
+                                          run.sys().clock.seconds_since_midnight());
 
-  std::unique_ptr<platform::File> file;
-  std::string record;
-  if (run.fs().exists(path)) {
-    file = run.fs().open_update(path);
-    if (!file) {
-      run.STDOUT("! Unable to open error-log file");
-      run.FILEIOERRO();
+  // An installed program's directory is often not writable; the report is never lost for it.
+  std::vector<std::string> dirs = {state.PROGDIR};
+  if (database_dir(state) != state.PROGDIR) dirs.push_back(database_dir(state));
+  bool filed = false;
+  for (const std::string& dir : dirs) {
+    const std::string path = dir + "KORVALIN.ERR";
+    run.STDOUT("! Runtime error detected, see file " + path);
+    std::unique_ptr<platform::File> file;
+    std::string bytes;
+    if (run.fs().exists(path)) {
+      file = run.fs().open_update(path);
+      if (!file) {
+        run.STDOUT("! Unable to open error-log file");
+        continue;
+      }
+      file->seek_end();
+      bytes = "\r\n" + record;
+    } else {
+      file = run.fs().create(path);
+      if (!file) {
+        run.STDOUT("! Unable to create error-log file");
+        continue;
+      }
+      bytes = comments + record;
     }
-    file->seek_end();
-    record = "\r\n";
-  } else {
-    file = run.fs().create(path);
-    if (!file) {
-      run.STDOUT("! Unable to create error-log file");
-      run.FILEIOERRO();
-    }
-    record =
-        std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT + ". Thank you.\r\n;\r\n";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    filed = file->write({data, bytes.size()}) == bytes.size();
+    if (!filed) run.STDOUT("! Error while writing");
+    file.reset();
+    break;
   }
-  record += error_record(state, failure, chain, run.sys().clock.today(),
-                         run.sys().clock.seconds_since_midnight());
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
-  if (file->write({bytes, record.size()}) < record.size()) run.STDOUT("! Error while writing");
-  file.reset();
+  if (!filed) {
+    run.STDOUT("! The error report follows on standard error");
+    state.UNFILEDREPORT = comments + record;
+  }
   run.FILEIOERRO();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The report of unexpected failures: a record appended to KORVALIN.ERR in the program directory.
+// The report of unexpected failures: a record appended to KORVALIN.ERR in the program directory,
+// or in the database directory when the program directory takes none, or else kept for
+// standard error.
 #include <exception>
 #include <string>
 #include <vector>

@@ -27,6 +27,7 @@ struct RunState {
   std::uint8_t SAVEDCOLOR = 0x07;
   bool SAVEDCURSOR = true;
   std::string PROGDIR;
+  std::string DATABASE;  // directory of the area database; empty: the program directory
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
@@ -50,6 +51,14 @@ struct RunState {
   bool LOGSTARTDUE = false;
   std::string DISPLEVELS = "-+#?!";
   std::string LOGLEVELS = "-+#?!";
+  // An error report that no file would take, for standard error once the console is restored
+  // (code page 437, CR LF line ends).
+  std::string UNFILEDREPORT;
 };
+
+// Where AREAS.FDD and AREAS.FDI live.
+inline std::string database_dir(const RunState& state) {
+  return state.DATABASE.empty() ? state.PROGDIR : state.DATABASE;
+}
 
 }  // namespace report

@@ -23,9 +23,15 @@ class Installation {
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "concord");
     fs::copy_file(KV_BINARY, dir_ / "bin/korvalin");
+    settings("");
+  }
+
+  // KORVALIN.INI with these lines added to [Settings].
+  void settings(const std::string& more) {
     dir_.put("KORVALIN.INI",
              "[Settings]\r\nFMAIL=FMAIL\r\nCONCORD=CONCORD\r\nKEEPBOARDNUMBERS=YES\r\n"
-             "LOGNAME=run.log\r\n");
+             "LOGNAME=run.log\r\n" +
+                 more);
   }
 
   void areas(int count) {
@@ -59,6 +65,7 @@ class Installation {
     return out;
   }
   std::string path(const std::string& relative) const { return dir_ / relative; }
+  void mkdir(const std::string& relative) const { fs::create_directories(dir_ / relative); }
   std::size_t boards() const { return get("concord/MAREAS.DAT").size() / 405; }
 
  private:
@@ -126,6 +133,69 @@ TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseGetsARuntimeErrorReport) {
   EXPECT_NE(report.find("CalledBy=OPENDBASE("), std::string::npos);
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
   EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
+}
+
+bool has_line(const support::ProcessResult& result, const std::string& line) {
+  return std::find(result.lines.begin(), result.lines.end(), line) != result.lines.end();
+}
+
+TEST(BinaryRun, AnInstalledProgramKeepsItsDatabaseInTheDatabaseDirectory) {
+  Installation inst;
+  inst.areas(3);
+  inst.mkdir("data");
+  inst.settings("DATABASE=data\r\n");  // relative to the current directory, any letter case
+  fs::permissions(inst.path("bin"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const support::ProcessResult run = inst.run();
+  fs::permissions(inst.path("bin"), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(inst.names("data"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI"}));
+  EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"korvalin"}));
+  EXPECT_EQ(inst.boards(), 4u);
+}
+
+TEST(BinaryRun, ADatabaseDirectoryThatDoesNotExistCannotTakeTheDatabase) {
+  Installation inst;
+  inst.areas(2);
+  inst.settings("DATABASE=nowhere\r\n");
+  const support::ProcessResult run = inst.run();
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_TRUE(has_line(run, "! Cannot create areas database, exiting..."));
+  EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"korvalin"}));
+}
+
+TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
+  Installation inst;
+  inst.areas(2);
+  inst.mkdir("data");
+  inst.settings("DATABASE=data\r\n");
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const auto posix = platform::host_file_system();
+  const auto held = posix->open_exclusive(inst.path("data/AREAS.FDD"));  // a runtime error
+  ASSERT_TRUE(held);
+
+  inst.mkdir("bin/KORVALIN.ERR");  // a report file that cannot be created
+  const support::ProcessResult second = inst.run();
+  EXPECT_EQ(second.exit_code, 5);
+  EXPECT_TRUE(has_line(second, "! Unable to create error-log file"));
+  EXPECT_TRUE(has_line(second, "! Runtime error detected, see file DATA/KORVALIN.ERR"));
+  EXPECT_NE(inst.get("data/KORVALIN.ERR").find("CalledBy=OPENDBASE("), std::string::npos);
+
+  fs::remove(inst.path("data/KORVALIN.ERR"));
+  inst.mkdir("data/KORVALIN.ERR");
+  const support::ProcessResult third = inst.run();
+  EXPECT_EQ(third.exit_code, 5);
+  ASSERT_TRUE(has_line(third, "! The error report follows on standard error"));
+  // After the closing lines, in UTF-8.
+  const auto closing = std::find_if(third.lines.begin(), third.lines.end(), [](const auto& l) {
+    return l.starts_with("+ Korvalin active for ");
+  });
+  const auto report = std::find(third.lines.begin(), third.lines.end(), "[Error]");
+  EXPECT_LT(closing, report);
+  EXPECT_TRUE(has_line(third, "Version=1.00\xC3\x9F-2"));
+  EXPECT_TRUE(std::any_of(report, third.lines.end(),
+                          [](const auto& l) { return l.starts_with("CalledBy=OPENDBASE("); }));
 }
 
 }  // namespace

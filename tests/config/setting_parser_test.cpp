@@ -68,6 +68,7 @@ struct Targets {
     if (key == "LOGLEVELS") return state.LOGLEVELS;
     if (key == "FMAIL") return s.FMAIL;
     if (key == "CONCORD") return s.CONCORD;
+    if (key == "DATABASE") return state.DATABASE;
     if (key == "AREATAGASNAME") return yes_no(s.AREATAGASNAME);
     if (key == "CONVERTORIGIN") return yes_no(s.CONVERTORIGIN);
     if (key == "STRUCTURED") return yes_no(s.STRUCTURED);
@@ -105,6 +106,9 @@ TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
       {nullptr, "FMAIL=", true, "FMAIL", ""},
       {nullptr, "FMAIL=/home/bbs/fmail", true, "FMAIL", "/HOME/BBS/FMAIL/"},
       {nullptr, "concord=e:\\veldrun\\", true, "CONCORD", "E:\\VELDRUN\\"},
+      {nullptr, "DATABASE=/var/lib/korvalin", true, "DATABASE", "/VAR/LIB/KORVALIN/"},
+      {nullptr, "database=data", true, "DATABASE", "DATA/"},
+      {"DATABASE=d:\\db", "DATABASE=", true, "DATABASE", ""},  // back to the program directory
       {nullptr, "AREATAGASNAME=yes", true, "AREATAGASNAME", "YES"},
       {nullptr, "CONVERTORIGIN=NO", true, "CONVERTORIGIN", "NO"},
       {nullptr, "STRUCTURED=Y", false, "STRUCTURED", "NO"},

@@ -85,33 +85,78 @@ TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   EXPECT_TRUE(r.fake.fs.has("KORVALIN.ERR"));
 }
 
-TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheRunStillEnds) {
+TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
+  using Lines = std::vector<std::string>;
   struct Case {
     const char* name;
+    std::string database;  // the DATABASE setting
     void (*arrange)(support::MemoryFileSystem&);
-    const char* message;
+    Lines messages;
+    const char* filed_in;  // null: kept for standard error
   };
+  const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
+  const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
+  const std::string to_stderr = "! The error report follows on standard error";
+  const auto no_create = [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
   const Case cases[] = {
       {"cannot open",
+       "",
        [](support::MemoryFileSystem& fs) {
          fs.put("/p/KORVALIN.ERR", "");
          fs.fail_open("/p/KORVALIN.ERR");
        },
-       "! Unable to open error-log file"},
-      {"cannot create", [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); },
-       "! Unable to create error-log file"},
+       {at_p, "! Unable to open error-log file", to_stderr},
+       nullptr},
+      {"cannot create",
+       "",
+       no_create,
+       {at_p, "! Unable to create error-log file", to_stderr},
+       nullptr},
       {"short write",
+       "",
        [](support::MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); },
-       "! Error while writing"},
+       {at_p, "! Error while writing", to_stderr},
+       nullptr},
+      {"database directory takes it",
+       "/db/",
+       no_create,
+       {at_p, "! Unable to create error-log file", at_db},
+       "/db/KORVALIN.ERR"},
+      {"database directory fails too",
+       "/db/",
+       [](support::MemoryFileSystem& fs) {
+         fs.fail_create("/p/KORVALIN.ERR");
+         fs.put("/db/KORVALIN.ERR", "");
+         fs.fail_open("/db/KORVALIN.ERR");
+       },
+       {at_p, "! Unable to create error-log file", at_db, "! Unable to open error-log file",
+        to_stderr},
+       nullptr},
+      {"the program directory comes first",
+       "/db/",
+       [](support::MemoryFileSystem&) {},
+       {at_p},
+       "/p/KORVALIN.ERR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlainRun r;
     r.run.state().PROGDIR = "/p/";
+    r.run.state().DATABASE = c.database;
     c.arrange(r.fake.fs);
     const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
-    EXPECT_EQ(r.lines().back(), c.message);
+    EXPECT_EQ(r.lines(), c.messages);
+    const std::string& unfiled = r.run.state().UNFILEDREPORT;
+    if (c.filed_in) {
+      EXPECT_EQ(unfiled, "");
+      EXPECT_NE(r.fake.fs.get(c.filed_in).value_or("").find("Description=x\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_TRUE(unfiled.starts_with(";Please forward this file to ")) << unfiled;
+      EXPECT_NE(unfiled.find("\r\n[Error]\r\n"), std::string::npos);
+      EXPECT_NE(unfiled.find("\r\nGenCode=99\r\n"), std::string::npos);
+    }
   }
 }
 
