@@ -375,6 +375,13 @@ TEST(ConversionRun, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse)
   plain.areas({"A"});
   EXPECT_EQ(plain.run(), 0);
   EXPECT_EQ(plain.board_tags(), (Tags{"A"}));
+
+  // Nor with a database directory of its own.
+  Conversion elsewhere("KEEPBOARDNUMBERS=YES\r\nDATABASE=/var/lib/bbs\r\n");
+  elsewhere.fake.info.program = "";
+  elsewhere.areas({"A"});
+  EXPECT_EQ(elsewhere.run(), 0);
+  EXPECT_TRUE(elsewhere.fake.fs.has("/VAR/LIB/BBS/AREAS.FDD"));
 }
 
 }  // namespace
