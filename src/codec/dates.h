@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/date.h"
+
 namespace codec {
 
-struct Date {
-  int year = 1970;  // four digits
-  int month = 1;    // 1..12
-  int day = 1;      // 1..31
-  int weekday = 4;  // 0 = Sunday
-  bool operator==(const Date&) const = default;
-};
+using base::Date;
 
 // The Gregorian date of a Unix time stamp (no time zone); `seconds_of_day` gets t mod 86400.
 // Exact for every 32-bit stamp, also after 2030.
@@ -21,8 +17,7 @@ Date UNPACKUNIX(std::uint32_t seconds, std::uint32_t& seconds_of_day);
 // "hh:mm:ss" below 100 hours, "DDdHH:MM" from 100 hours on.
 std::string SECS2STR(std::uint64_t seconds);
 // " 7-May-97", with ", " and the time text appended when one is given.
-std::string TIME2STR(const Date& date,
-                     std::optional<std::string_view> time_text = std::nullopt);
+std::string TIME2STR(const Date& date, std::optional<std::string_view> time_text = std::nullopt);
 // Right-aligned in `width` characters with leading zeros; too wide gives `width` asterisks.
 std::string STRZERO(long number, int width);
 

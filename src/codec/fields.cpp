@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/little_endian.h"
+
 namespace codec {
 
 std::uint32_t BIN2DEC(Bytes bytes, int n) {
   // Only the first n bytes belong to the field; widths beyond 4 cannot be held and are cut to 4.
   const std::size_t width = static_cast<std::size_t>(std::clamp(n, 0, 4));
-  const std::size_t count = std::min(width, bytes.size());
-  std::uint32_t value = 0;
-  for (std::size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
-  return value;
+  return static_cast<std::uint32_t>(base::le::get(bytes.first(std::min(width, bytes.size()))));
 }
 
 Bytes slice(Bytes buffer, std::size_t offset, std::size_t width) {
@@ -25,13 +24,17 @@ std::uint32_t field(Bytes buffer, std::size_t offset, int n) {
 
 std::string DEC2BIN(double value, int n) {
   // No caller passes a negative or non-finite value; such a value writes zeros rather than
-  // garbage. Dividing by 256 is exact in binary floating point, so every byte is exact.
+  // garbage. fmod and dividing by 2^64 are exact in binary floating point, so every byte is
+  // exact; eight bytes at a time fit the integer codec.
   double rest = std::isfinite(value) && value > 0 ? std::trunc(value) : 0.0;
-  std::string bytes;
-  for (int i = 0; i < n; ++i) {
-    const double low = std::fmod(rest, 256.0);
-    bytes.push_back(static_cast<char>(static_cast<unsigned char>(low)));
-    rest = (rest - low) / 256.0;
+  std::string bytes(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  for (std::size_t at = 0; at < out.size(); at += 8) {
+    const double low = std::fmod(rest, kTwoTo64);
+    base::le::put(out.subspan(at, std::min<std::size_t>(8, out.size() - at)),
+                  static_cast<std::uint64_t>(low));
+    rest = (rest - low) / kTwoTo64;
   }
   return bytes;
 }

@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace codec {
 
-std::string upper(std::string_view text);
-std::string trim(std::string_view text);        // leading and trailing blanks (0x20)
-std::string trim_right(std::string_view text);  // trailing blanks
+using base::upper;
+// Copies of base::trim and base::trim_right, for callers that keep the text.
+inline std::string trim(std::string_view text) { return std::string(base::trim(text)); }
+inline std::string trim_right(std::string_view text) { return std::string(base::trim_right(text)); }
 // Empty, or only blanks, tabs, carriage returns and line feeds.
 bool is_blank(std::string_view text);
 // Equality as the tool compares texts: exact, trailing blanks not counting.

@@ -5,11 +5,15 @@
 #include <limits>
 #include <numeric>
 
-#include "dbase/little_endian.h"
+#include "base/little_endian.h"
+#include "base/text.h"
 #include "dbase/ndx_index.h"
 #include "platform/platform_error.h"
 
 namespace dbase {
+
+namespace le = base::le;
+
 namespace {
 
 // File header.
@@ -34,13 +38,6 @@ constexpr std::uint8_t kLanguageCp437 = 0x01;  // readers then decode text as co
 constexpr std::uint8_t kHeaderEnd = 0x0D;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr std::uint8_t kValidRecord = ' ';
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 std::string text_of(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -88,7 +85,7 @@ void check_layout(const DbaseLayout& layout) {
   std::size_t record_size = 1;
   bool key_found = false;
   for (const DbaseField& f : layout.fields) {
-    if (f.name.empty() || f.name.size() >= kNameSize || upper(f.name) != f.name)
+    if (f.name.empty() || f.name.size() >= kNameSize || base::upper(f.name) != f.name)
       bad("field name \"" + f.name + "\"");
     if ((f.type != 'C' && f.type != 'N' && f.type != 'L') || f.width == 0 ||
         (f.type == 'L' && f.width != 1) || (f.type != 'N' && f.decimals != 0) ||
@@ -189,7 +186,7 @@ void DbaseTable::read_table() {
       damaged("it has " + std::to_string(i) + " fields, not " + std::to_string(fields_.size()));
     std::string name = text_of(d.subspan(kNameOffset, kNameSize));
     name.erase(std::min(name.find('\0'), name.find_last_not_of(' ') + 1));
-    if (upper(name) != want.name || d[kTypeOffset] != static_cast<std::uint8_t>(want.type) ||
+    if (base::upper(name) != want.name || d[kTypeOffset] != static_cast<std::uint8_t>(want.type) ||
         d[kWidthOffset] != want.width || d[kDecimalsOffset] != want.decimals)
       damaged("field " + std::to_string(i + 1) + " is not " + want.name + " " + want.type + " " +
               std::to_string(want.width) + "." + std::to_string(want.decimals));
@@ -240,9 +237,7 @@ void DbaseTable::check_index() {
   }
   const NdxContents index = read_ndx(bytes);
   const std::string& key_name = fields_[key_field_].name;
-  std::string expression = upper(index.expression);
-  expression.erase(expression.find_last_not_of(' ') + 1);
-  expression.erase(0, expression.find_first_not_of(' '));
+  const std::string expression(base::trim(base::upper(index.expression)));
   bool matches = index.usable() && index.entries.size() == count &&
                  (expression == index_expression() || expression == key_name);
   for (std::size_t i = 0; matches && i < count; ++i)
@@ -373,7 +368,7 @@ std::string DbaseTable::index_expression() const {
   const auto slash = name.find_last_of("/\\");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   name.erase(std::min(name.size(), name.rfind('.')));
-  return upper(name) + "->" + fields_[key_field_].name;
+  return base::upper(name) + "->" + fields_[key_field_].name;
 }
 
 std::vector<std::uint8_t> DbaseTable::table_header() const {

@@ -7,10 +7,13 @@
 #include <limits>
 #include <optional>
 
-#include "dbase/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/platform_error.h"
 
 namespace dbase {
+
+namespace le = base::le;
+
 namespace {
 
 using namespace ndx;

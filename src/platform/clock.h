@@ -1,15 +1,11 @@
 #pragma once
 #include <string>
 
+#include "base/date.h"
+
 namespace platform {
 
-struct Date {
-  int year = 1970;  // four digits
-  int month = 1;    // 1..12
-  int day = 1;      // 1..31
-  int weekday = 4;  // 0 = Sunday
-  bool operator==(const Date&) const = default;
-};
+using base::Date;
 
 struct Clock {
   virtual ~Clock() = default;

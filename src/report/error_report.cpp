@@ -51,7 +51,7 @@ std::string error_record(const RunState& state, const Failure& failure,
   line(std::string("CompDate=") + kCompDate);
   line(std::string("CompTime=") + kCompTime);
   line("OperatingSystem=" + underscored(state.OSNAME));
-  line("Date=" + codec::TIME2STR({today.year, today.month, today.day, today.weekday}));
+  line("Date=" + codec::TIME2STR(today));
   line("Time=" + platform::hms(seconds_since_midnight));
   line("Description=" + underscored(failure.Description));
   line("Severity=" + std::to_string(failure.Severity));

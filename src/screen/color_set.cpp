@@ -3,14 +3,10 @@
 #include <array>
 #include <string>
 
+#include "base/text.h"
+
 namespace screen {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Colour number in the screen's own order (1 blue, 2 green, 4 red, ...).
 std::uint8_t color_number(std::string_view name) {
@@ -20,9 +16,7 @@ std::uint8_t color_number(std::string_view name) {
   };
   static constexpr std::array<Name, 7> kNames = {
       {{"N", 0}, {"B", 1}, {"G", 2}, {"BG", 3}, {"R", 4}, {"GR", 6}, {"W", 7}}};
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = base::upper(name);
   for (const Name& n : kNames)
     if (n.name == upper) return n.number;
   return 0;
@@ -30,13 +24,13 @@ std::uint8_t color_number(std::string_view name) {
 
 // One half of a pair: a name, optionally followed by "+" for the bright variant.
 std::uint8_t color_part(std::string_view part) {
-  part = trim(part);
+  part = base::trim(part);
   bool bright = false;
   if (!part.empty() && part.back() == '+') {
     bright = true;
     part.remove_suffix(1);
   }
-  return static_cast<std::uint8_t>(color_number(trim(part)) | (bright ? 0x08 : 0x00));
+  return static_cast<std::uint8_t>(color_number(base::trim(part)) | (bright ? 0x08 : 0x00));
 }
 
 }  // namespace

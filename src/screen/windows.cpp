@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/text.h"
+
 namespace screen {
 namespace {
 
@@ -16,11 +18,7 @@ constexpr std::string_view kStyle2Colors = "N/W,W/N,N,N,N/B";
 constexpr std::string_view kMonochromeColors = "W/N,N/W,,,W/N";
 constexpr char kTopEdge = '\xCD';
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+using base::trim;
 
 bool blank(std::string_view text) { return trim(text).empty(); }
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "dbase/area_table.h"
-#include "dbase/little_endian.h"
+#include "base/little_endian.h"
 #include "dbase/ndx_index.h"
 #include "platform/platform_error.h"
 #include "support/fake_system.h"
@@ -18,7 +18,7 @@ namespace {
 using dbase::DbaseTable;
 using platform::GenCode;
 using platform::PlatformError;
-namespace le = dbase::le;
+namespace le = base::le;
 using testing_support::append;
 using testing_support::Area;
 using testing_support::kAreas;

@@ -5,14 +5,14 @@
 #include <bit>
 #include <functional>
 
-#include "dbase/little_endian.h"
+#include "base/little_endian.h"
 
 namespace {
 
 using dbase::build_ndx;
 using dbase::NdxEntry;
 using dbase::read_ndx;
-namespace le = dbase::le;
+namespace le = base::le;
 constexpr std::size_t kPage = dbase::ndx::kPageSize;
 
 // `count` entries in index order, keys 1, 1, 2, 2, ... so that every key has a duplicate.

@@ -11,26 +11,22 @@
 #include <climits>
 #include <optional>
 
+#include "base/text.h"
+
 namespace platform {
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // The entry of `dir` that equals `name` ignoring case; the lowest in byte order when several do,
 // so that the choice does not depend on the order the directory lists them in.
 std::optional<std::string> match_ignoring_case(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
-  const std::string wanted = upper(name);
+  const std::string wanted = base::upper(name);
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(d)) {
     const std::string candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (upper(candidate) == wanted && (!best || candidate < *best)) best = candidate;
+    if (base::upper(candidate) == wanted && (!best || candidate < *best)) best = candidate;
   }
   ::closedir(d);
   return best;

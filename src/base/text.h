@@ -1,0 +1,14 @@
+#pragma once
+// Text rules every layer shares. Texts are code-page-437 bytes; upper-casing changes only the
+// letters a to z and leaves every other byte as it is, so no character set is ever converted.
+#include <string>
+#include <string_view>
+
+namespace base {
+
+std::string upper(std::string_view text);
+// Views into `text` without its leading and trailing blanks (0x20 only, not tabs).
+std::string_view trim(std::string_view text);
+std::string_view trim_right(std::string_view text);  // trailing blanks only
+
+}  // namespace base
