@@ -1,5 +1,6 @@
 // The program: the host's files, clock, terminal and keyboard, handed to one run of the tool.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
+  // Answered before the console is taken over, so not even the terminal's settings change.
+  if (const std::optional<std::string> answer = app::immediate_answer(words)) {
+    std::fputs(answer->c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 5;
+  }
   app::Epilogue epilogue;
   int code = 0;
   {

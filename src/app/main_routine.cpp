@@ -39,6 +39,17 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+// "/?" and "?", and the ways Linux users ask for help.
+bool asks_for_help(const std::string& word) {
+  for (const char* help : {"/?", "?", "--help", "-h", "-?"})
+    if (codec::same_text(word, help)) return true;
+  return false;
+}
+
+std::string version_line() {
+  return std::string(report::kVersionLine) + ", FMail to Concord area converter";
+}
+
 // Banner rows 0 to 3; in plain mode its four lines.
 void IDENTIFY(Run& run) {
   platform::VirtualScreen& screen = run.screen();
@@ -49,9 +60,7 @@ void IDENTIFY(Run& run) {
   if (run.state().USECOLOR) screen.set_color(screen::color_attr("B/W"));
   const std::string rows[4] = {
       "\xD5" + std::string(78, '\xCD') + "\xB8",
-      "\xB3 " +
-          padded(std::string(report::kVersionLine) + ", FMail to Concord area converter", 76) +
-          " \xB3",
+      "\xB3 " + padded(version_line(), 76) + " \xB3",
       "\xB3 " + padded(kMakerNotice, 76) + " \xB3",
       "\xD4" + std::string(78, '\xCD') + "\xBE",
   };
@@ -142,7 +151,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   KV_LINE();
   IDENTIFY(run);
   // Words compare as all texts do, trailing blanks not counting ("/NOWAIT " from a batch file).
-  if (counted >= 1 && (codec::same_text(words[0], "/?") || codec::same_text(words[0], "?"))) {
+  if (counted >= 1 && asks_for_help(words[0])) {
     KV_LINE();
     USAGE(run);
     run.EXIT(0, false);
@@ -257,12 +266,22 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
 
 }  // namespace
 
+std::optional<std::string> immediate_answer(const std::vector<std::string>& words) {
+  if (!words.empty() && codec::same_text(words[0], "--version"))
+    return platform::cp437_to_utf8(version_line()) + "\n";
+  return std::nullopt;
+}
+
 int run_tool(platform::System& sys, const std::vector<std::string>& words) {
   Epilogue dropped;
   return run_tool(sys, words, dropped);
 }
 
 int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue) {
+  if (std::optional<std::string> answer = immediate_answer(words)) {
+    epilogue.out = *answer;
+    return 0;
+  }
   Run run(sys);
   const int code = MAIN(run, words);
   epilogue.err = utf8_lines(run.state().UNFILEDREPORT);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
@@ -41,7 +42,7 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 }
 
 TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
-  for (const char* word : {"/?", "?", "/? ", "?  "}) {
+  for (const char* word : {"/?", "?", "/? ", "?  ", "--help", "-h", "-?"}) {
     PlainTool t;
     EXPECT_EQ(t.run({word, "/garbage"}), 0);
     const Lines m = t.messages();
@@ -49,6 +50,32 @@ TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
     EXPECT_EQ(m[0], "Usage: Korvalin [/C<Config>] [/NOWAIT]");
     EXPECT_EQ(m[3], "       /NOWAIT:             Korvalin will not wait after completion");
     EXPECT_EQ(m[5], "Press any key to continue.");
+  }
+}
+
+TEST(MainRoutine, HelpAndVersionWordsCountOnlyFirstAndAsTyped) {
+  for (const Lines& words : {Lines{"/NOWAIT", "--help"}, Lines{"--HELP"}, Lines{"-H"},
+                             Lines{"/NOWAIT", "--version"}, Lines{"--Version"}}) {
+    PlainTool t;
+    EXPECT_EQ(t.run(words), 5);
+    EXPECT_TRUE(t.shown("! Unknown parameter: " + words.back())) << words.back();
+  }
+}
+
+TEST(MainRoutine, VersionPrintsTheBannerVersionLineAndNothingElse) {
+  for (const bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain" : "terminal");
+    FakeSystem fake;
+    fake.terminal.plain_mode = plain;
+    fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
+    app::Epilogue epilogue;
+    EXPECT_EQ(app::run_tool(fake.sys, {"--version", "/bad"}, epilogue), 0);
+    EXPECT_EQ(epilogue.out,
+              "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n");
+    EXPECT_EQ(epilogue.err, "");
+    EXPECT_TRUE(fake.terminal.lines.empty());
+    EXPECT_EQ(fake.terminal.shows, 0) << "the screen is not touched";
+    EXPECT_EQ(fake.fs.paths(), (std::set<std::string>{"KORVALIN.INI"})) << "no log";
   }
 }
 

@@ -234,4 +234,14 @@ TEST_F(TerminalSession, PlainModeWritesUtf8LinesWithoutEscapeSequences) {
   EXPECT_NE(out.find("\n+ Exiting at errorlevel 5\n+ Korvalin active for "), std::string::npos);
 }
 
+TEST_F(TerminalSession, VersionAtATerminalIsOneLineAndLeavesTheScreenAlone) {
+  PtyRunner run({KV_BINARY, "--version"}, in_dir());
+  const PtyResult r = run.finish();
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.termios_restored);
+  // The terminal turns the line feed into CR LF.
+  EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
+}
+
 }  // namespace
