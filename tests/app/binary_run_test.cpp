@@ -54,6 +54,10 @@ class Installation {
     support::write_fmail(*platform::host_file_system(), dir_ / "fmail/", cfg, ar);
   }
 
+  support::UnreadProcess start_unread() {
+    return support::start_unread({dir_ / "bin/korvalin", "/NOWAIT"}, dir_.path());
+  }
+
   support::ProcessResult run(const std::function<bool(const std::string&)>& on_line = {}) {
     return support::run_process({dir_ / "bin/korvalin", "/NOWAIT"}, dir_.path(), on_line);
   }
@@ -196,6 +200,25 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   EXPECT_TRUE(has_line(third, "Version=1.00\xC3\x9F-2"));
   EXPECT_TRUE(std::any_of(report, third.lines.end(),
                           [](const auto& l) { return l.starts_with("CalledBy=OPENDBASE("); }));
+}
+
+TEST(BinaryRun, OneTerminationSignalEndsARunBlockedOnAPipeNobodyReads) {
+  Installation inst;
+  inst.areas(2);
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const std::string mareas = inst.get("concord/MAREAS.DAT");
+  const std::string table = inst.get("bin/AREAS.FDD");
+
+  inst.areas(3000);  // far more lines than a pipe holds
+  support::UnreadProcess process = inst.start_unread();
+  ASSERT_TRUE(support::wait_until_blocked(process, 20'000));
+  kill(process.pid, SIGTERM);  // once, as timeout(1) does
+  const support::ProcessResult ended = support::finish(process, 10'000);
+  EXPECT_EQ(ended.signal, 0) << "the run was still blocked and had to be killed";
+  EXPECT_EQ(ended.exit_code, 5);
+  EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
+  EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
+  EXPECT_NE(inst.get("RUN.LOG").find("  Ctrl-Break detected, aborting...\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,57 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+UnreadProcess start_unread(const std::vector<std::string>& argv, const std::string& dir) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_in = open("/dev/null", O_RDONLY);
+    dup2(null_in, 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  return {pid, out[0]};
+}
+
+bool wait_until_blocked(const UnreadProcess& process, int timeout_ms) {
+  const int capacity = fcntl(process.output, F_GETPIPE_SZ);
+  for (int waited = 0; waited < timeout_ms; waited += 10) {
+    int queued = 0;
+    if (ioctl(process.output, FIONREAD, &queued) == 0 && capacity > 0 && queued >= capacity - 4096)
+      return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
+ProcessResult finish(UnreadProcess& process, int timeout_ms) {
+  ProcessResult result;
+  int status = 0;
+  pid_t done = 0;
+  for (int waited = 0; waited < timeout_ms && done == 0; waited += 10) {
+    done = waitpid(process.pid, &status, WNOHANG);
+    if (done == 0) usleep(10'000);
+  }
+  if (done == 0) {
+    kill(process.pid, SIGKILL);
+    waitpid(process.pid, &status, 0);
+  }
+  close(process.output);
+  process = {};
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

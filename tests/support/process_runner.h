@@ -17,4 +17,16 @@ struct ProcessResult {
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& dir,
                           const std::function<bool(const std::string&)>& on_line = {});
 
+// A program started with its standard output and error into a pipe that nobody reads, as when
+// the reader of a pipeline has stopped.
+struct UnreadProcess {
+  int pid = -1;
+  int output = -1;  // the pipe's read end, never read
+};
+UnreadProcess start_unread(const std::vector<std::string>& argv, const std::string& dir);
+// True once the program has filled the pipe and is blocked writing to it.
+bool wait_until_blocked(const UnreadProcess& process, int timeout_ms);
+// The program's end within `timeout_ms`, or SIGKILL after it (and signal 9 in the result).
+ProcessResult finish(UnreadProcess& process, int timeout_ms);
+
 }  // namespace support

@@ -84,8 +84,9 @@ void install(int sig, bool fatal) {
     action.sa_sigaction = on_fatal_signal;
     action.sa_flags = SA_SIGINFO;
   } else {
+    // No SA_RESTART: a read or write blocked at that moment returns EINTR, so the run notices.
     action.sa_handler = on_break_signal;
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;
   }
   if (sigaction(sig, &action, &g_previous[sig]) == 0) g_installed[sig] = true;
 }
@@ -126,6 +127,8 @@ ConsoleGuard::~ConsoleGuard() {
   close(g_wake[1]);
   g_wake[0] = g_wake[1] = -1;
 }
+
+bool break_signal_arrived() { return g_break != 0; }
 
 bool ConsoleGuard::raw() const { return g_raw != 0; }
 bool ConsoleGuard::break_requested() const { return g_break != 0; }

@@ -4,14 +4,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/posix/console_guard.h"
 
 namespace platform {
 namespace {
 
 constexpr auto kPaintInterval = std::chrono::milliseconds(33);
+// Once a break signal has arrived: how long a write may wait for the reader, and its size.
+constexpr int kEndingGraceMs = 200;
+constexpr std::size_t kEndingPiece = 512;
 
 struct Size {
   int rows;
@@ -29,14 +34,23 @@ Size terminal_size() {
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
+    // After a break signal nothing may hold the way out: a reader that has stopped reading gets
+    // no more output, and small pieces keep a write from blocking half done.
+    const bool ending = break_signal_arrived();
+    if (ending) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, kEndingGraceMs) <= 0 || !(p.revents & POLLOUT)) return false;
+    }
+    const std::size_t piece =
+        ending ? std::min<std::size_t>(data.size(), kEndingPiece) : data.size();
+    const ssize_t n = write(fd, data.data(), piece);
     if (n > 0) {
       data.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};  // someone made the descriptor non-blocking
-      poll(&p, 1, -1);
+      poll(&p, 1, ending ? kEndingGraceMs : -1);
     } else {
       return false;
     }

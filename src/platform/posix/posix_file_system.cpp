@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "platform/posix/console_guard.h"
 
 namespace platform {
 namespace {
@@ -68,7 +69,7 @@ int open_file(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !break_signal_arrived());
   if (fd >= 0 && is_directory(fd)) {
     ::close(fd);
     return -1;
@@ -115,7 +116,8 @@ class DescriptorFile : public Base {
     std::size_t done = 0;
     while (done < into.size()) {
       const ssize_t n = ::read(fd_, into.data() + done, into.size() - done);
-      if (n < 0 && errno == EINTR) continue;
+      // Interrupted by a break signal: the bytes so far, and the run ends at its next message.
+      if (n < 0 && errno == EINTR && !break_signal_arrived()) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -126,7 +128,7 @@ class DescriptorFile : public Base {
     std::size_t done = 0;
     while (done < from.size()) {
       const ssize_t n = ::write(fd_, from.data() + done, from.size() - done);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR && !break_signal_arrived()) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
