@@ -1,5 +1,5 @@
-# Cross-builds the Windows programs (64-bit) on Linux with MinGW-w64, statically linked so that
-# the .exe files need no DLLs. When wine is found, tests run through it.
+# Cross-builds the Windows programs (64-bit) on Linux with MinGW-w64 (the build links them
+# statically, so the .exe files need no DLLs). When wine is found, tests run through it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -12,8 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(KV_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(KV_WINE)
