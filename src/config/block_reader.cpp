@@ -7,30 +7,42 @@
 
 namespace config {
 
-bool FILLBUF(report::Run& run, platform::File& file, std::string& buffer,
-             std::uint64_t& remaining) {
-  KV_ROUTINE("FILLBUF");
-  if (remaining == 0) return false;
+Refill refill(report::Run& run, platform::File& file, std::string& buffer,
+              std::uint64_t& remaining) {
+  if (remaining == 0) return Refill::kNothingLeft;
   // A caller that overfilled its buffer gets no more bytes, as one with a full buffer.
   const std::size_t room = buffer.size() < kBufferCapacity ? kBufferCapacity - buffer.size() : 0;
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(room, remaining));
   KV_LINE();
   run.STDOUT("- Reading " + std::to_string(n) + " bytes from file");
-  if (n == 0) return true;
+  if (n == 0) return Refill::kRead;
 
   const std::size_t old_size = buffer.size();
   buffer.resize(old_size + n);
   const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer.data()) + old_size, n);
   KV_LINE();
-  const std::size_t arrived = file.read(into);
-  if (arrived < n) {
+  if (file.read(into) < n) {
     buffer.resize(old_size);
-    KV_LINE();
-    run.STDOUT("? Error while reading");
-    return false;
+    return Refill::kCameShort;
   }
   remaining -= n;
-  return true;
+  return Refill::kRead;
+}
+
+bool FILLBUF(report::Run& run, platform::File& file, std::string& buffer,
+             std::uint64_t& remaining) {
+  KV_ROUTINE("FILLBUF");
+  switch (refill(run, file, buffer, remaining)) {
+    case Refill::kNothingLeft:
+      return false;
+    case Refill::kRead:
+      return true;
+    case Refill::kCameShort:
+      break;
+  }
+  KV_LINE();
+  run.STDOUT("? Error while reading");
+  return false;
 }
 
 }  // namespace config

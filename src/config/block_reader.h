@@ -1,6 +1,7 @@
 #pragma once
 // The block reader: appends the next part of a binary file to a caller's buffer of at most
-// 32,000 bytes, announcing every read as a detail message.
+// 32,000 bytes, announcing every read as a detail message. The line reader refills its buffer
+// the same way.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,15 @@
 namespace config {
 
 inline constexpr std::size_t kBufferCapacity = 32000;
+
+enum class Refill { kNothingLeft, kRead, kCameShort };
+
+// The refill both readers share: reports "- Reading <n> bytes from file" and appends
+// n = min(32000 - buffer size, remaining) bytes read from `file` to `buffer`, counting them off
+// `remaining`. kNothingLeft, reporting nothing, when remaining is 0; kCameShort when fewer bytes
+// arrived (buffer and remaining unchanged), which the caller reports in its own way.
+Refill refill(report::Run& run, platform::File& file, std::string& buffer,
+              std::uint64_t& remaining);
 
 // Appends min(32000 - buffer size, remaining) bytes read from `file` to `buffer` and counts
 // them off `remaining`. False when nothing was read: remaining was 0, or the read came up

@@ -1,7 +1,6 @@
 #include "config/line_reader.h"
 
-#include <algorithm>
-#include <span>
+#include <string>
 
 #include "config/block_reader.h"
 #include "platform/cp437.h"
@@ -69,22 +68,11 @@ std::optional<std::string> LineReader::READLINE() {
 
 void LineReader::FILLBUFFER() {
   KV_ROUTINE("FILLBUFFER");
-  const std::size_t room = kBufferCapacity - buffer_.size();
-  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(room, unread_bytes_));
-  KV_LINE();
-  run_.STDOUT("- Reading " + std::to_string(n) + " bytes from file");
-
-  const std::size_t old_size = buffer_.size();
-  buffer_.resize(old_size + n);
-  const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer_.data()) + old_size, n);
-  KV_LINE();
-  if (file_.read(into) < n) {
-    buffer_.resize(old_size);
+  if (refill(run_, file_, buffer_, unread_bytes_) == Refill::kCameShort) {
     KV_LINE();
     run_.STDOUT("! Error while reading, exiting...");
     run_.FILEIOERRO();
   }
-  unread_bytes_ -= n;
 }
 
 }  // namespace config
