@@ -1,7 +1,7 @@
 #include "concord/record_writer.h"
 
 #include <span>
-#include <stdexcept>
+#include <string_view>
 
 #include "codec/fields.h"
 #include "concord/mareas_layout.h"
@@ -14,51 +14,62 @@ namespace {
 
 namespace m = concord::mareas;
 
-// Appends fields in layout order and checks that each lands where the layout says, so a
-// field added or resized in one place only cannot shift the rest of the record unnoticed.
-class RecordBuilder {
+// Appends fields in layout order into a record of `Size` bytes. The offset reached is part of
+// each step's type, so a field written out of order, a field added or resized in one place
+// only, or a record left short fails to compile instead of shifting the rest of the record.
+template <std::size_t At, std::size_t Size>
+class FieldsFrom {
  public:
-  RecordBuilder() { bytes_.reserve(m::kRecordSize); }
+  explicit FieldsFrom(std::string& bytes) : bytes_(bytes) {}
 
-  void put(const m::Field& field, const std::string& encoded) {
-    if (bytes_.size() != field.offset || encoded.size() != field.size) {
-      throw std::logic_error("MAREAS.DAT field at offset " + std::to_string(field.offset) +
-                             " built at " + std::to_string(bytes_.size()) + " with " +
-                             std::to_string(encoded.size()) + " bytes");
-    }
-    bytes_ += encoded;
+  template <m::Field F>
+  FieldsFrom<F.end(), Size> integer(std::uint32_t value) {
+    static_assert(F.offset == At, "field out of layout order");
+    static_assert(F.size == 1 || F.size == 2 || F.size == 4, "integers are 1, 2 or 4 bytes");
+    bytes_ += codec::DEC2BIN(value, static_cast<int>(F.size));
+    return FieldsFrom<F.end(), Size>(bytes_);
   }
-  void integer(const m::Field& field, std::uint32_t value) {
-    put(field, codec::DEC2BIN(value, static_cast<int>(field.size)));
+  template <m::Field F>
+  FieldsFrom<F.end(), Size> text(std::string_view value) {
+    static_assert(F.offset == At, "field out of layout order");
+    static_assert(F.size >= 1 && F.size <= 256, "a length byte counts at most 255 characters");
+    bytes_ += codec::PUTBSTRING(value, F.width());
+    return FieldsFrom<F.end(), Size>(bytes_);
   }
-  void text(const m::Field& field, const std::string& value) {
-    put(field, codec::PUTBSTRING(value, field.width()));
+  template <m::Field F>
+  FieldsFrom<F.end(), Size> zeros() {
+    static_assert(F.offset == At, "field out of layout order");
+    bytes_.append(F.size, '\0');
+    return FieldsFrom<F.end(), Size>(bytes_);
   }
-  void zeros(const m::Field& field) { put(field, std::string(field.size, '\0')); }
-
-  std::string take() {
-    if (bytes_.size() != m::kRecordSize) throw std::logic_error("MAREAS.DAT record is short");
-    return std::move(bytes_);
+  // A field built whole elsewhere by a builder of the field's size (the security blocks: their
+  // size is asserted with the layout).
+  template <m::Field F>
+  FieldsFrom<F.end(), Size> bytes(const std::string& built) {
+    static_assert(F.offset == At, "field out of layout order");
+    bytes_ += built;
+    return FieldsFrom<F.end(), Size>(bytes_);
   }
+  void done() { static_assert(At == Size, "record left short"); }
 
  private:
-  std::string bytes_;
+  std::string& bytes_;
 };
 
 std::string security_block(std::uint32_t block_byte, std::uint32_t level, std::uint32_t flags_on,
                            std::uint32_t flags_off) {
   namespace b = m::block;
-  auto u = [](std::uint32_t value, const m::Field& f) {
-    return codec::DEC2BIN(value, static_cast<int>(f.size));
-  };
   std::string out;
-  out += std::string(b::kPad0.size, '\0');
-  out += u(block_byte, b::kBlockByte);
-  out += u(level, b::kLevel);
-  out += u(flags_on, b::kFlagsOn);
-  out += std::string(b::kPad9.size, '\0');
-  out += u(flags_off, b::kFlagsOff);
-  out += std::string(b::kPad19.size, '\0');
+  out.reserve(b::kSize);
+  FieldsFrom<0, b::kSize>(out)
+      .zeros<b::kPad0>()
+      .integer<b::kBlockByte>(block_byte)
+      .integer<b::kLevel>(level)
+      .integer<b::kFlagsOn>(flags_on)
+      .zeros<b::kPad9>()
+      .integer<b::kFlagsOff>(flags_off)
+      .zeros<b::kPad19>()
+      .done();
   return out;
 }
 
@@ -79,39 +90,42 @@ std::uint32_t record_flags(const fmail::AreaEntry& entry) {
 
 std::string build_record(const fmail::AreaEntry& entry, const config::Settings& settings,
                          const config::GroupTables& groups) {
-  RecordBuilder r;
-  r.integer(m::kMagicField, m::kMagic);
-  r.integer(m::kFlags, record_flags(entry));
-  r.integer(m::kBaseKind, entry.BASEKIND);
-  r.text(m::kBasePath, entry.BASEPATH);
-  r.text(m::kName, settings.AREATAGASNAME ? entry.TAG : entry.COMMENT);
-  r.text(m::kQwkDesc, entry.QWKDESC);
-  r.text(m::kGroup, group_string(entry, groups));
-  r.text(m::kSpareText, "");
-  r.integer(m::kBoard, entry.BOARD);
-  r.integer(m::kType, entry.TYPE);
-  r.integer(m::kCopiedByte, entry.COPIEDBYTE);
-  r.integer(m::kMappedByte, entry.MAPPEDBYTE);
-  r.integer(m::kBitClass, entry.BITCLASS);
-  r.put(m::kSecurity1,
-        security_block(entry.BLOCKBYTE, entry.SECURITY1, entry.FLAGSON1, entry.FLAGSOFF1));
-  r.put(m::kSecurity2,
-        security_block(entry.BLOCKBYTE, entry.SECURITY2, entry.FLAGSON2, entry.FLAGSOFF2));
-  r.put(m::kSecurity3,
-        security_block(entry.BLOCKBYTE, entry.SECURITY3, entry.FLAGSON3, entry.FLAGSOFF3));
-  r.integer(m::kValueA, entry.VALUEA);
-  r.integer(m::kValueB, entry.VALUEB);
-  r.integer(m::kValueC, entry.VALUEC);
-  r.integer(m::kInDir, entry.INDIR);
-  r.integer(m::kAkaNo, entry.AKANO);
-  r.zeros(m::kPad272);
-  r.text(m::kOrigin, settings.CONVERTORIGIN ? entry.ORIGIN : "");
-  r.zeros(m::kPad334);
-  r.integer(m::kConstant336Field, m::kConstant336);
-  r.integer(m::kOpensDir, entry.OPENSDIR);
-  r.zeros(m::kPad340);
-  r.text(m::kTag, entry.TAG);
-  return r.take();
+  std::string record;
+  record.reserve(m::kRecordSize);
+  FieldsFrom<0, m::kRecordSize>(record)
+      .integer<m::kMagicField>(m::kMagic)
+      .integer<m::kFlags>(record_flags(entry))
+      .integer<m::kBaseKind>(entry.BASEKIND)
+      .text<m::kBasePath>(entry.BASEPATH)
+      .text<m::kName>(settings.AREATAGASNAME ? entry.TAG : entry.COMMENT)
+      .text<m::kQwkDesc>(entry.QWKDESC)
+      .text<m::kGroup>(group_string(entry, groups))
+      .text<m::kSpareText>("")
+      .integer<m::kBoard>(entry.BOARD)
+      .integer<m::kType>(entry.TYPE)
+      .integer<m::kCopiedByte>(entry.COPIEDBYTE)
+      .integer<m::kMappedByte>(entry.MAPPEDBYTE)
+      .integer<m::kBitClass>(entry.BITCLASS)
+      .bytes<m::kSecurity1>(
+          security_block(entry.BLOCKBYTE, entry.SECURITY1, entry.FLAGSON1, entry.FLAGSOFF1))
+      .bytes<m::kSecurity2>(
+          security_block(entry.BLOCKBYTE, entry.SECURITY2, entry.FLAGSON2, entry.FLAGSOFF2))
+      .bytes<m::kSecurity3>(
+          security_block(entry.BLOCKBYTE, entry.SECURITY3, entry.FLAGSON3, entry.FLAGSOFF3))
+      .integer<m::kValueA>(entry.VALUEA)
+      .integer<m::kValueB>(entry.VALUEB)
+      .integer<m::kValueC>(entry.VALUEC)
+      .integer<m::kInDir>(entry.INDIR)
+      .integer<m::kAkaNo>(entry.AKANO)
+      .zeros<m::kPad272>()
+      .text<m::kOrigin>(settings.CONVERTORIGIN ? entry.ORIGIN : "")
+      .zeros<m::kPad334>()
+      .integer<m::kConstant336Field>(m::kConstant336)
+      .integer<m::kOpensDir>(entry.OPENSDIR)
+      .zeros<m::kPad340>()
+      .text<m::kTag>(entry.TAG)
+      .done();
+  return record;
 }
 
 bool WRITECONAR(report::Run& run, fmail::AreaEntry& entry, platform::File& file,
