@@ -1,5 +1,7 @@
 #include "concord/area_database.h"
 
+#include <stdexcept>
+
 #include "codec/text.h"
 #include "dbase/dbase_table.h"
 #include "report/trace.h"
@@ -83,6 +85,10 @@ void AreaDatabase::go_to_row(std::size_t row) {
 }
 
 void AreaDatabase::set_CONVERTED(std::size_t row, bool converted) {
+  // An appended record may take any place in the index order, so the rows listed before it no
+  // longer say which record is which.
+  if (appended_)
+    throw std::logic_error("area database row " + std::to_string(row) + " set after an append");
   go_to_row(row);
   table_->set_logical("CONVERTED", converted);
 }
@@ -90,6 +96,7 @@ void AreaDatabase::set_CONVERTED(std::size_t row, bool converted) {
 void AreaDatabase::append(const std::string& area_tag, long board, bool converted) {
   table_->append_blank();
   walking_ = false;
+  appended_ = true;
   table_->set_text("AREATAG", area_tag);
   table_->set_number("CBOARD", board);
   table_->set_logical("CONVERTED", converted);

@@ -32,7 +32,7 @@ class AreaDatabase {
   std::vector<StoredBoard> rows();
   // Sets CONVERTED false in every record.
   void reset_CONVERTED();
-  void set_CONVERTED(std::size_t row, bool converted);
+  void set_CONVERTED(std::size_t row, bool converted);  // not after an append: logic_error
   // Appends a record with these values (keeping the index up to date).
   void append(const std::string& area_tag, long board, bool converted);
   // Writes every change back and closes table and index.
@@ -45,6 +45,7 @@ class AreaDatabase {
   std::unique_ptr<dbase::DbaseTable> table_;
   std::size_t row_ = 0;   // of the table's current record in index order, while walking
   bool walking_ = false;  // false after an append has moved the table off the walk
+  bool appended_ = false;
 
   void go_to_row(std::size_t row);
 };

@@ -1,0 +1,216 @@
+// The conversion pass in whole runs: the sections of MAREAS.DAT, the stored board numbers, and
+// what a failure, a break key or a short write leaves behind.
+#include "concord/conversion_pass.h"
+
+#include "concord/conversion_run.h"
+
+namespace {
+
+using concord_test::Conversion;
+using concord_test::kFiles;
+using concord_test::kMareas;
+using concord_test::no_area;
+using concord_test::StoredArea;
+using concord_test::Tags;
+
+TEST(ConversionPass, PlainLayoutWritesTheAreaListInOrder) {
+  Conversion c("");
+  c.areas({"LOCAL.CHAT", "FIDO.SYSOP", "ZONE2.NEWS"});
+  EXPECT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"LOCAL.CHAT", "FIDO.SYSOP", "ZONE2.NEWS"}));
+  EXPECT_TRUE(c.shown("+ Creating Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+  EXPECT_TRUE(c.shown("- Closing Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+  EXPECT_FALSE(c.fake.fs.has(kFiles.table)) << "the database is used only when asked for";
+}
+
+TEST(ConversionPass, DirectoryReserveAndAreaReserveFillTheSections) {
+  struct Case {
+    const char* settings;
+    std::size_t first_area_board;  // 1-based
+    std::size_t total;
+  };
+  // Three groups give six directory and parent records.
+  const Case cases[] = {
+      {"STRUCTURED=YES\r\nDIRRESERVE=20\r\n", 21, 23},
+      {"STRUCTURED=YES\r\nDIRRESERVE=4\r\n", 7, 9},
+      {"DIRRESERVE=20\r\n", 1, 3},
+      {"RESERVEAREAS=300\r\n", 1, 300},
+      {"RESERVEAREAS=2\r\n", 1, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.settings);
+    Conversion c(k.settings);
+    support::FmailConfig cfg;
+    support::FmailAreaFile ar;
+    for (char g : {'A', 'B', 'C'}) {
+      support::FmailArea area;
+      area.tag = std::string("AREA.") + g;
+      area.board = 5;
+      area.group = g;
+      ar.areas.push_back(area);
+    }
+    support::write_fmail(c.fake.fs, "/bbs/fmail/", cfg, ar);
+    ASSERT_EQ(c.run(), 0);
+    const Tags tags = c.board_tags();
+    ASSERT_EQ(tags.size(), k.total);
+    EXPECT_EQ(tags[k.first_area_board - 1], "AREA.A");
+    if (k.first_area_board == 21) {
+      EXPECT_EQ(tags[19], "Reserved for directory");
+    }
+    if (k.total == 300) {
+      EXPECT_EQ(tags[299], "Reserved for an area");
+    }
+  }
+}
+
+TEST(ConversionPass, StoredBoardNumbersAreKeptWithFillersInTheGaps) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 3, false}, {"B", 5, false}});
+  c.areas({"a", "B", "C"});  // tags match in upper case
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{no_area(1), no_area(2), "a", no_area(4), "B", "C"}));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"A", 3, true}, {"B", 5, true}, {"C", 6, true}}));
+  EXPECT_TRUE(c.shown("+ Opening areas database"));
+
+  // A leaves the FMail configuration: its board becomes a filler, its record stays.
+  c.areas({"B", "C"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{no_area(1), no_area(2), no_area(3), no_area(4), "B", "C"}));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"A", 3, false}, {"B", 5, true}, {"C", 6, true}}));
+}
+
+TEST(ConversionPass, ARemovedHighestBoardIsGivenToTheNextNewArea) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 1, true}, {"B", 2, true}});
+  c.areas({"A", "NEW"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"A", "NEW"}));
+  EXPECT_EQ(c.stored(),
+            (std::vector<StoredArea>{{"A", 1, true}, {"B", 2, false}, {"NEW", 2, true}}));
+}
+
+TEST(ConversionPass, TheDirectorySectionPushesCollidingStoredAreasToNewNumbers) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\n");
+  c.database({{"A", 1, true}, {"B", 2, true}});
+  c.areas({"A", "B"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_TRUE(c.shown("? Cannot set area A for board 1, already in use"));
+  EXPECT_TRUE(c.shown("? Cannot set area B for board 2, already in use"));
+  EXPECT_EQ(c.board_tags(), (Tags{"Local areas", "Parent", "A", "B"}));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{
+                            {"A", 1, false}, {"B", 2, false}, {"A", 3, true}, {"B", 4, true}}));
+}
+
+TEST(ConversionPass, BoardZeroIsAlwaysInUse) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 0, true}});
+  c.areas({"A"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_TRUE(c.shown("? Cannot set area A for board 0, already in use"));
+  EXPECT_EQ(c.stored(), (std::vector<StoredArea>{{"A", 0, false}, {"A", 1, true}}));
+}
+
+TEST(ConversionPass, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrowing) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.areas({"DUP", "OTHER", "DUP", " LEAD"});
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(c.run(), 0);
+    EXPECT_EQ(c.board_tags(), (Tags{"DUP", "OTHER", "DUP", " LEAD"}));
+    EXPECT_EQ(c.stored(),
+              (std::vector<StoredArea>{
+                  {"DUP", 1, true}, {"OTHER", 2, true}, {"DUP", 3, true}, {" LEAD", 4, true}}));
+  }
+}
+
+TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
+  Conversion c("");
+  c.fake.fs.put(kMareas, std::string(405 * 7, 'x'));
+  c.areas({"ONE"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_TRUE(c.shown("+ Opening Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+  EXPECT_EQ(c.fake.fs.get(kMareas)->size(), 405u);
+}
+
+TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\nRESERVEAREAS=10\r\n");
+  const std::string old_file(405 * 2, 'o');
+  c.fake.fs.put(kMareas, old_file);
+  c.areas({"A", "B", "C"});
+  c.fake.fs.cut_writes_after(kMareas, 405 * 2 + 100);  // the third record comes up short
+  EXPECT_EQ(c.run(), 5);
+  EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
+  const std::vector<std::string>& lines = c.fake.terminal.lines;
+  const auto at = std::find(lines.begin(), lines.end(),
+                            "! Error while writing to Concord area-configuration "
+                            "/BBS/CONCORD/MAREAS.DAT");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "- Closing database");
+  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /BBS/CONCORD/MAREAS.DAT");
+  EXPECT_EQ(*(at + 3), "! Operation failed!");
+  EXPECT_TRUE(c.fake.fs.has(kFiles.table));
+}
+
+TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
+  for (const bool exists : {true, false}) {
+    Conversion c("");
+    c.areas({"A"});
+    if (exists) {
+      c.fake.fs.put(kMareas, "old");
+      c.fake.fs.fail_open(kMareas);
+    } else {
+      c.fake.fs.fail_create(kMareas);
+    }
+    EXPECT_EQ(c.run(), 5);
+    EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+    if (exists) {
+      EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+    }
+  }
+}
+
+TEST(ConversionPass, ABreakKeyInTheMiddleLeavesTheOldFileAndTheDatabaseUntouched) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 1, true}});
+  c.areas({"A", "B", "C", "D"});
+  c.fake.fs.put(kMareas, "old");
+  const std::string table_before = *c.fake.fs.get(kFiles.table);
+  c.fake.keys.press_after(60, platform::kAltC);
+  EXPECT_EQ(c.run(), 5);
+  EXPECT_TRUE(c.shown("! Ctrl-Break detected, aborting..."));
+  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*c.fake.fs.get(kFiles.table), table_before);
+}
+
+TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPlace) {
+  const auto fresh = [] {
+    auto c = std::make_unique<Conversion>("");
+    c->areas({"A", "B"});
+    c->fake.fs.put(kMareas, "old");
+    return c;
+  };
+  // Every message looks at the keyboard once: the break key at each of them in turn.
+  std::size_t messages = 0;
+  {
+    auto c = fresh();
+    ASSERT_EQ(c->run(), 0);
+    messages = c->fake.terminal.lines.size() - 4;  // after the banner
+  }
+  int successes = 0;
+  for (std::size_t k = messages - 3; k <= messages; ++k) {
+    SCOPED_TRACE(k);
+    auto c = fresh();
+    c->fake.keys.press_after(static_cast<int>(k), platform::kAltC);
+    const int code = c->run();
+    const bool replaced = *c->fake.fs.get(kMareas) != "old";
+    EXPECT_EQ(code == 0, replaced) << "the exit code says whether MAREAS.DAT was replaced";
+    if (code == 0) {
+      ++successes;
+      EXPECT_FALSE(c->shown("! Ctrl-Break detected, aborting..."));
+      EXPECT_EQ(c->fake.terminal.lines.back().rfind("+ Korvalin active for ", 0), 0u);
+    }
+  }
+  EXPECT_EQ(successes, 1) << "a break at the closing line comes after the commit";
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// Whole conversions, in-process on the fakes: FMail files in, MAREAS.DAT and the area database
+// out, read back field by field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/main_routine.h"
+#include "concord/mareas_reader.h"
+#include "dbase/dbase_table.h"
+#include "support/fake_system.h"
+#include "support/fmail_builder.h"
+
+namespace concord_test {
+
+using Tags = std::vector<std::string>;
+
+inline const dbase::DbaseLayout kLayout{
+    {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
+inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
+inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
+
+struct StoredArea {
+  std::string tag;
+  long board;
+  bool converted;
+  bool operator==(const StoredArea&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const StoredArea& a) {
+  return out << a.tag << "@" << a.board << (a.converted ? " T" : " F");
+}
+
+class Conversion {
+ public:
+  explicit Conversion(std::string settings) : settings_(std::move(settings)) {
+    fake.terminal.plain_mode = true;
+  }
+
+  // FMail areas with these tags, each a Hudson board in group `group`, no netmail boards.
+  void areas(const Tags& tags, char group = 'A') {
+    support::FmailConfig cfg;
+    cfg.group_names[0] = "Local areas";
+    support::FmailAreaFile ar;
+    std::uint16_t board = 1;
+    for (const std::string& tag : tags) {
+      support::FmailArea area;
+      area.tag = tag;
+      area.comment = tag + " area";
+      area.board = board++;
+      area.group = group;
+      ar.areas.push_back(area);
+    }
+    support::write_fmail(fake.fs, "/bbs/fmail/", cfg, ar);
+  }
+
+  void database(const std::vector<StoredArea>& stored) {
+    dbase::DbaseTable table = dbase::DbaseTable::create(fake.fs, kFiles, kLayout, fake.clock);
+    for (const StoredArea& a : stored) {
+      table.append_blank();
+      table.set_text("AREATAG", a.tag);
+      table.set_number("CBOARD", a.board);
+      table.set_logical("CONVERTED", a.converted);
+    }
+    table.close();
+  }
+
+  int run() {
+    fake.terminal.lines.clear();
+    fake.fs.put("KORVALIN.INI",
+                "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n" + settings_);
+    return app::run_tool(fake.sys, {"/NOWAIT"});
+  }
+
+  // The TAG field of every record of MAREAS.DAT, in board order.
+  Tags board_tags() const {
+    Tags tags;
+    for (const concord::MareasRecord& r : concord::parse_file(*fake.fs.get(kMareas)))
+      tags.push_back(r.TAG.text);
+    return tags;
+  }
+
+  std::vector<StoredArea> stored() {
+    std::vector<StoredArea> out;
+    dbase::DbaseTable table = dbase::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
+    for (table.go_top(); !table.at_end(); table.skip()) {
+      std::string tag = table.get_text("AREATAG");
+      tag.erase(tag.find_last_not_of(' ') + 1);
+      out.push_back(
+          {tag, static_cast<long>(table.get_number("CBOARD")), table.get_logical("CONVERTED")});
+    }
+    table.close();
+    return out;
+  }
+
+  bool shown(const std::string& line) const {
+    for (const std::string& l : fake.terminal.lines)
+      if (l == line) return true;
+    return false;
+  }
+
+  support::FakeSystem fake;
+
+ private:
+  std::string settings_;
+};
+
+inline std::string no_area(int board) {
+  return "No area defined for board " + std::to_string(board);
+}
+
+}  // namespace concord_test
