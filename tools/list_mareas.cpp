@@ -1,12 +1,18 @@
 // list_mareas PATH: one line per record of a MAREAS.DAT, in UTF-8, with any departure from the
 // record form the converter writes noted under the record. Exit code 0, or 1 when the file
 // cannot be read, 2 on a wrong command line.
+//
+// list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
+// per board, in UTF-8. Exit code 0 when both hold the same boards, 1 when they differ, 2 on
+// trouble (a file that cannot be read or is no whole number of records, a wrong command line).
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "concord/mareas_diff.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
@@ -15,20 +21,27 @@
 
 namespace {
 
-int list(const std::string& path) {
+// The whole file, or nullopt after saying why not.
+std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
   const auto fs = platform::host_file_system();
   auto file = fs->open_read(path);
   if (!file) {
     std::cerr << "list_mareas: cannot open " << path << "\n";
-    return 1;
+    return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
   if (file->read(bytes) != bytes.size()) {
     std::cerr << "list_mareas: cannot read " << path << "\n";
-    return 1;
+    return std::nullopt;
   }
+  return bytes;
+}
 
-  const std::vector<concord::MareasRecord> records = concord::parse_file(bytes);
+int list(const std::string& path) {
+  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
+  if (!bytes) return 1;
+
+  const std::vector<concord::MareasRecord> records = concord::parse_file(*bytes);
   std::cout << concord::listing_header() << "\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::cout << platform::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
@@ -37,24 +50,49 @@ int list(const std::string& path) {
     }
   }
   std::cout << records.size() << " records";
-  if (const std::size_t rest = bytes.size() % concord::mareas::kRecordSize; rest != 0) {
+  if (const std::size_t rest = bytes->size() % concord::mareas::kRecordSize; rest != 0) {
     std::cout << ", and " << rest << " bytes after the last whole record";
   }
   std::cout << "\n";
   return 0;
 }
 
+std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
+  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
+  if (!bytes) return std::nullopt;
+  if (bytes->size() % concord::mareas::kRecordSize != 0) {
+    std::cerr << "list_mareas: " << path << " is no whole number of "
+              << concord::mareas::kRecordSize << "-byte records (" << bytes->size() << " bytes)\n";
+    return std::nullopt;
+  }
+  return concord::parse_file(*bytes);
+}
+
+int compare(const std::string& old_path, const std::string& new_path) {
+  const auto old_records = board_list(old_path);
+  const auto new_records = board_list(new_path);
+  if (!old_records || !new_records) return 2;
+  const std::vector<std::string> lines = concord::board_differences(*old_records, *new_records);
+  if (lines.empty()) return 0;
+  std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
+  std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
+  for (const std::string& line : lines) std::cout << platform::cp437_to_utf8(line) << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: list_mareas PATH\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: list_mareas PATH\n       list_mareas OLD NEW\n";
     return 2;
   }
   try {
-    return list(argv[1]);
+    const int code = argc == 2 ? list(argv[1]) : compare(argv[1], argv[2]);
+    std::cout.flush();
+    return std::cout ? code : argc == 2 ? 1 : 2;
   } catch (const std::exception& e) {
     std::cerr << "list_mareas: " << e.what() << "\n";
-    return 1;
+    return argc == 2 ? 1 : 2;
   }
 }

@@ -8,6 +8,8 @@
 
 namespace concord {
 
+// What the record is: "DIR", "DIR ACTIVE", "ACTIVE" or "-".
+std::string record_kind(const MareasRecord& record);
 // The column titles, aligned with listing_line.
 std::string listing_header();
 // `board_no` is the record's 1-based position in the file.
