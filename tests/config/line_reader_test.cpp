@@ -35,7 +35,7 @@ std::vector<std::string> reads(std::initializer_list<int> sizes) {
   return out;
 }
 
-TEST(LineReader, LineEndsAndCtrlZ) {
+TEST(LineReader, LineEndsCtrlZByteOrderMarkAndUtf8) {
   struct Case {
     std::string bytes;
     std::vector<std::string> want;
@@ -59,21 +59,6 @@ TEST(LineReader, LineEndsAndCtrlZ) {
         "C"}},                     // Ctrl-Z in an ended line stays
       {"X\x1AY\x1A\x1A", {"XY"}},  // every Ctrl-Z leaves an unended last line
       {"A\r", {"A\r"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
-    PlainRun r;
-    EXPECT_EQ(read_lines(r, c.bytes).lines, c.want);
-    EXPECT_EQ(r.lines(), c.bytes.empty() ? reads({}) : reads({static_cast<int>(c.bytes.size())}));
-  }
-}
-
-TEST(LineReader, ByteOrderMarkAndUtf8Lines) {
-  struct Case {
-    std::string bytes;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
       {"\xEF\xBB\xBF[SETTINGS]\r\nA=1", {"[SETTINGS]", "A=1"}},
       {"\xEF\xBB\xBF", {}},
       // Only a mark at the very start is skipped; elsewhere it is a character without a glyph.
