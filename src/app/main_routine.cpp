@@ -73,7 +73,7 @@ void IDENTIFY(Run& run) {
   run.refresh(false);
 }
 
-// Terminal mode: waits for a key (taking it) until `seconds` have passed, measured across
+// At a keyboard: waits for a key (taking it) until `seconds` have passed, measured across
 // midnight; forever when seconds is empty.
 void wait_for_key(Run& run, std::optional<double> seconds) {
   platform::System& sys = run.sys();
@@ -91,6 +91,7 @@ void wait_for_key(Run& run, std::optional<double> seconds) {
       sys.keys.take();
       return;
     }
+    run.refresh(false);  // a terminal resized meanwhile is painted again
   }
 }
 
@@ -111,7 +112,7 @@ void USAGE(Run& run) {
     windows.OUTTEXT(window, line, 0);
     if (run.sys().terminal.plain()) run.sys().terminal.write_line(line);
   }
-  if (!run.sys().terminal.plain()) wait_for_key(run, std::nullopt);
+  if (run.sys().terminal.interactive()) wait_for_key(run, std::nullopt);
   windows.RMVWINDOW(window);
 }
 
@@ -132,7 +133,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   state.LOGLEVELS = "-+#!?";
   if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
   run.close_log();
-  if (request.summary && !state.NOWAIT && !sys.terminal.plain()) wait_for_key(run, kWaitSeconds);
+  if (request.summary && !state.NOWAIT && sys.terminal.interactive())
+    wait_for_key(run, kWaitSeconds);
   if (state.STATUSWIN != 0) run.windows().RMVWINDOW(state.STATUSWIN);
   run.screen().set_color(state.SAVEDCOLOR);
   run.screen().show_cursor(state.SAVEDCURSOR);

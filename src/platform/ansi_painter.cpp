@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
-
 namespace platform {
 namespace {
 
@@ -63,10 +61,14 @@ void AnsiPainter::paint(const VirtualScreen& screen, int terminal_rows, int term
       if (cell == shown) continue;
       move_to(r, c, out);
       set_attr(cell.attr, out);
-      append_cp437_utf8(out, cell.ch);
+      glyphs_.append(out, cell.ch);
       shown = cell;
-      // In the last column the terminal keeps the cursor there, waiting to wrap.
-      column_ = c + 1 < terminal_columns_ ? c + 1 : -1;
+      if (!glyphs_.one_column(cell.ch)) {
+        row_ = column_ = -1;  // where the terminal put the cursor is not known
+      } else {
+        // In the last column the terminal keeps the cursor there, waiting to wrap.
+        column_ = c + 1 < terminal_columns_ ? c + 1 : -1;
+      }
     }
   }
   // The cursor goes where the screen has it even when hidden: that is where the prompt

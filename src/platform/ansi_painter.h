@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/glyph_set.h"
 #include "platform/virtual_screen.h"
 
 namespace platform {
@@ -13,7 +15,10 @@ namespace platform {
 class AnsiPainter {
  public:
   // Without colour only the default look and reverse video (a light background) are used.
-  explicit AnsiPainter(bool color) : color_(color) {}
+  // `glyphs`: how cells go out in the terminal's character set. After a glyph that the terminal
+  // may take for other than one column the cursor is placed again, so a row never drifts.
+  explicit AnsiPainter(bool color, GlyphSet glyphs = {})
+      : color_(color), glyphs_(std::move(glyphs)) {}
 
   // Appends to `out` what a terminal of `terminal_rows` by `terminal_columns` needs to show
   // `screen` from its top-left corner, cut at the terminal's edges. The first paint, and the
@@ -30,6 +35,7 @@ class AnsiPainter {
   void set_attr(std::uint8_t attr, std::string& out);
 
   bool color_;
+  GlyphSet glyphs_;
   bool painted_ = false;
   int screen_rows_ = 0;
   int screen_columns_ = 0;

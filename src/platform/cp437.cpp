@@ -82,8 +82,7 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t code) {
   return std::nullopt;
 }
 
-void append_cp437_utf8(std::string& out, std::uint8_t byte) {
-  const char32_t cp = kGlyphs[byte];  // all glyphs lie in the basic plane
+void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -95,6 +94,8 @@ void append_cp437_utf8(std::string& out, std::uint8_t byte) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+void append_cp437_utf8(std::string& out, std::uint8_t byte) { append_utf8(out, kGlyphs[byte]); }
 
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
@@ -119,6 +120,18 @@ std::optional<std::string> utf8_to_cp437(std::string_view text) {
   }
   if (!multi_byte) return std::nullopt;
   return out;
+}
+
+char cp437_stand_in(std::uint8_t byte) {
+  const char32_t cp = kGlyphs[byte];
+  if (cp < 0x80) return static_cast<char>(cp);
+  if (cp == 0x2500) return '-';                  // ─
+  if (cp == 0x2550) return '=';                  // ═
+  if (cp == 0x2502 || cp == 0x2551) return '|';  // │ ║
+  if (cp == 0x00A0) return ' ';                  // no-break space
+  if (cp >= 0x2500 && cp <= 0x257F) return '+';  // the other box drawing: corners, crossings
+  if (cp >= 0x2591 && cp <= 0x2593) return '#';  // ░ ▒ ▓
+  return '?';
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Code page 437 as a PC text screen shows it, turned into UTF-8 for a terminal.
+// Code page 437 as a PC text screen shows it, turned into UTF-8 or into ASCII for a terminal.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +13,8 @@ char32_t cp437_glyph(std::uint8_t byte);
 
 // Appends the UTF-8 form of the byte's glyph.
 void append_cp437_utf8(std::string& out, std::uint8_t byte);
+// Appends the UTF-8 form of a code point of the basic plane, where every glyph lies.
+void append_utf8(std::string& out, char32_t code_point);
 
 // Every byte as its glyph in UTF-8; the result holds no control characters.
 std::string cp437_to_utf8(std::string_view text);
@@ -27,5 +29,11 @@ std::optional<std::string> utf8_to_cp437(std::string_view text);
 // characters included) as itself, any other character as the byte whose glyph it is; nullopt
 // when code page 437 has no such glyph.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t code);
+
+// The printable ASCII character that stands in for the byte's glyph where a terminal cannot show
+// it: the glyph itself in ASCII; for box drawing "+" at corners and crossings, "-" and "=" for
+// single and double horizontal lines, "|" for vertical ones; "#" for the shades; a blank for the
+// no-break space; "?" for every other glyph.
+char cp437_stand_in(std::uint8_t byte);
 
 }  // namespace platform

@@ -6,11 +6,16 @@
 namespace platform {
 
 // Where the screen goes. In terminal mode the virtual screen is painted on a real terminal;
-// in plain mode (batch jobs, cron, pipes) there is no screen and each shown message is one
-// line of output.
+// in plain mode (batch jobs, cron, pipes, and terminals that cannot show the screen) there is no
+// screen and each shown message is one line of output.
 struct Terminal {
   virtual ~Terminal() = default;
+  // Shown messages go out as lines now. A terminal may change between the two ways during a
+  // run (it was resized); each message asks again.
   virtual bool plain() const = 0;
+  // A user sits at a keyboard: the usage screen and the closing wait wait for a key, also when
+  // the messages go out as lines.
+  virtual bool interactive() const { return !plain(); }
   virtual bool color_display() const = 0;
   // Size the screen starts with: 80 columns and the terminal's rows when it has 80 columns and
   // at least 25 rows; otherwise 80 by 25.
@@ -18,7 +23,7 @@ struct Terminal {
   virtual int columns() const = 0;
   // Terminal mode: paints what changed, at most a few dozen times a second unless `now`.
   virtual void show(const VirtualScreen& screen, bool now) = 0;
-  // Plain mode: one line of code-page-437 text.
+  // Plain mode: one line of code-page-437 text, in the terminal's character set.
   virtual void write_line(std::string_view text) = 0;
 };
 

@@ -203,6 +203,27 @@ TEST(MainRoutine, TheClosingWaitLastsFiveSecondsOrUntilAKeyInTerminalMode) {
   EXPECT_EQ(plain.keys.waits(), 0) << "nobody can press a key in plain mode";
 }
 
+TEST(MainRoutine, LinesAtAKeyboardKeepTheClosingWaitAndTheUsageWait) {
+  // A terminal that cannot show the screen: lines as in plain mode, keys as in terminal mode.
+  FakeSystem small;
+  small.terminal.plain_mode = true;
+  small.terminal.keyboard_in_plain = true;
+  with_fmail(small);
+  EXPECT_EQ(app::run_tool(small.sys, {}), 0);
+  EXPECT_NEAR(small.keys.waited_seconds(), 5.0, 0.25);
+  EXPECT_EQ(small.terminal.shows, 0);
+  ASSERT_FALSE(small.terminal.lines.empty());
+  EXPECT_TRUE(starts_with(small.terminal.lines.back(), "+ Korvalin active for "));
+
+  FakeSystem usage;
+  usage.terminal.plain_mode = true;
+  usage.terminal.keyboard_in_plain = true;
+  usage.keys.press('k');
+  EXPECT_EQ(app::run_tool(usage.sys, {"/?"}), 0);
+  EXPECT_EQ(usage.keys.waits(), 1);
+  EXPECT_EQ(usage.terminal.lines.back(), "Press any key to continue.");
+}
+
 TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
   FakeSystem fake;
   fake.terminal.start_rows = 40;

@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_runner.h"
@@ -216,7 +220,8 @@ TEST_F(TerminalSession, RunnerNoticesATerminalLeftInRawMode) {
 }
 
 TEST_F(TerminalSession, PlainModeWritesUtf8LinesWithoutEscapeSequences) {
-  const std::string command = "cd '" + dir_ + "' && '" KV_BINARY "' /NOWAIT </dev/null 2>&1";
+  const std::string command =
+      "cd '" + dir_ + "' && LC_ALL=C.UTF-8 '" KV_BINARY "' /NOWAIT </dev/null 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;
@@ -242,6 +247,154 @@ TEST_F(TerminalSession, VersionAtATerminalIsOneLineAndLeavesTheScreenAlone) {
   // The terminal turns the line feed into CR LF.
   EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
+}
+
+bool ascii_only(const std::string& out) {
+  return std::all_of(out.begin(), out.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string utf8_banner_top() {
+  std::string top = kBanner;
+  for (int i = 0; i < 78; ++i) top += "\xE2\x95\x90";
+  return top + "\xE2\x95\x95";
+}
+
+TEST_F(TerminalSession, TerminalsThatCannotShowTheScreenGetLinesAndKeepTheKeyboard) {
+  struct Case {
+    const char* term;  // "TERM" alone: no TERM at all
+    int rows;
+    int columns;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", 25, 80},  {"TERM", 25, 80},       {"TERM=xterm", 25, 79},
+      {"TERM=xterm", 23, 80}, {"TERM=xterm", 10, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.rows) + "x" +
+                 std::to_string(c.columns));
+    const bool dumb = std::string(c.term) != "TERM=xterm";
+    support::PtyOptions options = in_dir();
+    options.env = {c.term};
+    options.rows = c.rows;
+    options.columns = c.columns;
+    {
+      PtyRunner run({KV_BINARY}, options);
+      ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(run.ended()) << "the closing wait holds the run";
+      run.send("x");
+      const PtyResult r = run.finish(3000);  // well before the wait's 5 seconds
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.exit_code, 5);  // no FMail files here
+      EXPECT_TRUE(r.termios_restored);
+      // A terminal that knows escape sequences gets its colours and cursor reset at the end,
+      // as after a framed run; a dumb one never sees one.
+      const std::string lines = !dumb && r.output.ends_with(kReset)
+                                    ? r.output.substr(0, r.output.size() - kReset.size())
+                                    : r.output;
+      EXPECT_EQ(lines.find('\x1b'), std::string::npos) << r.output;
+      EXPECT_EQ(lines.rfind(utf8_banner_top() + "\r\n", 0), 0u) << r.output;
+      EXPECT_NE(lines.find("\r\n+ Exiting at errorlevel 5\r\n+ Korvalin active for "),
+                std::string::npos);
+    }
+    {
+      options.typeahead =
+          "\x1b"
+          "c";
+      PtyRunner run({KV_BINARY, "/NOWAIT"}, options);
+      const PtyResult r = run.finish();
+      EXPECT_EQ(r.exit_code, 5);
+      EXPECT_NE(r.output.find("\r\n! Ctrl-Break detected, aborting...\r\n"), std::string::npos)
+          << r.output;
+      EXPECT_TRUE(r.termios_restored);
+      if (dumb) {
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST_F(TerminalSession, EightyByTwentyFourKeepsTheFramedScreen) {
+  support::PtyOptions options = in_dir();
+  options.rows = 24;
+  PtyRunner run({KV_BINARY}, options);
+  ASSERT_TRUE(run.wait_until([](const std::string& out) {
+    return shows(out, "\xE2\x94\x82 + Korvalin active for ");
+  })) << run.output();
+  const VtScreen screen(run.output());
+  EXPECT_EQ(screen.row(0), utf8_banner_top());
+  EXPECT_THAT(screen.row(4), StartsWith("\xE2\x95\x92\xE2\x95\x90"));  // the status window
+  run.send("x");
+  EXPECT_EQ(run.finish(3000).exit_code, 5);
+}
+
+TEST_F(TerminalSession, LocaleWithoutUtf8GetsOnlyAsciiInEachWay) {
+  for (const char* term : {"TERM=xterm", "TERM=dumb"}) {
+    SCOPED_TRACE(term);
+    support::PtyOptions options = in_dir();
+    options.env = {term, "LC_ALL=C"};
+    PtyRunner run({KV_BINARY}, options);
+    ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
+    const std::string during = run.output();  // the closing wait still shows the window
+    run.send("x");
+    const PtyResult r = run.finish(3000);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_TRUE(ascii_only(r.output)) << r.output;
+    const std::string top = "+" + std::string(78, '=') + "+";
+    if (std::string(term) == "TERM=dumb") {
+      EXPECT_EQ(r.output.rfind(top + "\r\n| Korvalin V1.00?-2 (7-May-97), ", 0), 0u) << r.output;
+    } else {
+      // Still one column per cell: the frame's right edge stays in the last column.
+      const VtScreen screen(during);
+      EXPECT_EQ(screen.row(0), top);
+      EXPECT_THAT(screen.row(1), StartsWith("| Korvalin V1.00?-2 (7-May-97), "));
+      EXPECT_EQ(screen.row(1).size(), 80u);
+      EXPECT_THAT(screen.row(4), StartsWith("+===="));
+      EXPECT_THAT(screen.row(4), testing::EndsWith(" Korvalin status output +"));
+    }
+  }
+}
+
+TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextMessage) {
+  // The run stops at opening its configuration file until the test writes into the pipe.
+  const std::string ini = dir_ + "/KORVALIN.INI";
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  PtyRunner run({KV_BINARY}, in_dir());
+  ASSERT_TRUE(run.wait_for("\x1b[?25l")) << run.output();  // the first paint
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  run.resize(20, 60);
+  const std::size_t small_from = run.output().size();
+  {
+    const int fifo = open(ini.c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_EQ(write(fifo, "[SETTINGS]\r\n", 12), 12);
+    close(fifo);
+  }
+  ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
+  const std::string small = run.output().substr(small_from);
+  // Lines from the first message after the resize on, on a cleared terminal.
+  const std::string leave = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
+  ASSERT_EQ(small.rfind(leave, 0), 0u) << small;
+  EXPECT_EQ(small.find('\x1b', leave.size()), std::string::npos) << small;
+  EXPECT_NE(small.find("+ File opened, file size is 0\r\n"), std::string::npos) << small;
+
+  run.resize(25, 80);  // during the closing wait: the whole screen comes back
+  const std::size_t large_from = run.output().size();
+  ASSERT_TRUE(run.wait_until([&](const std::string& out) {
+    return out.size() > large_from &&
+           shows(out.substr(large_from), "\xE2\x94\x82 + Korvalin active for ");
+  })) << run.output();
+  const VtScreen large(run.output().substr(large_from));
+  EXPECT_EQ(large.row(0), utf8_banner_top());
+  EXPECT_THAT(large.row(5), StartsWith("\xE2\x94\x82 + Using: "));
+  EXPECT_FALSE(large.cursor_visible);
+  run.send("x");
+  const PtyResult r = run.finish(3000);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_TRUE(r.termios_restored);
 }
 
 }  // namespace

@@ -170,4 +170,29 @@ TEST(Painter, MonochromeUsesNoColours) {
   }
 }
 
+TEST(Painter, CursorIsPlacedAgainAfterAGlyphThatMayBeWide) {
+  // As a terminal with an East-Asian font may have it: double lines and shades two columns wide.
+  const auto set = platform::GlyphSet::utf8(
+      [](char32_t glyph) { return glyph == U'\u2550' || glyph == U'\u2592' ? 2 : 1; });
+  VirtualScreen screen(2, 10);
+  screen.write(0, 0,
+               "A\xCD\xCD"
+               "B");
+  screen.write(1, 8, "\xB1");
+  AnsiPainter painter(true, set);
+  EXPECT_EQ(paint(painter, screen),
+            "\x1b[0m\x1b[H\x1b[2J"
+            "A\xE2\x95\x90\x1b[1;3H\xE2\x95\x90\x1b[1;4HB"
+            "\x1b[2;9H\xE2\x96\x92\x1b[1;1H\x1b[?25h");
+  screen.write(0, 3, "C");  // a later paint places the cursor as before
+  EXPECT_EQ(paint(painter, screen), "\x1b[1;4HC\x1b[1;1H");
+}
+
+TEST(Painter, CellsGoOutInTheTerminalsCharacterSet) {
+  VirtualScreen screen(1, 10);
+  screen.write(0, 0, "\xC9\xCD\xBB\xB3\xB1 \xE1\x03");
+  AnsiPainter painter(false, platform::GlyphSet::ascii());
+  EXPECT_EQ(paint(painter, screen), "\x1b[0m\x1b[H\x1b[2J+=+|#\x1b[1;7H??\x1b[1;1H\x1b[?25h");
+}
+
 }  // namespace

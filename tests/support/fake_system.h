@@ -62,6 +62,8 @@ class FakeKeyboard : public platform::Keyboard {
 class FakeTerminal : public platform::Terminal {
  public:
   bool plain_mode = false;
+  // Plain mode at a terminal that cannot show the screen: the keyboard stays.
+  bool keyboard_in_plain = false;
   bool color = true;
   int start_rows = 25;
   int start_columns = 80;
@@ -70,6 +72,7 @@ class FakeTerminal : public platform::Terminal {
   std::optional<platform::VirtualScreen> last_shown;
 
   bool plain() const override { return plain_mode; }
+  bool interactive() const override { return !plain_mode || keyboard_in_plain; }
   bool color_display() const override { return color; }
   int rows() const override { return start_rows; }
   int columns() const override { return start_columns; }

@@ -22,6 +22,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     dup2(out[1], 2);
     close(out[0]);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    setenv("LC_ALL", "C.UTF-8", 1);  // the output's character set does not depend on the caller
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a program as batch jobs do: no terminal, standard input from /dev/null, standard output
-// and error into a pipe read line by line.
+// and error into a pipe read line by line, in a UTF-8 locale (LC_ALL=C.UTF-8).
 #include <functional>
 #include <string>
 #include <vector>

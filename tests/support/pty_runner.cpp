@@ -55,9 +55,16 @@ PtyRunner::PtyRunner(const std::vector<std::string>& argv, const PtyOptions& opt
   send(options.typeahead);
 
   // Everything the child needs is prepared before fork: after it only exec-safe calls.
-  std::vector<std::string> env_strings{"TERM=xterm"};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TERM=", 5) != 0) env_strings.emplace_back(*e);
+  std::vector<std::string> settings{"TERM=xterm", "LC_ALL=C.UTF-8"};
+  settings.insert(settings.end(), options.env.begin(), options.env.end());
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  for (const std::string& setting : settings) {
+    const std::string name = name_of(setting);
+    std::erase_if(env_strings, [&](const std::string& e) { return name_of(e) == name; });
+    if (setting.find('=') != std::string::npos) env_strings.push_back(setting);
+  }
   std::vector<char*> env;
   for (std::string& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -110,6 +117,15 @@ void PtyRunner::send(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void PtyRunner::resize(int rows, int columns) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &ws) != 0) throw std::runtime_error("cannot resize the terminal");
+}
+
+bool PtyRunner::ended() { return reaped(); }
 
 bool PtyRunner::read_some(int timeout_ms) {
   pollfd p{master_, POLLIN, 0};

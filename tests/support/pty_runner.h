@@ -27,18 +27,24 @@ struct PtyOptions {
   // Typed before the program starts, so it is waiting for the program's first look at the
   // keyboard, whenever that comes.
   std::string typeahead;
+  // The program's environment beyond the inherited one: "NAME=value" sets a variable, "NAME"
+  // alone removes it. TERM=xterm and LC_ALL=C.UTF-8 hold unless given here.
+  std::vector<std::string> env;
 };
 
 class PtyRunner {
  public:
-  // Starts `argv` (argv[0] a path) on a new terminal, with TERM=xterm and the rest of the
-  // environment inherited.
+  // Starts `argv` (argv[0] a path) on a new terminal, with the environment of `options`.
   explicit PtyRunner(const std::vector<std::string>& argv, const PtyOptions& options = {});
   ~PtyRunner();  // kills the program if it still runs
   PtyRunner(const PtyRunner&) = delete;
   PtyRunner& operator=(const PtyRunner&) = delete;
 
   void send(std::string_view bytes);  // typed at the keyboard
+  // Gives the terminal a new size, as a user dragging its window does (the program gets
+  // SIGWINCH).
+  void resize(int rows, int columns);
+  bool ended();  // the program has ended
   // Collects output until `text` has appeared in it; false when the program ended or
   // `timeout_ms` passed first. The timeout only guards against a hanging program.
   bool wait_for(std::string_view text, int timeout_ms = 20000);

@@ -5,18 +5,22 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/posix/host_keyboard.h"
 #include "platform/posix/host_terminal.h"
+#include "platform/posix/locale_charset.h"
 
 namespace platform {
 namespace {
 
 bool terminal_mode() { return isatty(STDOUT_FILENO) == 1; }
 
+// A terminal that understands no escape sequences: an editor's shell buffer, a serial console,
+// a wrapper that only keeps a pseudo-terminal.
 bool dumb_terminal() {
   const char* term = std::getenv("TERM");
-  return term != nullptr && std::strcmp(term, "dumb") == 0;
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
 }  // namespace
@@ -37,13 +41,16 @@ HostConsole::KeyboardFd::~KeyboardFd() {
 }
 
 HostConsole::HostConsole()
-    : keyboard_fd_(terminal_mode()), guard_(keyboard_fd_.get(), terminal_mode()) {
+    : keyboard_fd_(terminal_mode()),
+      guard_(keyboard_fd_.get(), terminal_mode() && !dumb_terminal()) {
+  GlyphSet glyphs = locale_glyph_set();
   if (terminal_mode()) {
-    terminal_ = std::make_unique<TtyTerminal>(!dumb_terminal());
+    const bool dumb = dumb_terminal();
+    terminal_ = std::make_unique<TtyTerminal>(!dumb, dumb, std::move(glyphs));
     // Without raw input a read could block for a whole line: no keyboard then.
     keyboard_ = std::make_unique<TtyKeyboard>(guard_.raw() ? keyboard_fd_.get() : -1, guard_);
   } else {
-    terminal_ = std::make_unique<PlainTerminal>();
+    terminal_ = std::make_unique<PlainTerminal>(std::move(glyphs));
     keyboard_ = std::make_unique<PlainKeyboard>(guard_);
   }
 }

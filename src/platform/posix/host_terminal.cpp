@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <utility>
 
-#include "platform/cp437.h"
 #include "platform/posix/console_guard.h"
 
 namespace platform {
@@ -17,6 +18,15 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 // Once a break signal has arrived: how long a write may wait for the reader, and its size.
 constexpr int kEndingGraceMs = 200;
 constexpr std::size_t kEndingPiece = 512;
+
+// The smallest terminal that shows the screen: the window's bottom edge, row 24, may be cut off.
+constexpr int kScreenColumns = 80;
+constexpr int kFramedRows = 24;
+
+// Counts the terminal's resizes; the terminal asks for its new size when the count moved.
+volatile std::sig_atomic_t g_resizes = 0;
+
+void on_resize(int) { g_resizes = g_resizes == INT_MAX ? 0 : g_resizes + 1; }
 
 struct Size {
   int rows;
@@ -58,24 +68,78 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-TtyTerminal::TtyTerminal(bool color) : color_(color), painter_(color) {
+TtyTerminal::TtyTerminal(bool color, bool lines_only, GlyphSet glyphs)
+    : color_(color),
+      lines_only_(lines_only),
+      glyphs_(glyphs),
+      resizes_seen_(g_resizes),
+      resizes_painted_(g_resizes),
+      painter_(color, std::move(glyphs)) {
   const Size size = terminal_size();
+  terminal_rows_ = size.rows;
+  terminal_columns_ = size.columns;
   rows_ = size.columns == 80 && size.rows >= 25 ? size.rows : 25;
+  if (lines_only_) return;  // its size does not matter
+  struct sigaction count {};
+  count.sa_handler = on_resize;
+  count.sa_flags = SA_RESTART;  // a resize must not make a read or write fail
+  sigemptyset(&count.sa_mask);
+  sigwinch_changed_ = sigaction(SIGWINCH, &count, &old_sigwinch_) == 0;
+}
+
+TtyTerminal::~TtyTerminal() {
+  if (sigwinch_changed_) sigaction(SIGWINCH, &old_sigwinch_, nullptr);
+}
+
+void TtyTerminal::notice_resize() const {
+  const int resizes = g_resizes;
+  if (resizes == resizes_seen_) return;
+  resizes_seen_ = resizes;
+  const Size size = terminal_size();
+  terminal_rows_ = size.rows;
+  terminal_columns_ = size.columns;
+}
+
+bool TtyTerminal::plain() const {
+  if (lines_only_) return true;
+  notice_resize();
+  return terminal_columns_ < kScreenColumns || terminal_rows_ < kFramedRows;
 }
 
 void TtyTerminal::show(const VirtualScreen& screen, bool now) {
-  if (broken_) return;
+  if (broken_ || plain()) return;
   const auto time = std::chrono::steady_clock::now();
+  const bool resized = resizes_painted_ != resizes_seen_;
+  // After lines or a resize the terminal shows something else than the painter believes.
+  if (!screen_shown_ || resized) {
+    painter_.invalidate();
+    now = true;
+  }
   if (!now && painted_ && time - last_paint_ < kPaintInterval) return;
-  const Size size = terminal_size();
   out_.clear();
-  painter_.paint(screen, size.rows, size.columns, out_);
+  painter_.paint(screen, terminal_rows_, terminal_columns_, out_);
   painted_ = true;
+  screen_shown_ = true;
+  resizes_painted_ = resizes_seen_;
   last_paint_ = time;
   if (!out_.empty() && !write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
 
-PlainTerminal::PlainTerminal() {
+void TtyTerminal::write_line(std::string_view text) {
+  if (broken_) return;
+  out_.clear();
+  if (screen_shown_) {
+    // From the painted screen to lines: lines start on an empty terminal, with the default
+    // colours and a visible cursor.
+    out_ = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
+    screen_shown_ = false;
+  }
+  out_ += glyphs_.encode(text);
+  out_ += '\n';
+  if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
+}
+
+PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
   // A reader that goes away (a pipe into head) must not kill a run halfway through writing
   // its files: the lines are dropped instead.
   struct sigaction ignore {};
@@ -92,7 +156,7 @@ PlainTerminal::~PlainTerminal() {
 
 void PlainTerminal::write_line(std::string_view text) {
   if (broken_) return;
-  std::string line = cp437_to_utf8(text);
+  std::string line = glyphs_.encode(text);
   line += '\n';
   if (!write_all(STDOUT_FILENO, line)) broken_ = true;
 }

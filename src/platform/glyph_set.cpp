@@ -1,0 +1,62 @@
+#include "platform/glyph_set.h"
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+GlyphSet::GlyphSet() {
+  for (int b = 0; b < 256; ++b) {
+    std::string utf8;
+    append_cp437_utf8(utf8, static_cast<std::uint8_t>(b));
+    Entry& e = entries_[static_cast<std::size_t>(b)];
+    e.length = static_cast<std::uint8_t>(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) e.bytes[i] = utf8[i];
+  }
+}
+
+GlyphSet GlyphSet::utf8(const Width& width) {
+  GlyphSet set;
+  if (width) {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      set.entries_[byte].one_column = width(cp437_glyph(byte)) == 1;
+    }
+  }
+  return set;
+}
+
+GlyphSet GlyphSet::single_byte(const ByteOf& byte_of, const Width& width) {
+  GlyphSet set;
+  set.utf8_ = false;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char32_t glyph = cp437_glyph(byte);
+    Entry& e = set.entries_[byte];
+    e.length = 1;
+    const std::optional<std::uint8_t> own = byte_of(glyph);
+    if (own && *own >= 0x20 && *own != 0x7F) {
+      e.bytes[0] = static_cast<char>(*own);
+      e.one_column = !width || width(glyph) == 1;
+    } else {
+      e.bytes[0] = cp437_stand_in(byte);
+      e.one_column = true;
+    }
+  }
+  return set;
+}
+
+GlyphSet GlyphSet::ascii() {
+  return single_byte([](char32_t glyph) -> std::optional<std::uint8_t> {
+    if (glyph < 0x80) return static_cast<std::uint8_t>(glyph);
+    return std::nullopt;
+  });
+}
+
+std::string GlyphSet::encode(std::string_view text) const {
+  std::string out;
+  out.reserve(text.size() * (utf8_ ? 3 : 1));
+  for (const char c : text) append(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
+}  // namespace platform
