@@ -367,9 +367,9 @@ TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextM
   run.resize(20, 60);
   const std::size_t small_from = run.output().size();
   {
+    // An empty file: the run reads its end at once and goes on.
     const int fifo = open(ini.c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
-    ASSERT_EQ(write(fifo, "[SETTINGS]\r\n", 12), 12);
     close(fifo);
   }
   ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
@@ -382,9 +382,9 @@ TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextM
 
   run.resize(25, 80);  // during the closing wait: the whole screen comes back
   const std::size_t large_from = run.output().size();
+  // The whole paint, up to the cursor hidden again at its end.
   ASSERT_TRUE(run.wait_until([&](const std::string& out) {
-    return out.size() > large_from &&
-           shows(out.substr(large_from), "\xE2\x94\x82 + Korvalin active for ");
+    return out.size() > large_from && out.find("\x1b[?25l", large_from) != std::string::npos;
   })) << run.output();
   const VtScreen large(run.output().substr(large_from));
   EXPECT_EQ(large.row(0), utf8_banner_top());
