@@ -11,7 +11,7 @@ fmail::AreaEntry filler(const std::string& text, bool is_dir) {
   e.TAG = text;
   e.COMMENT = text;
   e.QWKDESC = " ";
-  e.GROUPNO = std::string();
+  e.CGROUP = std::string();
   e.ISDIR = is_dir;
   e.ACTIVE = false;
   return e;

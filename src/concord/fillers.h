@@ -1,6 +1,7 @@
 #pragma once
 // The records the conversion pass writes on boards that hold no area. Each names itself in TAG
-// and COMMENT, has QWKDESC " ", the empty group string, empty path and origin and every number 0.
+// and COMMENT, has QWKDESC " ", the empty group string (CGROUP), empty path and origin and every
+// number 0.
 #include <cstdint>
 
 #include "fmail/area_entry.h"

@@ -17,7 +17,7 @@ fmail::AreaEntry directory_entry(const std::string& name, const std::string& gro
   e.TAG = name;
   e.COMMENT = name;
   e.QWKDESC = " ";
-  e.GROUPNO = group;
+  e.CGROUP = group;
   e.SECURITY1 = e.SECURITY2 = e.SECURITY3 = security;
   e.ISDIR = true;
   e.ACTIVE = true;

@@ -74,8 +74,8 @@ std::string security_block(std::uint32_t block_byte, std::uint32_t level, std::u
 }
 
 std::string group_string(const fmail::AreaEntry& entry, const config::GroupTables& groups) {
-  // group_of answers the text in GROUPNO itself, the net group for 0, the echo group for
-  // 1..26 and the empty string for a number it has no table entry for.
+  // group_of answers the entry's own CGROUP or the text in GROUPNO, the net group for 0, the echo
+  // group for 1..26 and the empty string for a number it has no table entry for.
   return fmail::group_of(entry, groups).CGROUP;
 }
 

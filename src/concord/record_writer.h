@@ -16,8 +16,8 @@ namespace concord {
 std::uint32_t record_flags(const fmail::AreaEntry& entry);
 
 // The 405 bytes of the entry's record. The name field holds TAG under AREATAGASNAME, else
-// COMMENT; the origin is written only under CONVERTORIGIN; the group string is the text in
-// GROUPNO, else the CGROUP of the entry's group (empty when it has none). Texts are cut to their
+// COMMENT; the origin is written only under CONVERTORIGIN; the group string is the entry's own
+// CGROUP, else the text in GROUPNO, else the CGROUP of the entry's group (empty when it has none). Texts are cut to their
 // fields; integers too large for theirs keep their low bytes.
 std::string build_record(const fmail::AreaEntry& entry, const config::Settings& settings,
                          const config::GroupTables& groups);

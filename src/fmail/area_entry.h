@@ -2,14 +2,15 @@
 // One message area as the Concord side wants it: the FMail readers fill it, the planning adds
 // directory and parent entries of the same shape, the conversion pass adds fillers.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace fmail {
 
-// An FMail echo group number (1 = A .. 26 = Z; 0 = none, the net group of AKANO counts), or, in
-// the records that the planning and the conversion pass build, the Concord group string itself.
+// An FMail echo group number (1 = A .. 26 = Z; 0 = none, the net group of AKANO counts), or a
+// Concord group string given as text. The records the tool builds itself say theirs in CGROUP.
 using GroupRef = std::variant<int, std::string>;
 
 struct AreaEntry {
@@ -17,6 +18,9 @@ struct AreaEntry {
   std::string COMMENT;  // at most 51 characters
   std::string QWKDESC;  // at most 13 characters
   GroupRef GROUPNO = 0;
+  // The group string of a record the planning or the conversion pass builds (directory,
+  // parent, filler); entries the FMail readers make have none and take theirs from GROUPNO.
+  std::optional<std::string> CGROUP;
   std::uint32_t SECURITY1 = 0;
   std::uint32_t SECURITY2 = 0;
   std::uint32_t SECURITY3 = 0;

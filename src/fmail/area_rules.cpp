@@ -57,6 +57,7 @@ std::uint32_t attributes(std::uint32_t option_byte, std::uint32_t option_word) {
 }
 
 GroupOf group_of(const AreaEntry& entry, const config::GroupTables& groups) {
+  if (entry.CGROUP) return {*entry.CGROUP, *entry.CGROUP};
   if (const auto* text = std::get_if<std::string>(&entry.GROUPNO)) return {*text, *text};
   const int group_no = std::get<int>(entry.GROUPNO);
   if (group_no == 0) {

@@ -24,9 +24,9 @@ struct GroupOf {
   std::string GROUPNAME;
 };
 
-// The group of an entry: the text in GROUPNO itself (named after it), net group AKANO for
-// GROUPNO 0, echo group GROUPNO for 1..26; an entry whose group mask pointed past Z has no group:
-// the empty group string named "<Not defined>". Absent table fields read as empty texts.
+// The group of an entry: its own CGROUP or the text in GROUPNO (named after it), net group AKANO
+// for GROUPNO 0, echo group GROUPNO for 1..26; an entry whose group mask pointed past Z has no
+// group: the empty group string named "<Not defined>". Absent table fields read as empty texts.
 GroupOf group_of(const AreaEntry& entry, const config::GroupTables& groups);
 
 }  // namespace fmail

@@ -61,7 +61,7 @@ TEST(Fillers, EachKindNamesItselfAndCarriesItsFlags) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.entry.TAG, c.text);
     EXPECT_EQ(c.entry.COMMENT, c.text);
-    EXPECT_EQ(c.entry.GROUPNO, fmail::GroupRef(std::string()));
+    EXPECT_EQ(c.entry.CGROUP, std::string());
     for (const bool tag_as_name : {false, true}) {
       config::Settings settings;
       settings.AREATAGASNAME = tag_as_name;

@@ -48,7 +48,7 @@ void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const 
   EXPECT_EQ(e.TAG, name);
   EXPECT_EQ(e.COMMENT, name);
   EXPECT_EQ(e.QWKDESC, " ");
-  EXPECT_EQ(e.GROUPNO, fmail::GroupRef(group));
+  EXPECT_EQ(e.CGROUP, group);
   EXPECT_EQ(e.SECURITY1, security);
   EXPECT_EQ(e.SECURITY2, security);
   EXPECT_EQ(e.SECURITY3, security);
@@ -122,7 +122,7 @@ TEST_F(PlanningSharedGroups, DirgroupNamesEveryDirectoryButNotTheGroupList) {
   EXPECT_EQ(plan.groups[1].CGROUP, "NET");
   ASSERT_EQ(plan.directory_entries.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(plan.directory_entries[i].GROUPNO, fmail::GroupRef(i % 2 == 0 ? "DIR" : "UP"));
+    EXPECT_EQ(plan.directory_entries[i].CGROUP, i % 2 == 0 ? "DIR" : "UP");
   }
 }
 

@@ -143,6 +143,16 @@ TEST(RecordWriter, GroupStringComesFromTheTextOrTheTables) {
   }
 }
 
+TEST(RecordWriter, ABuiltRecordsOwnGroupStringComesFirst) {
+  fmail::AreaEntry e;
+  e.GROUPNO = 1;  // would be echo group A
+  e.AKANO = 1;
+  e.CGROUP = "DIR";
+  EXPECT_EQ(record_of(e).group.text, "DIR");
+  e.CGROUP = "";  // a filler's empty string is a group string too
+  EXPECT_EQ(record_of(e).group.text, "");
+}
+
 TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
   struct Case {
     std::uint32_t attributes;
