@@ -8,7 +8,7 @@
 #include "platform/host_system.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+  const std::vector<std::string> words = platform::command_words(argc, argv);
   // Answered before the console is taken over, so not even the terminal's settings change.
   if (const std::optional<std::string> answer = app::immediate_answer(words)) {
     std::fputs(answer->c_str(), stdout);

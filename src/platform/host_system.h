@@ -4,6 +4,7 @@
 // picked when building; nothing above this layer asks which one it got.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/system.h"
@@ -31,5 +32,10 @@ class HostSystem {
 
 // The host's file system alone, for tools and tests that need no console.
 std::unique_ptr<FileSystem> host_file_system();
+
+// The command-line words after the program name, as code-page-437 text: the bytes of `argv`
+// where those are what the system passed, the command line re-read where `argv` holds a
+// conversion of it (Windows' ANSI code page).
+std::vector<std::string> command_words(int argc, char** argv);
 
 }  // namespace platform

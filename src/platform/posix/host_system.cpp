@@ -22,4 +22,9 @@ System& HostSystem::system() { return parts_->sys; }
 
 std::unique_ptr<FileSystem> host_file_system() { return std::make_unique<PosixFileSystem>(); }
 
+std::vector<std::string> command_words(int argc, char** argv) {
+  if (argc <= 1) return {};
+  return {argv + 1, argv + argc};
+}
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/windows/host.h"
 #include "platform/windows/host_console.h"
+#include "platform/windows/wide.h"
+#include "platform/windows/win32.h"
 #include "platform/windows/windows_file_system.h"
 
 namespace platform {
@@ -21,5 +23,16 @@ HostSystem::~HostSystem() = default;
 System& HostSystem::system() { return parts_->sys; }
 
 std::unique_ptr<FileSystem> host_file_system() { return std::make_unique<WindowsFileSystem>(); }
+
+std::vector<std::string> command_words(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide)
+    return argc <= 1 ? std::vector<std::string>{} : std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> words;
+  for (int i = 1; i < count; ++i) words.push_back(wide_to_cp437(wide[i]));
+  LocalFree(wide);
+  return words;
+}
 
 }  // namespace platform
