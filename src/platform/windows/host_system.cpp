@@ -1,5 +1,10 @@
 #include "platform/host_system.h"
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "platform/windows/host.h"
 #include "platform/windows/host_console.h"
 #include "platform/windows/wide.h"
@@ -7,6 +12,17 @@
 #include "platform/windows/windows_file_system.h"
 
 namespace platform {
+namespace {
+
+// What the program prints through the C library (the version line, the closing notes) goes out
+// with the same line ends as the plain lines and as on every other host: no CR added to LF.
+const bool binary_standard_streams = [] {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return true;
+}();
+
+}  // namespace
 
 struct HostSystem::Parts {
   WindowsFileSystem fs;
