@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/little_endian.h"
 #include "codec/fields.h"
 
 namespace concord {
@@ -18,9 +19,7 @@ std::uint32_t u(codec::Bytes bytes, const m::Field& f) {
 
 // Pads wider than four bytes; only ever compared with zero.
 std::uint64_t wide(codec::Bytes bytes, const m::Field& f) {
-  std::uint64_t value = 0;
-  for (std::size_t i = f.size; i-- > 0;) value = value << 8 | bytes[f.offset + i];
-  return value;
+  return base::le::get(bytes.subspan(f.offset, f.size));
 }
 
 MareasText text(codec::Bytes bytes, const m::Field& f) {

@@ -6,15 +6,15 @@
 #include <clocale>
 #include <cwchar>
 
+#include "base/text.h"
 #include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
-bool names_utf8(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name == "UTF-8" || name == "UTF8";
+bool names_utf8(const std::string& name) {
+  const std::string upper = base::upper(name);
+  return upper == "UTF-8" || upper == "UTF8";
 }
 
 // Converts single glyphs from UTF-8 into a character set through the C library.
