@@ -24,13 +24,15 @@ namespace {
 // The whole file, or nullopt after saying why not.
 std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
   const auto fs = platform::host_file_system();
-  auto file = fs->open_read(path);
-  if (!file) {
+  auto opened = fs->open_read(path);
+  const auto size = opened ? (*opened)->size() : platform::Result<std::uint64_t>(opened.error());
+  if (!size) {
     std::cerr << "list_mareas: cannot open " << path << "\n";
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
-  if (file->read(bytes) != bytes.size()) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  const auto arrived = (*opened)->read(bytes);
+  if (!arrived || *arrived != bytes.size()) {
     std::cerr << "list_mareas: cannot read " << path << "\n";
     return std::nullopt;
   }

@@ -33,7 +33,7 @@ AreaDatabase::~AreaDatabase() = default;
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
   const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
-  if (!run_.fs().exists(files.table)) return false;
+  if (run_.fs().exists(files.table).no()) return false;
   run_.STDOUT("+ Opening areas database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
@@ -48,7 +48,7 @@ bool AreaDatabase::CREATEDBAS() {
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (!run_.fs().create_replacement(files.table)) {
+  if (!run_.fs().create_replacement(files.table).ok()) {
     run_.STDOUT("! Cannot create areas database, exiting...");
     run_.FILEIOERRO();
   }

@@ -35,7 +35,7 @@ class Pass {
     // the database would have its areas renumbered on the next run.
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     KV_LINE();
-    if (!output_->commit()) {
+    if (!output_->commit().ok()) {
       run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
       output_.reset();
       return 5;
@@ -49,22 +49,23 @@ class Pass {
   // The records go to a replacement that takes MAREAS.DAT's place only when all are written.
   bool open_output() {
     platform::FileSystem& fs = run_.fs();
-    if (!fs.exists(path_)) {
+    if (fs.exists(path_).no()) {
       run_.STDOUT("+ Creating Concord area-configuration " + path_);
     } else {
       run_.STDOUT("+ Opening Concord area-configuration " + path_);
       // The old file must be writable for us, as it would be when overwritten in place.
-      if (!fs.open_update(path_)) {
+      if (!fs.open_update(path_).ok()) {
         run_.STDOUT("! Error creating Concord area-configuration " + path_);
         return false;
       }
     }
     KV_LINE();
-    output_ = fs.create_replacement(path_);
-    if (!output_) {
+    auto output = fs.create_replacement(path_);
+    if (!output) {
       run_.STDOUT("! Error creating Concord area-configuration " + path_);
       return false;
     }
+    output_ = std::move(*output);
     return true;
   }
 

@@ -138,7 +138,7 @@ bool WRITECONAR(report::Run& run, fmail::AreaEntry& entry, platform::File& file,
   KV_LINE();
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()),
                                             record.size());
-  if (file.write(bytes) < record.size()) {
+  if (!file.write(bytes)) {
     run.STDOUT("! Error while writing to Concord area-configuration " + path);
     return false;
   }

@@ -21,7 +21,8 @@ Refill refill(report::Run& run, platform::File& file, std::string& buffer,
   buffer.resize(old_size + n);
   const std::span<std::uint8_t> into(reinterpret_cast<std::uint8_t*>(buffer.data()) + old_size, n);
   KV_LINE();
-  if (file.read(into) < n) {
+  const auto arrived = file.read(into);
+  if (!arrived || *arrived < n) {
     buffer.resize(old_size);
     return Refill::kCameShort;
   }

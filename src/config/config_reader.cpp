@@ -81,16 +81,19 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups) {
   KV_ROUTINE("READINI");
   platform::FileSystem& fs = run.fs();
-  if (!fs.exists(file_name)) {
+  const platform::Existence present = fs.exists(file_name);
+  if (present.no()) {
     KV_LINE();
     run.STDOUT("? Config-file " + file_name + " not found, using defaults");
     return;
   }
   KV_LINE();
   run.STDOUT("+ Opening configuration file " + file_name);
-  const std::optional<std::uint64_t> size_bytes = fs.file_size(file_name);
-  std::unique_ptr<platform::File> file = size_bytes ? fs.open_read(file_name) : nullptr;
-  if (!file) {
+  const platform::Result<std::uint64_t> size_bytes =
+      present.yes() ? fs.file_size(file_name) : platform::Result<std::uint64_t>(present.error);
+  auto opened = size_bytes ? fs.open_read(file_name)
+                           : platform::Result<std::unique_ptr<platform::File>>(size_bytes.error());
+  if (!opened) {
     KV_LINE();
     run.STDOUT("! Error opening configuration file, exiting...");
     run.FILEIOERRO();
@@ -98,6 +101,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
   KV_LINE();
   run.STDOUT("+ File opened, file size is " + std::to_string(*size_bytes));
 
+  std::unique_ptr<platform::File> file = std::move(*opened);
   LineReader reader(run, *file, *size_bytes);
   std::string section;
   long n = 0;

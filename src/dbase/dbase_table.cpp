@@ -118,30 +118,37 @@ DbaseTable::~DbaseTable() = default;
 DbaseTable DbaseTable::create(platform::FileSystem& fs, const DbaseFiles& files,
                               const DbaseLayout& layout, platform::Clock& clock) {
   DbaseTable table(fs, files, layout, clock);
-  // Replacing a table that another process has open would lose what it writes back.
-  std::unique_ptr<platform::File> old;
-  if (fs.exists(files.table)) {
-    old = fs.open_exclusive(files.table);
-    if (!old && fs.in_use(files.table))
+  // A table is never replaced by an empty one: its records may be all that is left of them.
+  // Where another process has just created one, the new table does not take the name either.
+  const platform::Existence present = fs.exists(files.table);
+  if (present.cannot_tell())
+    throw platform::PlatformError("Cannot create " + files.table, platform::GenCode::kCreate,
+                                  "create table", present.error.os_code);
+  if (present.yes()) {
+    const auto old = fs.open_exclusive(files.table);
+    if (!old && old.error().in_use())
       throw platform::PlatformError(files.table + " is in use by another process",
                                     platform::GenCode::kShared, "create table");
+    throw platform::PlatformError(files.table + " exists already", platform::GenCode::kCreate,
+                                  "create table");
   }
   table.table_changed_ = table.index_changed_ = true;
-  table.hold_ = table.write_changes();
+  table.hold_ = table.write_changes(platform::Naming::kNew);
   return table;
 }
 
 DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
                             const DbaseLayout& layout, platform::Clock& clock) {
   DbaseTable table(fs, files, layout, clock);
-  table.hold_ = fs.open_exclusive(files.table);
-  if (!table.hold_) {
-    if (fs.in_use(files.table))
+  auto held = fs.open_exclusive(files.table);
+  if (!held) {
+    if (held.error().in_use())
       throw platform::PlatformError(files.table + " is in use by another process",
-                                    platform::GenCode::kShared, "open table");
+                                    platform::GenCode::kShared, "open table", held.error().os_code);
     throw platform::PlatformError("Cannot open " + files.table, platform::GenCode::kOpen,
-                                  "open table");
+                                  "open table", held.error().os_code);
   }
+  table.hold_ = std::move(*held);
   table.read_table();
   table.check_index();
   if (table.index_changed_) {
@@ -158,13 +165,18 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
 
 void DbaseTable::read_table() {
   platform::File& file = *hold_;
-  const std::uint64_t size = file.size();
+  const auto size_found = file.size();
+  if (!size_found)
+    throw platform::PlatformError("Cannot read " + files_.table, platform::GenCode::kRead,
+                                  "open table", size_found.error().os_code);
+  const std::uint64_t size = *size_found;
   std::vector<std::uint8_t> header(kFileHeaderSize);
   if (size < kFileHeaderSize) damaged("shorter than a table header");
   auto read_exactly = [&](std::span<std::uint8_t> into) {
-    if (file.read(into) != into.size())
+    const auto arrived = file.read(into);
+    if (!arrived || *arrived != into.size())
       throw platform::PlatformError("Cannot read " + files_.table, platform::GenCode::kRead,
-                                    "open table");
+                                    "open table", arrived ? 0 : arrived.error().os_code);
   };
   read_exactly(header);
   if (header[kVersionOffset] != kVersion) damaged("not a dBASE III table without memo file");
@@ -223,15 +235,20 @@ void DbaseTable::check_index() {
   // A sound index for `count` records has far fewer pages than this; reading a huge file
   // that cannot be one would only waste memory.
   const std::uint64_t largest = ndx::kPageSize * (2 * static_cast<std::uint64_t>(count) + 16);
+  // An index that cannot be read is rebuilt from the table, which holds everything it says.
   const auto size = fs_->file_size(files_.index);
   std::unique_ptr<platform::File> file;
-  if (size && *size <= largest) file = fs_->open_read(files_.index);
+  if (size && *size <= largest) {
+    auto opened = fs_->open_read(files_.index);
+    if (opened) file = std::move(*opened);
+  }
   if (!file) {
     index_changed_ = true;
     return;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-  if (file->read(bytes) != bytes.size()) {
+  const auto arrived = file->read(bytes);
+  if (!arrived || *arrived != bytes.size()) {
     index_changed_ = true;
     return;
   }
@@ -398,26 +415,27 @@ std::vector<std::uint8_t> DbaseTable::table_header() const {
 // Writes the changed files in full under new names, then lets them take the old names: the
 // table first, already held, so no other process can open it in between. Returns the new
 // table's handle (null when the table did not change); the caller keeps it as the hold.
-std::unique_ptr<platform::File> DbaseTable::write_changes() {
+std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table_naming) {
   auto prepare = [this](const std::string& path,
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
-    auto file = fs_->create_replacement(path);
-    if (!file)
+    auto created = fs_->create_replacement(path);
+    if (!created)
       throw platform::PlatformError("Cannot create " + path, platform::GenCode::kCreate,
-                                    "close table");
+                                    "close table", created.error().os_code);
+    std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
-      if (file->write(part) != part.size())
+      if (const platform::Status written = file->write(part); !written)
         throw platform::PlatformError("Cannot write " + path, platform::GenCode::kWrite,
-                                      "close table");
+                                      "close table", written.error().os_code);
     return file;
   };
   std::unique_ptr<platform::ReplacementFile> table, index;
   if (table_changed_) {
     static constexpr std::uint8_t kEnd[] = {kEndOfFile};
     table = prepare(files_.table, {table_header(), records_, kEnd});
-    if (!table->lock())
+    if (const platform::Status locked = table->lock(); !locked)
       throw platform::PlatformError("Cannot hold " + files_.table, platform::GenCode::kInternal,
-                                    "close table");
+                                    "close table", locked.error().os_code);
   }
   if (index_changed_) {
     sort_order();
@@ -425,14 +443,22 @@ std::unique_ptr<platform::File> DbaseTable::write_changes() {
     for (std::size_t i = 0; i < order_.size(); ++i) entries[i] = {keys_[order_[i] - 1], order_[i]};
     index = prepare(files_.index, {build_ndx(entries, index_expression())});
   }
-  auto commit = [](platform::ReplacementFile& file, const std::string& path) {
-    if (!file.commit())
+  auto commit = [this](platform::ReplacementFile& file, const std::string& path,
+                       platform::Naming naming) {
+    const auto committed = file.commit(naming);
+    if (!committed) {
+      if (committed.error().kind == platform::FsError::Kind::kExists)
+        throw platform::PlatformError(path + " is in use by another process",
+                                      platform::GenCode::kShared, "create table",
+                                      committed.error().os_code);
       throw platform::PlatformError("Cannot replace " + path, platform::GenCode::kWrite,
-                                    "close table");
+                                    "close table", committed.error().os_code);
+    }
+    if (*committed == platform::Ownership::kLost) ownership_lost_.push_back(path);
   };
-  if (table) commit(*table, files_.table);
+  if (table) commit(*table, files_.table, table_naming);
   table_changed_ = false;
-  if (index) commit(*index, files_.index);
+  if (index) commit(*index, files_.index, platform::Naming::kReplace);
   index_changed_ = false;
   return table;
 }

@@ -42,7 +42,9 @@ struct DbaseFiles {
 
 class DbaseTable {
  public:
-  // Writes an empty table and its index (replacing files of those names) and opens the table.
+  // Writes an empty table and its index and opens the table. An existing table is never
+  // replaced: it fails (kShared while another handle holds it, else kCreate), also when another
+  // process creates the table in the meantime; an index without its table is replaced.
   // The clock dates the table's last update, here and on close.
   static DbaseTable create(platform::FileSystem& fs, const DbaseFiles& files,
                            const DbaseLayout& layout, platform::Clock& clock);
@@ -84,6 +86,9 @@ class DbaseTable {
   // rebuilds. The table is closed either way (a second close() does nothing).
   void close();
 
+  // The files written back so far whose old owner and group could not be kept.
+  const std::vector<std::string>& ownership_lost() const { return ownership_lost_; }
+
  private:
   struct Field : DbaseField {
     std::size_t offset;  // in the record, after the deletion flag
@@ -95,7 +100,8 @@ class DbaseTable {
   void check_index();
   void sort_order();
   std::vector<std::uint8_t> table_header() const;
-  std::unique_ptr<platform::File> write_changes();
+  std::unique_ptr<platform::File> write_changes(
+      platform::Naming table_naming = platform::Naming::kReplace);
   const Field& field(std::string_view name, char type) const;
   std::span<std::uint8_t> bytes_of(const Field& f);
   std::span<const std::uint8_t> bytes_of(const Field& f) const;
@@ -122,6 +128,7 @@ class DbaseTable {
   bool table_changed_ = false;
   bool index_changed_ = false;
   bool index_rebuilt_ = false;
+  std::vector<std::string> ownership_lost_;
 };
 
 }  // namespace dbase

@@ -144,19 +144,26 @@ int read_fmail_ar(report::Run& run, const config::Settings& settings,
   KV_ROUTINE("READFMAR");
   const std::string file_name = settings.FMAIL + "FMAIL.AR";
   KV_LINE();
-  if (!run.fs().exists(file_name)) {
+  const platform::Existence present = run.fs().exists(file_name);
+  if (present.no()) {
     run.STDOUT("? Cannot find FMail area-configuration " + file_name);
     return 5;
   }
   KV_LINE();
-  const std::uint64_t size = run.fs().file_size(file_name).value_or(0);
+  // A size that cannot be looked up is no size at all: taking it for 0 would read no areas.
+  const platform::Result<std::uint64_t> size_found =
+      present.yes() ? run.fs().file_size(file_name)
+                    : platform::Result<std::uint64_t>(present.error);
   run.STDOUT("- Opening FMail area-configuration " + file_name);
   KV_LINE();
-  std::unique_ptr<platform::File> file = run.fs().open_read(file_name);
-  if (!file) {
+  auto opened = size_found ? run.fs().open_read(file_name)
+                           : platform::Result<std::unique_ptr<platform::File>>(size_found.error());
+  if (!opened) {
     run.STDOUT("? Cannot open FMail area-configuration " + file_name);
     return 5;
   }
+  const std::uint64_t size = *size_found;
+  std::unique_ptr<platform::File> file = std::move(*opened);
   run.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +
              std::to_string(size));
 
@@ -206,7 +213,7 @@ int read_fmail_ar(report::Run& run, const config::Settings& settings,
         const std::uint64_t gap = std::min<std::uint64_t>(pos - buffer.size(), remaining);
         remaining -= gap;
         KV_LINE();
-        if (!file->seek(size - remaining)) {
+        if (!file->seek(size - remaining).ok()) {
           run.STDOUT("? Error while reading");
           return give_up();
         }

@@ -98,12 +98,23 @@ int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::G
   KV_ROUTINE("READFMCFG");
   const std::string file_name = settings.FMAIL + "FMAIL.CFG";
   KV_LINE();
-  if (!run.fs().exists(file_name)) {
+  const platform::Existence present = run.fs().exists(file_name);
+  if (present.no()) {
     run.STDOUT("! Cannot find FMail-configuration file " + file_name);
     return 5;
   }
   KV_LINE();
-  const std::uint64_t size = run.fs().file_size(file_name).value_or(0);
+  // A size that cannot be looked up (nor an existence that cannot be told) is not a wrong size:
+  // the file cannot be opened.
+  const platform::Result<std::uint64_t> size_found =
+      present.yes() ? run.fs().file_size(file_name)
+                    : platform::Result<std::uint64_t>(present.error);
+  if (!size_found) {
+    run.STDOUT("+ Opening FMail-configuration file " + file_name);
+    run.STDOUT("! Unable to open FMail-configuration file " + file_name);
+    return 5;
+  }
+  const std::uint64_t size = *size_found;
   if (size != kFmailCfgSize) {
     run.STDOUT("! Invalid size of FMail-configuration file " + file_name);
     run.STDOUT("This version of Korvalin is only for FMail 1.22!");
@@ -112,16 +123,18 @@ int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::G
 
   run.STDOUT("+ Opening FMail-configuration file " + file_name);
   KV_LINE();
-  std::unique_ptr<platform::File> file = run.fs().open_read(file_name);
-  if (!file) {
+  auto opened = run.fs().open_read(file_name);
+  if (!opened) {
     run.STDOUT("! Unable to open FMail-configuration file " + file_name);
     return 5;
   }
+  std::unique_ptr<platform::File> file = std::move(*opened);
   run.STDOUT("- FMail configuration opened, file size is " + std::to_string(size));
   run.STDOUT("- Reading " + std::to_string(size) + " bytes from file " + file_name);
   std::vector<std::uint8_t> buffer(kFmailCfgSize);
   KV_LINE();
-  if (file->read(std::span<std::uint8_t>(buffer)) < kFmailCfgSize) {
+  const auto arrived = file->read(std::span<std::uint8_t>(buffer));
+  if (!arrived || *arrived < kFmailCfgSize) {
     run.STDOUT("! Error while reading from " + file_name);
     run.STDOUT("- Closing configuration file " + file_name);
     file.reset();

@@ -1,62 +1,138 @@
 #pragma once
-// Files as the tool sees them: a small interface with a real (POSIX) implementation and an
+// Files as the tool sees them: a small interface with a real implementation per host and an
 // in-memory fake for tests. Paths may use "/" or "\" as separators; a component without an exact
 // match is matched ignoring letter case, because the tool upper-cases the paths it is given.
+//
+// Every call that can fail says why, so that "could not look" is never taken for "not there" or
+// "empty": the caller decides what a failure means, with the system's own error number at hand
+// for the messages and the error report.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace platform {
 
+// Why a file-system call failed.
+struct FsError {
+  enum class Kind {
+    kNotFound,  // no such file (or no such directory on the way)
+    kInUse,     // another handle holds the file exclusively
+    kExists,    // a file of that name is there and was not to be replaced
+    kOther,     // anything else: permissions, I/O errors, a full disk, ...
+  };
+  Kind kind = Kind::kOther;
+  int os_code = 0;  // the system's error number; 0 when the refusal is the tool's own
+
+  bool not_found() const { return kind == Kind::kNotFound; }
+  bool in_use() const { return kind == Kind::kInUse; }
+};
+
+// The outcome of a call that gives nothing back: done, or the reason it was not.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  Status(FsError error) : error_(error), failed_(true) {}  // NOLINT: implicit by design
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const FsError& error() const { return error_; }
+
+ private:
+  FsError error_{};
+  bool failed_ = false;
+};
+
+// A value, or the reason there is none.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(FsError error) : v_(error) {}       // NOLINT
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& operator*() { return std::get<0>(v_); }
+  const T& operator*() const { return std::get<0>(v_); }
+  T* operator->() { return &std::get<0>(v_); }
+  const T* operator->() const { return &std::get<0>(v_); }
+  T& value() { return std::get<0>(v_); }
+  const FsError& error() const { return std::get<1>(v_); }
+  Status status() const { return ok() ? Status() : Status(error()); }
+
+ private:
+  std::variant<T, FsError> v_;
+};
+
 struct File {
   virtual ~File() = default;  // closes the file
-  // Bytes that arrived (fewer than asked at the end of the file or on a failure).
-  virtual std::size_t read(std::span<std::uint8_t> into) = 0;
-  // Bytes that went out (fewer than given on a failure such as a full disk).
-  virtual std::size_t write(std::span<const std::uint8_t> from) = 0;
-  virtual bool seek(std::uint64_t offset) = 0;
-  virtual bool seek_end() = 0;
-  virtual std::uint64_t size() = 0;
-  virtual bool truncate(std::uint64_t size) = 0;
+  // Bytes that arrived: fewer than asked only at the end of the file.
+  virtual Result<std::size_t> read(std::span<std::uint8_t> into) = 0;
+  // All the bytes went out, or the reason (a full disk, a file-size limit, ...). Some of them
+  // may have been written when it fails.
+  virtual Status write(std::span<const std::uint8_t> from) = 0;
+  virtual Status seek(std::uint64_t offset) = 0;
+  virtual Result<std::uint64_t> size() = 0;
   // Everything written so far is on the disk (fsync).
-  virtual bool flush() = 0;
+  virtual Status flush() = 0;
+};
+
+// What a committed replacement kept of the old file's owner and group (a new file has nothing
+// to keep: kKept). Only the owner, or root, may change them; a member of the file's group keeps
+// at least the group, so that the other members can still read the file.
+enum class Ownership { kKept, kGroupKept, kLost };
+
+// What an existence test found out.
+struct Existence {
+  enum class Answer { kYes, kNo, kCannotTell };
+  Answer answer = Answer::kNo;
+  FsError error{};  // why, for kCannotTell
+
+  bool yes() const { return answer == Answer::kYes; }
+  bool no() const { return answer == Answer::kNo; }
+  bool cannot_tell() const { return answer == Answer::kCannotTell; }
+};
+
+// How a replacement takes its name.
+enum class Naming {
+  kReplace,  // over any file of that name, atomically
+  kNew,      // only where no file has the name; else it fails with kExists, the file untouched
 };
 
 // A new file that takes the place of `target` only when committed. Until then `target` is
-// untouched; dropping it uncommitted (failure, break) leaves no trace of it.
+// untouched; dropping it uncommitted (failure, break) removes it. What a kill leaves depends on
+// the host; the implementations say.
 struct ReplacementFile : File {
   // Takes the exclusive hold that open_exclusive takes, on this new file, so that it is already
-  // held when it appears under the target's name. False when that failed.
-  virtual bool lock() = 0;
-  // Flushes, then atomically replaces the target (following a symbolic link, keeping the old
-  // file's permissions). False when any of that failed; the target is then as it was. The handle
-  // stays open on the file, now under the target's name, and keeps its hold.
-  virtual bool commit() = 0;
+  // held when it appears under the target's name.
+  virtual Status lock() = 0;
+  // Flushes, then gives the file the target's name (following a symbolic link, keeping the old
+  // file's permissions, and its owner and group as far as allowed). On a failure the target is
+  // as it was. The handle stays open on the file, now under the target's name, and keeps its
+  // hold.
+  virtual Result<Ownership> commit(Naming naming = Naming::kReplace) = 0;
 };
 
 struct FileSystem {
   virtual ~FileSystem() = default;
-  virtual bool exists(const std::string& path) = 0;
-  // Size from the directory entry; nullopt when there is no such file.
-  virtual std::optional<std::uint64_t> file_size(const std::string& path) = 0;
-  // Read-only, shared with other programs. Null: cannot open.
-  virtual std::unique_ptr<File> open_read(const std::string& path) = 0;
-  // Read and write, shared, positioned at the start, contents kept. Null: cannot open.
-  virtual std::unique_ptr<File> open_update(const std::string& path) = 0;
-  // Read and write for this process alone: fails at once (null) while another process holds
+  // Yes for a file; no for no such file (or a directory); cannot tell for any other failure.
+  virtual Existence exists(const std::string& path) = 0;
+  // Size from the directory entry; kNotFound when there is no such file.
+  virtual Result<std::uint64_t> file_size(const std::string& path) = 0;
+  // Read-only, shared with other programs.
+  virtual Result<std::unique_ptr<File>> open_read(const std::string& path) = 0;
+  // Read and write, shared, positioned at the start, contents kept; kInUse while another handle
+  // holds the file exclusively.
+  virtual Result<std::unique_ptr<File>> open_update(const std::string& path) = 0;
+  // Read and write for this process alone: fails at once with kInUse while another handle holds
   // the file exclusively, and holds it until the handle is dropped.
-  virtual std::unique_ptr<File> open_exclusive(const std::string& path) = 0;
-  // True while another handle holds the file exclusively; tells "in use" apart from the other
-  // reasons open_exclusive returns null.
-  virtual bool in_use(const std::string& path) = 0;
-  // Creates the file, or empties an existing one, for reading and writing. Null: cannot create,
-  // also when another handle holds the file exclusively (it is then left as it is).
-  virtual std::unique_ptr<File> create(const std::string& path) = 0;
-  // A replacement for `target` in the same directory. Null: cannot create.
-  virtual std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) = 0;
-  virtual bool remove(const std::string& path) = 0;
+  virtual Result<std::unique_ptr<File>> open_exclusive(const std::string& path) = 0;
+  // For adding to the end, created when missing, never emptied: every write goes to the end of
+  // the file as it is then, also when other processes add to it at the same time.
+  virtual Result<std::unique_ptr<File>> open_append(const std::string& path) = 0;
+  // A replacement for `target` in the same directory.
+  virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
+      const std::string& target) = 0;
 };
 
 }  // namespace platform

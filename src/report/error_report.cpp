@@ -78,26 +78,23 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
   for (const std::string& dir : dirs) {
     const std::string path = dir + "KORVALIN.ERR";
     run.STDOUT("! Runtime error detected, see file " + path);
-    std::unique_ptr<platform::File> file;
-    std::string bytes;
-    if (run.fs().exists(path)) {
-      file = run.fs().open_update(path);
-      if (!file) {
-        run.STDOUT("! Unable to open error-log file");
-        continue;
-      }
-      file->seek_end();
-      bytes = "\r\n" + record;
-    } else {
-      file = run.fs().create(path);
-      if (!file) {
-        run.STDOUT("! Unable to create error-log file");
-        continue;
-      }
-      bytes = comments + record;
+    // Appended to, never emptied, so that records of runs at the same time do not overwrite
+    // each other; an empty file gets the heading as a new one does.
+    const bool is_new = run.fs().exists(path).no();
+    auto opened = run.fs().open_append(path);
+    if (!opened) {
+      run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
+      continue;
     }
+    std::unique_ptr<platform::File> file = std::move(*opened);
+    const auto size = file->size();
+    if (!size) {
+      run.STDOUT("! Unable to open error-log file");
+      continue;
+    }
+    const std::string bytes = (*size > 0 ? std::string("\r\n") : comments) + record;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    filed = file->write({data, bytes.size()}) == bytes.size();
+    filed = file->write({data, bytes.size()}).ok();
     if (!filed) run.STDOUT("! Error while writing");
     file.reset();
     break;

@@ -51,22 +51,17 @@ void Run::STDOUT(std::string_view message) {
   if (state_.LOGNAME.empty() && state_.LOGREADY) return;
 
   if (state_.LOGREADY && !state_.LOGOPEN) {
-    if (sys_.fs.exists(state_.LOGNAME)) {
-      state_.LOGHANDLE = sys_.fs.open_update(state_.LOGNAME);
-      if (!state_.LOGHANDLE) {
-        state_.LOGNAME.clear();
-        STDOUT("! Unable to open Korvalin's log file, exiting...");
-        FILEIOERRO();
-      }
-      state_.LOGHANDLE->seek_end();
-    } else {
-      state_.LOGHANDLE = sys_.fs.create(state_.LOGNAME);
-      if (!state_.LOGHANDLE) {
-        state_.LOGNAME.clear();
-        STDOUT("! Unable to create Korvalin's log file, exiting...");
-        FILEIOERRO();
-      }
+    // Opened for appending and never emptied: runs that share a log (two cron jobs) add their
+    // lines to it without writing over each other's.
+    const bool is_new = sys_.fs.exists(state_.LOGNAME).no();
+    auto log = sys_.fs.open_append(state_.LOGNAME);
+    if (!log) {
+      state_.LOGNAME.clear();
+      STDOUT(is_new ? "! Unable to create Korvalin's log file, exiting..."
+                    : "! Unable to open Korvalin's log file, exiting...");
+      FILEIOERRO();
     }
+    state_.LOGHANDLE = std::move(*log);
     state_.LOGOPEN = true;
   }
 
@@ -111,7 +106,7 @@ void Run::STDOUT(std::string_view message) {
 void Run::write_log(const std::string& text) {
   if (text.empty() || !state_.LOGHANDLE) return;  // closed by EXIT: nothing more to log
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (state_.LOGHANDLE->write({bytes, text.size()}) < text.size()) {
+  if (!state_.LOGHANDLE->write({bytes, text.size()})) {
     state_.LOGNAME.clear();
     STDOUT("! Error writing to Korvalin's log file, exiting...");
     close_log();

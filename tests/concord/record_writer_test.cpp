@@ -272,16 +272,14 @@ TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
 TEST(RecordWriter, WriteHappensInsideTheWriteconarFrame) {
   struct ChainFile : platform::File {
     std::vector<report::FrameRecord> chain;
-    std::size_t read(std::span<std::uint8_t>) override { return 0; }
-    std::size_t write(std::span<const std::uint8_t> from) override {
+    platform::Result<std::size_t> read(std::span<std::uint8_t>) override { return std::size_t{0}; }
+    platform::Status write(std::span<const std::uint8_t>) override {
       chain = report::current_chain();
-      return from.size();
+      return {};
     }
-    bool seek(std::uint64_t) override { return true; }
-    bool seek_end() override { return true; }
-    std::uint64_t size() override { return 0; }
-    bool truncate(std::uint64_t) override { return true; }
-    bool flush() override { return true; }
+    platform::Status seek(std::uint64_t) override { return {}; }
+    platform::Result<std::uint64_t> size() override { return std::uint64_t{0}; }
+    platform::Status flush() override { return {}; }
   } file;
   PlainRun r;
   fmail::AreaEntry e;

@@ -34,7 +34,7 @@ TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
     PlainRun r;
     const std::string file_bytes = pattern(40000);
     r.fake.fs.put("FMAIL.AR", file_bytes);
-    auto file = r.fake.fs.open_read("FMAIL.AR");
+    auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
     std::string buffer(c.buffer_size, 'x');
     std::uint64_t remaining = c.remaining;
 
@@ -53,7 +53,7 @@ TEST(BlockReader, ShortReadLeavesBufferAndCountUnchanged) {
   PlainRun r;
   r.fake.fs.put("FMAIL.AR", pattern(1000));
   r.fake.fs.cut_reads_after("FMAIL.AR", 999);
-  auto file = r.fake.fs.open_read("FMAIL.AR");
+  auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
   std::string buffer = "tail";
   std::uint64_t remaining = 1000;
 
@@ -68,7 +68,7 @@ TEST(BlockReader, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
   PlainRun r;
   const std::string file_bytes = pattern(70001);
   r.fake.fs.put("FMAIL.AR", file_bytes);
-  auto file = r.fake.fs.open_read("FMAIL.AR");
+  auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
   std::string buffer;
   std::uint64_t remaining = file_bytes.size();
   std::string seen;

@@ -18,7 +18,7 @@ struct Reading {
 // Reads the whole file through one line reader, as READINI does.
 Reading read_lines(PlainRun& r, const std::string& bytes) {
   r.fake.fs.put("KORVALIN.INI", bytes);
-  auto file = r.fake.fs.open_read("KORVALIN.INI");
+  auto file = std::move(*r.fake.fs.open_read("KORVALIN.INI"));
   config::LineReader reader(r.run, *file, bytes.size());
   Reading out;
   while (std::optional<std::string> line = reader.READLINE()) {
@@ -215,7 +215,7 @@ TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
   for (int i = 0; i < 4000; ++i) bytes += "LINE" + std::to_string(1000 + i) + "\r\n";
   r.fake.fs.put("KORVALIN.INI", bytes);
   r.fake.fs.cut_reads_after("KORVALIN.INI", 32000 + 7999);
-  auto file = r.fake.fs.open_read("KORVALIN.INI");
+  auto file = std::move(*r.fake.fs.open_read("KORVALIN.INI"));
   config::LineReader reader(r.run, *file, bytes.size());
   int lines = 0;
 

@@ -55,6 +55,7 @@ class DbaseTableTest : public testing::Test {
   DbaseTable open() { return DbaseTable::open(sys.fs, kFiles, kAreas, sys.clock); }
   // A closed database holding `areas` in record order.
   void make(const std::vector<Area>& areas) {
+    sys.fs.remove(kFiles.table);
     DbaseTable table = create();
     for (const Area& a : areas) append(table, a);
     table.close();
@@ -229,9 +230,15 @@ TEST_F(DbaseTableTest, CloseWithoutChangesWritesNothing) {
   EXPECT_EQ(index_bytes(), index);  // keys unchanged: the index is left alone
 }
 
-TEST_F(DbaseTableTest, CreateReplacesExistingFiles) {
+TEST_F(DbaseTableTest, CreateReplacesAnIndexButNeverATable) {
   sys.fs.put(kFiles.table, "old table");
   sys.fs.put(kFiles.index, "old index");
+  const auto refused = error_of([&] { create(); });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->gen_code(), GenCode::kCreate);
+  EXPECT_EQ(table_bytes(), "old table");
+  EXPECT_EQ(index_bytes(), "old index");
+  sys.fs.remove(kFiles.table);
   DbaseTable table = create();
   EXPECT_EQ(table.record_count(), 0u);
   table.go_top();
@@ -403,7 +410,7 @@ TEST_F(DbaseTableTest, AFailedWriteOnCloseLeavesTheOldFiles) {
     EXPECT_EQ(std::string(error->what()), c.description);
     EXPECT_EQ(local.fs.get(kFiles.table), table);
     EXPECT_EQ(local.fs.get(kFiles.index), index);
-    EXPECT_NE(local.fs.open_exclusive(kFiles.table), nullptr);  // closed all the same
+    EXPECT_TRUE(local.fs.open_exclusive(kFiles.table));  // closed all the same
   }
 }
 

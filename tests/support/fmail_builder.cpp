@@ -182,10 +182,10 @@ std::string FmailAreaFile::bytes() const {
 }
 
 void write_file(platform::FileSystem& fs, const std::string& path, const std::string& bytes) {
-  const std::unique_ptr<platform::File> file = fs.create(path);
+  auto file = fs.create_replacement(path);
   const std::span<const std::uint8_t> from(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  if (!file || file->write(from) != bytes.size()) {
+  if (!file || !(*file)->write(from) || !(*file)->commit()) {
     throw std::runtime_error("fmail builder: cannot write " + path);
   }
 }

@@ -6,30 +6,81 @@
 #include "codec/text.h"
 
 namespace support {
+
+using platform::FsError;
+using platform::Result;
+using platform::Status;
+using Call = MemoryFileSystem::Call;
+
 namespace {
+
+const char* name_of(Call call) {
+  switch (call) {
+    case Call::kExists:
+      return "exists";
+    case Call::kFileSize:
+      return "file_size";
+    case Call::kOpenRead:
+      return "open_read";
+    case Call::kOpenUpdate:
+      return "open_update";
+    case Call::kOpenExclusive:
+      return "open_exclusive";
+    case Call::kOpenAppend:
+      return "open_append";
+    case Call::kCreateReplacement:
+      return "create_replacement";
+    case Call::kRead:
+      return "read";
+    case Call::kWrite:
+      return "write";
+    case Call::kSeek:
+      return "seek";
+    case Call::kSize:
+      return "size";
+    case Call::kFlush:
+      return "flush";
+    case Call::kLock:
+      return "lock";
+    case Call::kCommit:
+      return "commit";
+    case Call::kOwnerChange:
+      return "owner change";
+  }
+  return "?";
+}
+
+constexpr FsError kNotFound{FsError::Kind::kNotFound, 2};
+constexpr FsError kInUse{FsError::Kind::kInUse, 11};
+constexpr FsError kExists{FsError::Kind::kExists, 17};
+constexpr FsError kReadOnly{FsError::Kind::kOther, 9};
+
+}  // namespace
 
 class MemoryFile : public platform::File {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, bool writable,
-             std::optional<std::size_t> write_limit, std::optional<std::size_t> read_limit,
-             bool exclusive)
-      : node_(std::move(node)),
+  MemoryFile(MemoryFileSystem& fs, std::string path, std::shared_ptr<MemoryFileSystem::Node> node,
+             bool writable, bool exclusive, bool append)
+      : fs_(fs),
+        path_(std::move(path)),
+        node_(std::move(node)),
         writable_(writable),
-        write_limit_(write_limit),
-        read_limit_(read_limit),
-        exclusive_(exclusive) {
+        exclusive_(exclusive),
+        append_(append) {
     if (exclusive_) ++node_->exclusive_holders;
   }
   ~MemoryFile() override {
     if (exclusive_) --node_->exclusive_holders;
   }
 
-  std::size_t read(std::span<std::uint8_t> into) override {
+  Result<std::size_t> read(std::span<std::uint8_t> into) override {
+    if (auto e = fs_.call(Call::kRead, path_)) return *e;
+    if (!readable()) return kReadOnly;
     ++node_->read_calls;
     std::size_t n = 0;
     if (pos_ < node_->bytes.size()) n = std::min(into.size(), node_->bytes.size() - pos_);
-    if (read_limit_) {
-      const std::size_t left = *read_limit_ > node_->read ? *read_limit_ - node_->read : 0;
+    if (auto limit = fs_.read_limit_.find(fs_.key(path_)); limit != fs_.read_limit_.end()) {
+      const std::size_t left = limit->second > node_->read ? limit->second - node_->read : 0;
       n = std::min(n, left);
     }
     if (n > 0) std::memcpy(into.data(), node_->bytes.data() + pos_, n);
@@ -38,88 +89,99 @@ class MemoryFile : public platform::File {
     return n;
   }
 
-  std::size_t write(std::span<const std::uint8_t> from) override {
-    if (!writable_) return 0;
+  Status write(std::span<const std::uint8_t> from) override {
+    if (auto e = fs_.call(Call::kWrite, path_)) return *e;
+    if (!writable_) return kReadOnly;
+    ++node_->write_calls;
+    if (append_) pos_ = node_->bytes.size();
     std::size_t n = from.size();
-    if (write_limit_) {
-      const std::size_t left = *write_limit_ > node_->written ? *write_limit_ - node_->written : 0;
+    if (auto limit = fs_.write_limit_.find(fs_.key(path_)); limit != fs_.write_limit_.end()) {
+      const std::size_t left = limit->second > node_->written ? limit->second - node_->written : 0;
       n = std::min(n, left);
     }
     if (pos_ + n > node_->bytes.size()) node_->bytes.resize(pos_ + n, '\0');
     if (n > 0) std::memcpy(node_->bytes.data() + pos_, from.data(), n);
     pos_ += n;
     node_->written += n;
-    return n;
+    if (n < from.size()) return MemoryFileSystem::kNoSpace;
+    return {};
   }
 
-  bool seek(std::uint64_t offset) override {
+  Status seek(std::uint64_t offset) override {
+    if (auto e = fs_.call(Call::kSeek, path_)) return *e;
     pos_ = static_cast<std::size_t>(offset);
-    return true;
+    return {};
   }
-  bool seek_end() override {
-    pos_ = node_->bytes.size();
-    return true;
+  Result<std::uint64_t> size() override {
+    if (auto e = fs_.call(Call::kSize, path_)) return *e;
+    return static_cast<std::uint64_t>(node_->bytes.size());
   }
-  std::uint64_t size() override { return node_->bytes.size(); }
-  bool truncate(std::uint64_t size) override {
-    if (!writable_) return false;
-    node_->bytes.resize(static_cast<std::size_t>(size), '\0');
-    return true;
+  Status flush() override {
+    if (auto e = fs_.call(Call::kFlush, path_)) return *e;
+    return {};
   }
-  bool flush() override { return true; }
 
  protected:
+  virtual bool readable() const { return !append_; }
+
+  MemoryFileSystem& fs_;
+  std::string path_;  // the target's, for a replacement: failures are set up by that name
   std::shared_ptr<MemoryFileSystem::Node> node_;
 
  private:
   bool writable_;
-  std::optional<std::size_t> write_limit_, read_limit_;
   bool exclusive_;
+  bool append_;
   std::size_t pos_ = 0;
 };
-
-}  // namespace
 
 class MemoryReplacement : public platform::ReplacementFile {
  public:
   MemoryReplacement(MemoryFileSystem& fs, std::string target,
-                    std::shared_ptr<MemoryFileSystem::Node> node,
-                    std::optional<std::size_t> write_limit)
+                    std::shared_ptr<MemoryFileSystem::Node> node)
       : fs_(fs),
         target_(std::move(target)),
         node_(node),
-        file_(node, true, write_limit, {}, false) {}
+        file_(fs, target_, node, true, false, false) {}
   ~MemoryReplacement() override {
     if (locked_) --node_->exclusive_holders;
   }
 
-  std::size_t read(std::span<std::uint8_t> into) override { return file_.read(into); }
-  std::size_t write(std::span<const std::uint8_t> from) override { return file_.write(from); }
-  bool seek(std::uint64_t offset) override { return file_.seek(offset); }
-  bool seek_end() override { return file_.seek_end(); }
-  std::uint64_t size() override { return file_.size(); }
-  bool truncate(std::uint64_t size) override { return file_.truncate(size); }
-  bool flush() override { return true; }
-  bool lock() override {
-    if (locked_) return true;
-    if (node_->exclusive_holders > 0) return false;
+  Result<std::size_t> read(std::span<std::uint8_t> into) override { return file_.read(into); }
+  Status write(std::span<const std::uint8_t> from) override { return file_.write(from); }
+  Status seek(std::uint64_t offset) override { return file_.seek(offset); }
+  Result<std::uint64_t> size() override { return file_.size(); }
+  Status flush() override { return file_.flush(); }
+  Status lock() override {
+    if (auto e = fs_.call(Call::kLock, target_)) return *e;
+    if (locked_) return {};
+    if (node_->exclusive_holders > 0) return kInUse;
     ++node_->exclusive_holders;
     locked_ = true;
-    return true;
+    return {};
   }
-  bool commit() override {
-    if (committed_ || fs_.fail_commit_.count(fs_.key(target_))) return false;
-    const std::string stored = fs_.find(target_).value_or(MemoryFileSystem::normal(target_));
+  Result<platform::Ownership> commit(platform::Naming naming) override {
+    if (auto e = fs_.call(Call::kCommit, target_)) return *e;
+    if (committed_) return kReadOnly;
+    const std::optional<std::string> old = fs_.find(target_);
+    if (old && naming == platform::Naming::kNew) return kExists;
+    platform::Ownership ownership = platform::Ownership::kKept;
+    if (old) {
+      if (fs_.call(Call::kOwnerChange, target_))
+        ownership = platform::Ownership::kLost;
+      else if (fs_.group_only_.count(fs_.key(target_)))
+        ownership = platform::Ownership::kGroupKept;
+    }
     // The replacement's own node takes the name, as a rename would: the handle stays on the
     // file now named `target` and keeps its hold.
-    fs_.files_[stored] = node_;
+    fs_.files_[old.value_or(target_)] = node_;
     committed_ = true;
-    return true;
+    return ownership;
   }
 
  private:
   MemoryFileSystem& fs_;
-  std::string target_;
+  std::string target_;  // resolved
   std::shared_ptr<MemoryFileSystem::Node> node_;
   MemoryFile file_;
   bool locked_ = false;
@@ -132,24 +194,63 @@ std::string MemoryFileSystem::normal(const std::string& path) {
   return out;
 }
 
+std::string MemoryFileSystem::resolve(const std::string& path) const {
+  const std::string given = normal(path);
+  std::string out;
+  std::size_t at = 0;
+  while (at <= given.size()) {
+    std::size_t end = given.find('/', at);
+    if (end == std::string::npos) end = given.size();
+    std::string component = given.substr(at, end - at);
+    const bool last = end == given.size();
+    if (!component.empty()) {
+      // The entries of the directory `out`: files, and the directories that hold files.
+      std::set<std::string> entries;
+      for (const auto& [stored, node] : files_) {
+        if (stored.compare(0, out.size(), out) != 0) continue;
+        const std::string rest = stored.substr(out.size());
+        const auto slash = rest.find('/');
+        if (last ? slash == std::string::npos : slash != std::string::npos)
+          entries.insert(rest.substr(0, slash));
+      }
+      if (!entries.count(component)) {
+        const std::string wanted = codec::upper(component);
+        for (const std::string& entry : entries)  // in byte order: the lowest match wins
+          if (codec::upper(entry) == wanted) {
+            component = entry;
+            break;
+          }
+      }
+    }
+    out += component;
+    if (!last) out += '/';
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string MemoryFileSystem::key(const std::string& path) { return codec::upper(normal(path)); }
+
 std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
-  const std::string n = normal(path);
-  if (files_.count(n)) return n;
-  const std::string u = codec::upper(n);
-  for (const auto& [stored, node] : files_)
-    if (codec::upper(stored) == u) return stored;
+  std::string stored = resolve(path);
+  if (!files_.count(stored)) return std::nullopt;
+  return stored;
+}
+
+std::optional<FsError> MemoryFileSystem::call(Call call, const std::string& path) {
+  ++calls_;
+  if (calls_ == fail_at_) {
+    failed_call_ = std::string(name_of(call)) + " " + path;
+    return fail_at_error_;
+  }
+  if (auto it = failures_.find({call, key(path)}); it != failures_.end()) return it->second;
   return std::nullopt;
 }
 
-std::string MemoryFileSystem::key(const std::string& path) const {
-  return codec::upper(normal(path));
-}
-
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {
-  const std::string stored = find(path).value_or(normal(path));
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
-  files_[stored] = node;
+  files_[resolve(path)] = node;
 }
 
 std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
@@ -164,79 +265,15 @@ std::set<std::string> MemoryFileSystem::paths() const {
   return out;
 }
 
-int MemoryFileSystem::read_calls(const std::string& path) const {
-  const auto stored = find(path);
-  return stored ? files_.at(*stored)->read_calls : 0;
-}
-
-bool MemoryFileSystem::exists(const std::string& path) { return find(path).has_value(); }
-
-std::optional<std::uint64_t> MemoryFileSystem::file_size(const std::string& path) {
-  const auto stored = find(path);
-  if (!stored) return std::nullopt;
-  return files_.at(*stored)->bytes.size();
-}
-
-std::unique_ptr<platform::File> MemoryFileSystem::open(const std::string& stored, bool writable) {
-  const std::string k = key(stored);
-  std::optional<std::size_t> wl, rl;
-  if (auto it = write_limit_.find(k); it != write_limit_.end()) wl = it->second;
-  if (auto it = read_limit_.find(k); it != read_limit_.end()) rl = it->second;
-  return std::make_unique<MemoryFile>(files_.at(stored), writable, wl, rl, false);
-}
-
-std::unique_ptr<platform::File> MemoryFileSystem::open_read(const std::string& path) {
-  const auto stored = find(path);
-  if (!stored || fail_open_.count(key(path))) return nullptr;
-  return open(*stored, false);
-}
-
-std::unique_ptr<platform::File> MemoryFileSystem::open_update(const std::string& path) {
-  const auto stored = find(path);
-  if (!stored || fail_open_.count(key(path))) return nullptr;
-  if (files_.at(*stored)->exclusive_holders > 0 || held_.count(key(path))) return nullptr;
-  return open(*stored, true);
-}
-
-std::unique_ptr<platform::File> MemoryFileSystem::open_exclusive(const std::string& path) {
-  const auto stored = find(path);
-  if (!stored || fail_open_.count(key(path)) || held_.count(key(path))) return nullptr;
-  auto node = files_.at(*stored);
-  if (node->exclusive_holders > 0) return nullptr;
-  const std::string k = key(*stored);
-  std::optional<std::size_t> wl, rl;
-  if (auto it = write_limit_.find(k); it != write_limit_.end()) wl = it->second;
-  if (auto it = read_limit_.find(k); it != read_limit_.end()) rl = it->second;
-  return std::make_unique<MemoryFile>(node, true, wl, rl, true);
-}
-
-bool MemoryFileSystem::in_use(const std::string& path) {
-  const auto stored = find(path);
-  return held_.count(key(path)) > 0 || (stored && files_.at(*stored)->exclusive_holders > 0);
-}
-
 std::unique_ptr<platform::File> MemoryFileSystem::create(const std::string& path) {
-  if (fail_create_.count(key(path))) return nullptr;
-  const std::string stored = find(path).value_or(normal(path));
+  const std::string stored = resolve(path);
   auto node = std::make_shared<Node>();
   if (auto it = files_.find(stored); it != files_.end()) {
-    if (it->second->exclusive_holders > 0 || held_.count(key(path))) return nullptr;
     node = it->second;  // emptied in place: other handles see the same file
     node->bytes.clear();
   }
   files_[stored] = node;
-  return open(stored, true);
-}
-
-std::unique_ptr<platform::ReplacementFile> MemoryFileSystem::create_replacement(
-    const std::string& target) {
-  if (fail_create_.count(key(target))) return nullptr;
-  std::optional<std::size_t> wl;
-  if (auto it = write_limit_.find(key(target)); it != write_limit_.end()) wl = it->second;
-  // The limit counts bytes written to the replacement as if to the target itself.
-  auto node = std::make_shared<Node>();
-  auto file = std::make_unique<MemoryReplacement>(*this, target, node, wl);
-  return file;
+  return std::make_unique<MemoryFile>(*this, stored, node, true, false, false);
 }
 
 bool MemoryFileSystem::remove(const std::string& path) {
@@ -244,6 +281,88 @@ bool MemoryFileSystem::remove(const std::string& path) {
   if (!stored) return false;
   files_.erase(*stored);
   return true;
+}
+
+void MemoryFileSystem::fail_open(const std::string& path) {
+  fail(Call::kOpenRead, path);
+  fail(Call::kOpenUpdate, path);
+  fail(Call::kOpenExclusive, path);
+  fail(Call::kOpenAppend, path);
+}
+
+bool MemoryFileSystem::in_use(const std::string& path) const {
+  const auto stored = find(path);
+  return held_.count(key(path)) > 0 || (stored && files_.at(*stored)->exclusive_holders > 0);
+}
+
+int MemoryFileSystem::read_calls(const std::string& path) const {
+  const auto stored = find(path);
+  return stored ? files_.at(*stored)->read_calls : 0;
+}
+
+int MemoryFileSystem::write_calls(const std::string& path) const {
+  const auto stored = find(path);
+  return stored ? files_.at(*stored)->write_calls : 0;
+}
+
+platform::Existence MemoryFileSystem::exists(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kExists, k)) return {platform::Existence::Answer::kCannotTell, *e};
+  if (files_.count(k)) return {platform::Existence::Answer::kYes, {}};
+  return {platform::Existence::Answer::kNo, kNotFound};
+}
+
+Result<std::uint64_t> MemoryFileSystem::file_size(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kFileSize, k)) return *e;
+  if (!files_.count(k)) return kNotFound;
+  return static_cast<std::uint64_t>(files_.at(k)->bytes.size());
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string& stored,
+                                                               bool writable, bool exclusive,
+                                                               bool append) {
+  return std::unique_ptr<platform::File>(
+      std::make_unique<MemoryFile>(*this, stored, files_.at(stored), writable, exclusive, append));
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_read(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kOpenRead, k)) return *e;
+  if (!files_.count(k)) return kNotFound;
+  return open(k, false, false, false);
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_update(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kOpenUpdate, k)) return *e;
+  if (!files_.count(k)) return kNotFound;
+  if (in_use(k)) return kInUse;
+  return open(k, true, false, false);
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_exclusive(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kOpenExclusive, k)) return *e;
+  if (!files_.count(k)) return kNotFound;
+  if (in_use(k)) return kInUse;
+  return open(k, true, true, false);
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_append(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kOpenAppend, k)) return *e;
+  if (!files_.count(k)) files_[k] = std::make_shared<Node>();
+  return open(k, true, false, true);
+}
+
+Result<std::unique_ptr<platform::ReplacementFile>> MemoryFileSystem::create_replacement(
+    const std::string& target) {
+  const std::string k = resolve(target);
+  if (auto e = call(Call::kCreateReplacement, k)) return *e;
+  // Failures and limits set up for the target apply to its replacement, as if written in place.
+  return std::unique_ptr<platform::ReplacementFile>(
+      std::make_unique<MemoryReplacement>(*this, k, std::make_shared<Node>()));
 }
 
 }  // namespace support

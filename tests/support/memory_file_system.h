@@ -1,7 +1,10 @@
 #pragma once
-// In-memory files for tests: any open, read or write can be made to fail or come up short, and
-// every file's bytes can be put and read back. Paths compare with "\" and "/" alike and, like the
-// real file system, ignoring letter case when there is no exact match.
+// In-memory files for tests. Every call of the interface can be made to fail: by path and kind
+// of call, or as the n-th call of the whole run (for fault injection); reads and writes can come
+// up short. Paths compare with "\" and "/" alike; each component without an exact match names the
+// entry of its directory that matches it ignoring letter case (the lowest in byte order), as on
+// the real file system.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,16 +17,57 @@ namespace support {
 
 class MemoryFileSystem : public platform::FileSystem {
  public:
+  // The calls of the interface, each one failable.
+  enum class Call {
+    kExists,
+    kFileSize,
+    kOpenRead,
+    kOpenUpdate,
+    kOpenExclusive,
+    kOpenAppend,
+    kCreateReplacement,
+    kRead,
+    kWrite,
+    kSeek,
+    kSize,
+    kFlush,
+    kLock,
+    kCommit,
+    kOwnerChange,  // part of a commit over an existing file: its owner and group are not kept
+  };
+  static constexpr platform::FsError kIoError{platform::FsError::Kind::kOther, 5};
+  static constexpr platform::FsError kNoSpace{platform::FsError::Kind::kOther, 28};
+
   void put(const std::string& path, std::string bytes);
   std::optional<std::string> get(const std::string& path) const;
   bool has(const std::string& path) const { return get(path).has_value(); }
   std::set<std::string> paths() const;  // as stored
+  // For setting up tests: an empty file to write to, and removing one.
+  std::unique_ptr<platform::File> create(const std::string& path);
+  bool remove(const std::string& path);
 
-  // Failure injection, by path.
-  void fail_open(const std::string& path) { fail_open_.insert(key(path)); }
-  void fail_create(const std::string& path) { fail_create_.insert(key(path)); }
+  // Failure injection by path: every call of that kind on that file fails with `error`.
+  void fail(Call call, const std::string& path, platform::FsError error = kIoError) {
+    failures_[{call, key(path)}] = error;
+  }
+  // The n-th call of the interface (counting from 1, over all kinds and files) fails.
+  void fail_call_number(std::uint64_t n, platform::FsError error = kIoError) {
+    fail_at_ = n;
+    fail_at_error_ = error;
+  }
+  std::uint64_t calls() const { return calls_; }  // interface calls so far
+  // The call that fail_call_number made fail, once it has.
+  std::optional<std::string> failed_call() const { return failed_call_; }
+
+  // Shorthands.
+  void fail_open(const std::string& path);  // every open
+  void fail_create(const std::string& path) {
+    fail(Call::kCreateReplacement, path);
+    fail(Call::kOpenAppend, path);
+  }
+  void fail_commit(const std::string& path) { fail(Call::kCommit, path); }
   // After this many bytes in all have been written to the path (through any handle), writes
-  // come up short.
+  // fail as on a full disk.
   void cut_writes_after(const std::string& path, std::size_t bytes) {
     write_limit_[key(path)] = bytes;
   }
@@ -33,40 +77,54 @@ class MemoryFileSystem : public platform::FileSystem {
   }
   // Another process holds the file exclusively.
   void hold_exclusively(const std::string& path) { held_.insert(key(path)); }
-  void fail_commit(const std::string& path) { fail_commit_.insert(key(path)); }
+  // A commit over this file keeps only the group (the owner change is refused).
+  void keep_only_group(const std::string& path) { group_only_.insert(key(path)); }
+  bool in_use(const std::string& path) const;
 
   // Counts, for tests of how a reader uses the file.
   int read_calls(const std::string& path) const;
+  int write_calls(const std::string& path) const;
 
-  bool exists(const std::string& path) override;
-  std::optional<std::uint64_t> file_size(const std::string& path) override;
-  std::unique_ptr<platform::File> open_read(const std::string& path) override;
-  std::unique_ptr<platform::File> open_update(const std::string& path) override;
-  std::unique_ptr<platform::File> open_exclusive(const std::string& path) override;
-  bool in_use(const std::string& path) override;
-  std::unique_ptr<platform::File> create(const std::string& path) override;
-  std::unique_ptr<platform::ReplacementFile> create_replacement(const std::string& target) override;
-  bool remove(const std::string& path) override;
+  platform::Existence exists(const std::string& path) override;
+  platform::Result<std::uint64_t> file_size(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::File>> open_read(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::File>> open_update(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::File>> open_exclusive(
+      const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
+      const std::string& target) override;
 
   struct Node {
     std::string bytes;
     std::size_t written = 0;
     std::size_t read = 0;
     int read_calls = 0;
+    int write_calls = 0;
     int exclusive_holders = 0;
   };
 
  private:
+  friend class MemoryFile;
   friend class MemoryReplacement;
   static std::string normal(const std::string& path);  // "\" to "/"
-  // The stored path a path refers to: exact, else the first that matches ignoring case.
-  std::optional<std::string> find(const std::string& path) const;
-  std::string key(const std::string& path) const;  // the stored name, or the normal form
-  std::unique_ptr<platform::File> open(const std::string& stored, bool writable);
+  // The stored form of a path: each component resolved as on the real file system.
+  std::string resolve(const std::string& path) const;
+  std::optional<std::string> find(const std::string& path) const;  // stored path of a file
+  // How failures and limits are looked up: the same for every spelling of a name.
+  static std::string key(const std::string& path);
+  // Counts an interface call on `path`; the failure to report, if this call is to fail.
+  std::optional<platform::FsError> call(Call call, const std::string& path);
+  platform::Result<std::unique_ptr<platform::File>> open(const std::string& stored, bool writable,
+                                                         bool exclusive, bool append);
 
   std::map<std::string, std::shared_ptr<Node>> files_;
-  std::set<std::string> fail_open_, fail_create_, held_, fail_commit_;
+  std::map<std::pair<Call, std::string>, platform::FsError> failures_;
+  std::set<std::string> held_, group_only_;
   std::map<std::string, std::size_t> write_limit_, read_limit_;
+  std::uint64_t calls_ = 0, fail_at_ = 0;
+  platform::FsError fail_at_error_ = kIoError;
+  std::optional<std::string> failed_call_;
 };
 
 }  // namespace support

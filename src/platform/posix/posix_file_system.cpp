@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,35 +61,82 @@ std::string follow_links(std::string path) {
   return path;
 }
 
-bool is_directory(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+FsError error_of(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return {FsError::Kind::kNotFound, code};
+    case EWOULDBLOCK:
+      return {FsError::Kind::kInUse, code};
+    case EEXIST:
+      return {FsError::Kind::kExists, code};
+    default:
+      return {FsError::Kind::kOther, code};
+  }
 }
 
-// An open descriptor of a file (not a directory), or -1.
-int open_file(const std::string& path, int flags, mode_t mode = 0) {
+FsError last_error() { return error_of(errno); }
+
+// An open descriptor of a file (not a directory), or why not.
+Result<int> open_file(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR && !break_signal_arrived());
-  if (fd >= 0 && is_directory(fd)) {
+  if (fd < 0) return last_error();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const FsError error = last_error();
     ::close(fd);
-    return -1;
+    return error;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return error_of(EISDIR);
   }
   return fd;
 }
 
-void close_keeping_errno(int fd) {
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-}
-
-// A name in `dir` (with its "/") that no file has, for a temporary file beside `name`.
+// Replacements that are not unnamed files carry the writer's process id in their names,
+// ".NAME.PID-N.tmp", so that a later run can tell its own leftovers from a live writer's.
 std::string temporary_name(const std::string& dir, const std::string& name) {
   static unsigned counter = 0;
   return dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
          ".tmp";
+}
+
+// The process id in a temporary name made by temporary_name for `name`, or 0.
+pid_t writer_of(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() <= prefix.size() + 4 || entry.compare(0, prefix.size(), prefix) != 0 ||
+      entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+    return 0;
+  const std::string rest = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i == dash) continue;
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+    if (i < dash) pid = pid * 10 + (rest[i] - '0');
+  }
+  return pid;
+}
+
+// Removes the temporary files for `name` in `dir` whose writer has ended (killed between
+// creating its replacement and renaming it). A process that is still there, or whose id has
+// been given to another process since, keeps its file; so does one of the same id on another
+// machine sharing the directory, which cannot be told apart and is left alone only by luck: its
+// rename then fails and that run reports it.
+void remove_stale_temporaries(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  while (const dirent* entry = ::readdir(d)) {
+    const pid_t pid = writer_of(entry->d_name, name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink((dir + entry->d_name).c_str());
+  }
+  ::closedir(d);
 }
 
 void sync_directory(const std::string& dir) {
@@ -112,43 +161,45 @@ class DescriptorFile : public Base {
   DescriptorFile(const DescriptorFile&) = delete;
   DescriptorFile& operator=(const DescriptorFile&) = delete;
 
-  std::size_t read(std::span<std::uint8_t> into) override {
+  Result<std::size_t> read(std::span<std::uint8_t> into) override {
     std::size_t done = 0;
     while (done < into.size()) {
       const ssize_t n = ::read(fd_, into.data() + done, into.size() - done);
-      // Interrupted by a break signal: the bytes so far, and the run ends at its next message.
+      // Interrupted by a break signal: a failure, and the run ends at its next message.
       if (n < 0 && errno == EINTR && !break_signal_arrived()) continue;
-      if (n <= 0) break;
+      if (n < 0) return last_error();
+      if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
     return done;
   }
 
-  std::size_t write(std::span<const std::uint8_t> from) override {
+  Status write(std::span<const std::uint8_t> from) override {
     std::size_t done = 0;
     while (done < from.size()) {
       const ssize_t n = ::write(fd_, from.data() + done, from.size() - done);
       if (n < 0 && errno == EINTR && !break_signal_arrived()) continue;
-      if (n <= 0) break;
+      if (n < 0) return last_error();
+      if (n == 0) return error_of(ENOSPC);
       done += static_cast<std::size_t>(n);
     }
-    return done;
+    return {};
   }
 
-  bool seek(std::uint64_t offset) override {
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
-    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  Status seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return error_of(EINVAL);
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return last_error();
+    return {};
   }
-  bool seek_end() override { return ::lseek(fd_, 0, SEEK_END) >= 0; }
-  std::uint64_t size() override {
+  Result<std::uint64_t> size() override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::fstat(fd_, &st) != 0) return last_error();
+    return static_cast<std::uint64_t>(st.st_size);
   }
-  bool truncate(std::uint64_t size) override {
-    if (size > static_cast<std::uint64_t>(LLONG_MAX)) return false;
-    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  Status flush() override {
+    if (::fsync(fd_) != 0) return last_error();
+    return {};
   }
-  bool flush() override { return ::fsync(fd_) == 0; }
 
  protected:
   int fd_;
@@ -165,54 +216,84 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
     if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   }
 
-  bool lock() override { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  Status lock() override {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return last_error();
+    return {};
+  }
 
-  bool commit() override {
-    if (committed_ || ::fsync(fd_) != 0) return false;
+  Result<Ownership> commit(Naming naming) override {
+    if (committed_) return error_of(EINVAL);
+    if (::fsync(fd_) != 0) return last_error();
     struct stat old {};
     const bool replacing = ::stat(target_.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT) return last_error();
+    if (replacing && naming == Naming::kNew) return error_of(EEXIST);
+    Ownership ownership = Ownership::kKept;
     if (replacing) {
-      // Owner first: changing it may clear set-id bits that the mode then restores. Only root
-      // (or an owner changing to one of its groups) may change it; otherwise the new file is
-      // the user's own, as any editor would leave it.
-      [[maybe_unused]] const int owner_kept = ::fchown(fd_, old.st_uid, old.st_gid);
-      if (::fchmod(fd_, old.st_mode & 07777) != 0) return false;
+      ownership = keep_owner(old);
+      if (::fchmod(fd_, old.st_mode & 07777) != 0) return last_error();
     }
-    if (!temporary_.empty()) {
-      if (::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
-    } else if (!name_unnamed(replacing)) {
-      return false;
-    }
+    const Status named = temporary_.empty() ? name_unnamed(naming) : name_temporary(naming);
+    if (!named) return named.error();
     committed_ = true;
     // The rename has happened; failing to make it durable cannot undo it, so it is not a failure.
     sync_directory(directory_part(target_));
-    return true;
+    return ownership;
   }
 
  private:
-  // Gives the unnamed file the target's name: directly when there is no target (linkat does not
+  // Owner first: changing it may clear set-id bits that the mode then restores. Only root may
+  // give the file away; a member of the old file's group may at least give it that group.
+  Ownership keep_owner(const struct stat& old) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      [[maybe_unused]] const int group_kept = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    }
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) return Ownership::kLost;
+    if (now.st_gid != old.st_gid) return Ownership::kLost;
+    return now.st_uid == old.st_uid ? Ownership::kKept : Ownership::kGroupKept;
+  }
+
+  // Renames the temporary over the target, or, for a new file, gives it the name only where
+  // none exists: a rename that does not replace, else a hard link (where the file system has no
+  // such rename), which also fails when the name is taken.
+  Status name_temporary(Naming naming) {
+    if (naming == Naming::kReplace) {
+      if (::rename(temporary_.c_str(), target_.c_str()) != 0) return last_error();
+      return {};
+    }
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+      return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return last_error();
+    if (::link(temporary_.c_str(), target_.c_str()) != 0) return last_error();
+    ::unlink(temporary_.c_str());
+    return {};
+  }
+
+  // Gives the unnamed file the target's name: directly when it is to be new (linkat does not
   // replace), else through a temporary name and a rename over the target.
-  bool name_unnamed(bool replacing) {
+  Status name_unnamed(Naming naming) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     auto link_as = [&](const std::string& name) {
       return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     };
-    if (!replacing) {
-      if (link_as(target_)) return true;
-      if (errno != EEXIST) return false;
+    if (naming == Naming::kNew) {
+      if (!link_as(target_)) return last_error();
+      return {};
     }
     const std::string dir = directory_part(target_), name = name_part(target_);
     std::string temporary;
     do {
       temporary = temporary_name(dir, name);
       if (link_as(temporary)) break;
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) return last_error();
     } while (true);
     if (::rename(temporary.c_str(), target_.c_str()) != 0) {
+      const FsError error = last_error();
       ::unlink(temporary.c_str());
-      return false;
+      return error;
     }
-    return true;
+    return {};
   }
 
   std::string target_;
@@ -249,96 +330,92 @@ std::string PosixFileSystem::resolve(const std::string& path) {
   return out;
 }
 
-bool PosixFileSystem::exists(const std::string& path) {
+Existence PosixFileSystem::exists(const std::string& path) {
   struct stat st {};
-  return ::stat(resolve(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (::stat(resolve(path).c_str(), &st) == 0)
+    return {S_ISDIR(st.st_mode) ? Existence::Answer::kNo : Existence::Answer::kYes, {}};
+  const FsError error = last_error();
+  if (error.not_found()) return {Existence::Answer::kNo, error};
+  return {Existence::Answer::kCannotTell, error};
 }
 
-std::optional<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
+Result<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::stat(resolve(path).c_str(), &st) != 0) return last_error();
+  if (S_ISDIR(st.st_mode)) return error_of(EISDIR);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::unique_ptr<File> PosixFileSystem::open_read(const std::string& path) {
-  const int fd = open_file(resolve(path), O_RDONLY);
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixFile>(fd);
+Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path) {
+  const auto fd = open_file(resolve(path), O_RDONLY);
+  if (!fd) return fd.error();
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
-std::unique_ptr<File> PosixFileSystem::open_update(const std::string& path) {
-  const int fd = open_file(resolve(path), O_RDWR);
-  if (fd < 0) return nullptr;
+Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& path) {
+  const auto fd = open_file(resolve(path), O_RDWR);
+  if (!fd) return fd.error();
   // Shared use gives way to an exclusive holder, as a sharing-mode open does.
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    close_keeping_errno(fd);
-    return nullptr;
+  if (::flock(*fd, LOCK_SH | LOCK_NB) != 0) {
+    const FsError error = last_error();
+    ::close(*fd);
+    return error;
   }
-  ::flock(fd, LOCK_UN);
-  return std::make_unique<PosixFile>(fd);
+  ::flock(*fd, LOCK_UN);
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
-std::unique_ptr<File> PosixFileSystem::open_exclusive(const std::string& path) {
+Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string& path) {
   const std::string host_path = resolve(path);
   // A holder may replace the file by rename and let go of the old one between our open and our
   // lock; we would then hold a file that no longer has the name. Then open it again.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = open_file(host_path, O_RDWR);
-    if (fd < 0) return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      close_keeping_errno(fd);
-      return nullptr;
+    const auto fd = open_file(host_path, O_RDWR);
+    if (!fd) return fd.error();
+    if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
+      const FsError error = last_error();
+      ::close(*fd);
+      return error;
     }
     struct stat held {
     }, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(host_path.c_str(), &named) == 0 &&
+    if (::fstat(*fd, &held) == 0 && ::stat(host_path.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      return std::make_unique<PosixFile>(fd);
-    ::close(fd);
+      return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+    ::close(*fd);
   }
-  return nullptr;
+  return error_of(EWOULDBLOCK);  // replaced under our hands again and again: someone holds it
 }
 
-bool PosixFileSystem::in_use(const std::string& path) {
-  const int fd = open_file(resolve(path), O_RDONLY);
-  if (fd < 0) return false;
-  const bool refused = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);  // also lets go of the shared lock if it was granted
-  return refused;
+Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& path) {
+  const auto fd = open_file(resolve(path), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (!fd) return fd.error();
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
-std::unique_ptr<File> PosixFileSystem::create(const std::string& path) {
-  const int fd = open_file(resolve(path), O_RDWR | O_CREAT, 0666);
-  if (fd < 0) return nullptr;
-  // Emptying a file that another handle holds exclusively would destroy its owner's data.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
-    close_keeping_errno(fd);
-    return nullptr;
-  }
-  ::flock(fd, LOCK_UN);
-  return std::make_unique<PosixFile>(fd);
-}
-
-std::unique_ptr<ReplacementFile> PosixFileSystem::create_replacement(const std::string& target) {
+Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
+    const std::string& target) {
   const std::string final_target = follow_links(resolve(target));
   const std::string dir = directory_part(final_target);
+  const std::string name = name_part(final_target);
+  remove_stale_temporaries(dir, name);
   if (options_.unnamed_replacements && proc_fd_links_available()) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<PosixReplacement>(fd, final_target, "");
+    if (fd >= 0)
+      return std::unique_ptr<ReplacementFile>(
+          std::make_unique<PosixReplacement>(fd, final_target, ""));
   }
-  // Named fallback (file systems without O_TMPFILE): the name is removed again when dropped.
-  const std::string name = name_part(final_target);
+  // Named fallback (file systems without O_TMPFILE): the name is removed again when dropped,
+  // and by a later run when a kill came first.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary = temporary_name(dir, name);
-    const int fd = open_file(temporary, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) return std::make_unique<PosixReplacement>(fd, final_target, temporary);
-    if (errno != EEXIST) return nullptr;
+    const auto fd = open_file(temporary, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd)
+      return std::unique_ptr<ReplacementFile>(
+          std::make_unique<PosixReplacement>(*fd, final_target, temporary));
+    if (!(fd.error().kind == FsError::Kind::kExists)) return fd.error();
   }
-  return nullptr;
-}
-
-bool PosixFileSystem::remove(const std::string& path) {
-  return ::unlink(resolve(path).c_str()) == 0;
+  return error_of(EEXIST);
 }
 
 }  // namespace platform

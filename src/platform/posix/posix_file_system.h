@@ -13,22 +13,22 @@ class PosixFileSystem : public FileSystem {
  public:
   struct Options {
     // Replacements start as unnamed files (O_TMPFILE) that get a name only on commit, so that
-    // even a kill leaves no temporary file. Off, or where the file system cannot do it, they
-    // are uniquely named files next to the target.
+    // a kill leaves no temporary file (except during the instant of a rename over the target).
+    // Off, or where the file system cannot do it, they are uniquely named files next to the
+    // target, which a kill leaves behind until a later replacement of the same target removes
+    // them.
     bool unnamed_replacements = true;
   };
   PosixFileSystem() = default;
   explicit PosixFileSystem(Options options) : options_(options) {}
 
-  bool exists(const std::string& path) override;
-  std::optional<std::uint64_t> file_size(const std::string& path) override;
-  std::unique_ptr<File> open_read(const std::string& path) override;
-  std::unique_ptr<File> open_update(const std::string& path) override;
-  std::unique_ptr<File> open_exclusive(const std::string& path) override;
-  bool in_use(const std::string& path) override;
-  std::unique_ptr<File> create(const std::string& path) override;
-  std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) override;
-  bool remove(const std::string& path) override;
+  Existence exists(const std::string& path) override;
+  Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_read(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_update(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_append(const std::string& path) override;
+  Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
   // The path as the host names it: separators made "/", each component that has no exact match
   // replaced by the entry of its directory that matches it ignoring case, if there is one.

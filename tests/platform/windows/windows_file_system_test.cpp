@@ -17,9 +17,9 @@ std::span<const std::uint8_t> bytes(const std::string& s) {
 }
 
 std::string read_all(platform::File& file) {
-  std::string out(static_cast<std::size_t>(file.size()), '\0');
-  file.seek(0);
-  out.resize(file.read({reinterpret_cast<std::uint8_t*>(out.data()), out.size()}));
+  std::string out(static_cast<std::size_t>(*file.size()), '\0');
+  EXPECT_TRUE(file.seek(0));
+  out.resize(*file.read({reinterpret_cast<std::uint8_t*>(out.data()), out.size()}));
   return out;
 }
 
@@ -30,41 +30,38 @@ TEST(WindowsFileSystem, PathsIgnoreCaseAndTakeEitherSeparator) {
   for (const std::string& path :
        {dir / "FMAIL\\FMAIL.CFG", dir / "fmail/FMAIL.CFG", dir / "FMail\\fmail.cfg"}) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(fs.exists(path));
-    EXPECT_EQ(fs.file_size(path), 3u);
+    EXPECT_TRUE(fs.exists(path).yes());
+    EXPECT_EQ(*fs.file_size(path), 3u);
     auto file = fs.open_read(path);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(read_all(*file), "cfg");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read_all(**file), "cfg");
   }
-  EXPECT_FALSE(fs.exists(dir / "FMAIL"));  // a directory is no file
-  EXPECT_EQ(fs.file_size(dir / "FMAIL"), std::nullopt);
-  EXPECT_EQ(fs.open_read(dir / "FMAIL"), nullptr);
-  EXPECT_FALSE(fs.exists(dir / "FMAIL\\FMAIL.AR"));
+  EXPECT_TRUE(fs.exists(dir / "FMAIL").no());  // a directory is no file
+  EXPECT_FALSE(fs.file_size(dir / "FMAIL"));
+  EXPECT_FALSE(fs.open_read(dir / "FMAIL"));
+  EXPECT_TRUE(fs.exists(dir / "FMAIL\\FMAIL.AR").no());
+  EXPECT_TRUE(fs.file_size(dir / "FMAIL\\FMAIL.AR").error().not_found());
+  EXPECT_TRUE(fs.open_read(dir / "NO\\FMAIL.AR").error().not_found());
 }
 
-TEST(WindowsFileSystem, CreateEmptiesAFileAndUpdateKeepsItsContents) {
+TEST(WindowsFileSystem, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile) {
   TempDir dir;
   dir.put("LOG", "old lines");
   WindowsFileSystem fs;
   {
     auto update = fs.open_update(dir / "log");
-    ASSERT_NE(update, nullptr);
-    ASSERT_TRUE(update->seek_end());
-    EXPECT_EQ(update->write(bytes(" more")), 5u);
+    ASSERT_TRUE(update);
+    EXPECT_TRUE((*update)->write(bytes("OLD")));
   }
-  EXPECT_EQ(dir.get("LOG"), "old lines more");
-  {
-    auto created = fs.create(dir / "LOG");
-    ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->size(), 0u);
-    EXPECT_EQ(created->write(bytes("abcdef")), 6u);
-    ASSERT_TRUE(created->seek(2));
-    ASSERT_TRUE(created->truncate(4));
-    EXPECT_EQ(created->write(bytes("X")), 1u);  // the position stays where it was
-  }
-  EXPECT_EQ(dir.get("LOG"), "abXd");
-  EXPECT_TRUE(fs.remove(dir / "log"));
-  EXPECT_FALSE(fs.remove(dir / "log"));
+  EXPECT_EQ(dir.get("LOG"), "OLD lines");
+  auto first = fs.open_append(dir / "LOG");
+  auto second = fs.open_append(dir / "log");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE((*first)->write(bytes("<1>")));
+  EXPECT_TRUE((*second)->write(bytes("<2>")));
+  EXPECT_TRUE((*first)->write(bytes("<3>")));
+  EXPECT_EQ(*(*first)->size(), 18u);
+  EXPECT_EQ(dir.get("LOG"), "OLD lines<1><2><3>");
 }
 
 TEST(WindowsFileSystem, AnExclusiveHoldRefusesEveryOtherOpenUntilDropped) {
@@ -72,32 +69,32 @@ TEST(WindowsFileSystem, AnExclusiveHoldRefusesEveryOtherOpenUntilDropped) {
   dir.put("AREAS.FDD", "table");
   WindowsFileSystem fs;
   const std::string path = dir / "areas.fdd";
-  EXPECT_FALSE(fs.in_use(path));
-  auto held = fs.open_exclusive(path);
+  auto held = std::move(*fs.open_exclusive(path));
   ASSERT_NE(held, nullptr);
-  EXPECT_TRUE(fs.in_use(path));
-  EXPECT_EQ(fs.open_exclusive(path), nullptr);
-  EXPECT_EQ(fs.open_update(path), nullptr);
-  EXPECT_EQ(fs.create(path), nullptr);
-  EXPECT_EQ(fs.open_read(path), nullptr);  // unlike an advisory lock, reading is refused too
-  EXPECT_FALSE(fs.in_use(dir / "MISSING"));
+  EXPECT_TRUE(fs.open_exclusive(path).error().in_use());
+  EXPECT_TRUE(fs.open_update(path).error().in_use());
+  EXPECT_TRUE(fs.open_append(path).error().in_use());
+  // Unlike an advisory lock, reading is refused too.
+  EXPECT_TRUE(fs.open_read(path).error().in_use());
+  EXPECT_TRUE(fs.open_exclusive(dir / "MISSING").error().not_found());
   held.reset();
-  EXPECT_FALSE(fs.in_use(path));
-  EXPECT_EQ(dir.get("AREAS.FDD"), "table");  // not emptied by the refused create
-  EXPECT_NE(fs.open_exclusive(path), nullptr);
+  EXPECT_EQ(dir.get("AREAS.FDD"), "table");
+  EXPECT_TRUE(fs.open_exclusive(path));
 }
 
 TEST(WindowsFileSystem, ACommittedReplacementTakesTheTargetsPlace) {
   TempDir dir;
   dir.put("MAREAS.DAT", "old records");
   WindowsFileSystem fs;
-  auto replacement = fs.create_replacement(dir / "mareas.dat");
+  auto replacement = std::move(*fs.create_replacement(dir / "mareas.dat"));
   ASSERT_NE(replacement, nullptr);
-  EXPECT_EQ(replacement->write(bytes("new")), 3u);
+  EXPECT_TRUE(replacement->write(bytes("new")));
   EXPECT_EQ(dir.get("MAREAS.DAT"), "old records");  // untouched until committed
-  ASSERT_TRUE(replacement->commit());
+  const auto committed = replacement->commit();
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(*committed, platform::Ownership::kKept);
   EXPECT_FALSE(replacement->commit());
-  EXPECT_EQ(replacement->write(bytes("!")), 1u);  // still open, now under the target's name
+  EXPECT_TRUE(replacement->write(bytes("!")));  // still open, now under the target's name
   replacement.reset();
   EXPECT_EQ(dir.get("MAREAS.DAT"), "new!");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"MAREAS.DAT"}));
@@ -109,28 +106,44 @@ TEST(WindowsFileSystem, AnUncommittedReplacementLeavesNoTrace) {
   WindowsFileSystem fs;
   {
     auto replacement = fs.create_replacement(dir / "MAREAS.DAT");
-    ASSERT_NE(replacement, nullptr);
-    replacement->write(bytes("half written"));
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE((*replacement)->write(bytes("half written")));
   }
   {
     auto missing = fs.create_replacement(dir / "NEW.DAT");
-    ASSERT_NE(missing, nullptr);
+    ASSERT_TRUE(missing);
   }
   EXPECT_EQ(dir.get("MAREAS.DAT"), "old");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"MAREAS.DAT"}));
-  EXPECT_EQ(fs.create_replacement(dir / "NO\\SUCH\\DIR\\MAREAS.DAT"), nullptr);
+  EXPECT_TRUE(fs.create_replacement(dir / "NO\\SUCH\\DIR\\MAREAS.DAT").error().not_found());
 }
 
 TEST(WindowsFileSystem, AMissingTargetIsCreatedUnderTheGivenName) {
   TempDir dir;
   WindowsFileSystem fs;
-  auto replacement = fs.create_replacement(dir / "AREAS.FDI");
+  auto replacement = std::move(*fs.create_replacement(dir / "AREAS.FDI"));
   ASSERT_NE(replacement, nullptr);
-  replacement->write(bytes("index"));
-  ASSERT_TRUE(replacement->commit());
+  EXPECT_TRUE(replacement->write(bytes("index")));
+  ASSERT_TRUE(replacement->commit(platform::Naming::kNew));
   replacement.reset();
   EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDI"}));
   EXPECT_EQ(dir.get("AREAS.FDI"), "index");
+}
+
+// Two runs creating the same file at once: the later one must not replace the earlier one's.
+TEST(WindowsFileSystem, ANewFileNeverTakesAnExistingName) {
+  TempDir dir;
+  WindowsFileSystem fs;
+  auto late = std::move(*fs.create_replacement(dir / "AREAS.FDD"));
+  ASSERT_NE(late, nullptr);
+  EXPECT_TRUE(late->write(bytes("late")));
+  dir.put("AREAS.FDD", "early");
+  const auto committed = late->commit(platform::Naming::kNew);
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error().kind, platform::FsError::Kind::kExists);
+  late.reset();
+  EXPECT_EQ(dir.get("AREAS.FDD"), "early");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDD"}));
 }
 
 // The database's way: the old table stays held while its replacement moves in, the replacement
@@ -140,24 +153,23 @@ TEST(WindowsFileSystem, AHolderReplacesTheFileItHoldsAndKeepsHoldingIt) {
   dir.put("AREAS.FDD", "first");
   WindowsFileSystem fs;
   const std::string path = dir / "AREAS.FDD";
-  auto old_hold = fs.open_exclusive(path);
+  auto old_hold = std::move(*fs.open_exclusive(path));
   ASSERT_NE(old_hold, nullptr);
-  auto second = fs.create_replacement(path);
+  auto second = std::move(*fs.create_replacement(path));
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(second->lock());
-  second->write(bytes("second"));
+  EXPECT_TRUE(second->write(bytes("second")));
   ASSERT_TRUE(second->commit());
   old_hold.reset();
-  EXPECT_TRUE(fs.in_use(path));
-  EXPECT_EQ(fs.open_update(path), nullptr);
-  auto third = fs.create_replacement(path);
+  EXPECT_TRUE(fs.open_update(path).error().in_use());
+  auto third = std::move(*fs.create_replacement(path));
   ASSERT_NE(third, nullptr);
-  third->write(bytes("third"));
+  EXPECT_TRUE(third->write(bytes("third")));
   ASSERT_TRUE(third->commit());
   second.reset();
-  EXPECT_TRUE(fs.in_use(path));
+  EXPECT_TRUE(fs.open_update(path).error().in_use());
   third.reset();
-  EXPECT_FALSE(fs.in_use(path));
+  EXPECT_TRUE(fs.open_update(path));
   EXPECT_EQ(dir.get("AREAS.FDD"), "third");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDD"}));
 }
@@ -167,10 +179,10 @@ TEST(WindowsFileSystem, CodePageBytesInPathsNameTheirCharacters) {
   WindowsFileSystem fs;
   const std::string name = "M\x84RZ.LOG";  // MÄRZ in code page 437 ("\x84" is ä)
   {
-    auto file = fs.create(dir / name);
-    ASSERT_NE(file, nullptr);
+    auto file = fs.open_append(dir / name);
+    ASSERT_TRUE(file);
   }
-  EXPECT_TRUE(fs.exists(dir / "m\x8Erz.log"));  // Ä, the same name ignoring case
+  EXPECT_TRUE(fs.exists(dir / "m\x8Erz.log").yes());  // Ä, the same name ignoring case
   EXPECT_EQ(WindowsFileSystem::host_path("A/B\\\x84"), L"A\\B\\\u00E4");
 }
 
