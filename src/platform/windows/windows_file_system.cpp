@@ -19,6 +19,24 @@ constexpr int kFileRenameInfoEx = 22;
 constexpr DWORD kRenameReplaceIfExists = 0x1;
 constexpr DWORD kRenamePosixSemantics = 0x2;
 
+FsError error_of(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {FsError::Kind::kNotFound, static_cast<int>(code)};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return {FsError::Kind::kInUse, static_cast<int>(code)};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return {FsError::Kind::kExists, static_cast<int>(code)};
+    default:
+      return {FsError::Kind::kOther, static_cast<int>(code)};
+  }
+}
+
+FsError last_error() { return error_of(GetLastError()); }
+
 HANDLE open_handle(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
   return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
@@ -77,53 +95,46 @@ class HandleFile : public Base {
   HandleFile(const HandleFile&) = delete;
   HandleFile& operator=(const HandleFile&) = delete;
 
-  std::size_t read(std::span<std::uint8_t> into) override {
+  Result<std::size_t> read(std::span<std::uint8_t> into) override {
     std::size_t done = 0;
     while (done < into.size()) {
       const auto chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1 << 30));
       DWORD n = 0;
-      if (!ReadFile(handle_, into.data() + done, chunk, &n, nullptr) || n == 0) break;
+      if (!ReadFile(handle_, into.data() + done, chunk, &n, nullptr)) return last_error();
+      if (n == 0) break;
       done += n;
     }
     return done;
   }
 
-  std::size_t write(std::span<const std::uint8_t> from) override {
+  Status write(std::span<const std::uint8_t> from) override {
     std::size_t done = 0;
     while (done < from.size()) {
       const auto chunk = static_cast<DWORD>(std::min<std::size_t>(from.size() - done, 1 << 30));
       DWORD n = 0;
-      if (!WriteFile(handle_, from.data() + done, chunk, &n, nullptr) || n == 0) break;
+      if (!WriteFile(handle_, from.data() + done, chunk, &n, nullptr)) return last_error();
+      if (n == 0) return error_of(ERROR_DISK_FULL);
       done += n;
     }
-    return done;
+    return {};
   }
 
-  bool seek(std::uint64_t offset) override {
-    if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  Status seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(INT64_MAX)) return error_of(ERROR_NEGATIVE_SEEK);
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return last_error();
+    return {};
   }
-  bool seek_end() override {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(handle_, zero, nullptr, FILE_END) != 0;
-  }
-  std::uint64_t size() override {
+  Result<std::uint64_t> size() override {
     LARGE_INTEGER size{};
-    return GetFileSizeEx(handle_, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    if (!GetFileSizeEx(handle_, &size)) return last_error();
+    return static_cast<std::uint64_t>(size.QuadPart);
   }
-  bool truncate(std::uint64_t size) override {
-    if (size > static_cast<std::uint64_t>(INT64_MAX)) return false;
-    // SetEndOfFile cuts at the file position; the position is kept, as ftruncate keeps it.
-    LARGE_INTEGER zero{}, here{}, to{};
-    if (!SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) return false;
-    to.QuadPart = static_cast<LONGLONG>(size);
-    const bool cut = SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
-    SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN);
-    return cut;
+  Status flush() override {
+    if (!FlushFileBuffers(handle_)) return last_error();
+    return {};
   }
-  bool flush() override { return FlushFileBuffers(handle_) != 0; }
 
  protected:
   HANDLE handle_;
@@ -195,30 +206,39 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   }
 
   // The file was created with no sharing but rename and delete: it is held already.
-  bool lock() override { return true; }
+  Status lock() override { return {}; }
 
-  bool commit() override {
-    if (committed_ || !FlushFileBuffers(handle_)) return false;
+  Result<Ownership> commit(Naming naming) override {
+    if (committed_) return error_of(ERROR_INVALID_FUNCTION);
+    if (!FlushFileBuffers(handle_)) return last_error();
     if (marked_) {
-      if (!set_delete_mark(handle_, false)) return false;
+      if (!set_delete_mark(handle_, false)) return last_error();
       marked_ = false;
     }
-    auto move = [this] {
-      return MoveFileExW(temporary_.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    FsError error{};
+    auto move = [&](DWORD flags) {
+      if (MoveFileExW(temporary_.c_str(), target_.c_str(), flags | MOVEFILE_WRITE_THROUGH))
+        return true;
+      error = last_error();
+      return false;
     };
-    // An open target (a database its holder replaces) is replaced only by the POSIX-style
-    // rename; where there is none, the holder is this process, which lets go of it first.
-    const bool moved =
-        move() || rename_over(handle_, target_) || (HeldFiles::let_go(key_) && move());
+    bool moved;
+    if (naming == Naming::kNew) {
+      moved = move(0);  // fails where a file has the name
+    } else {
+      // An open target (a database its holder replaces) is replaced only by the POSIX-style
+      // rename; where there is none, the holder is this process, which lets go of it first.
+      moved = move(MOVEFILE_REPLACE_EXISTING) || rename_over(handle_, target_) ||
+              (HeldFiles::let_go(key_) && move(MOVEFILE_REPLACE_EXISTING));
+    }
     if (!moved) {
       marked_ = set_delete_mark(handle_, true);
-      return false;
+      return error;
     }
     committed_ = true;
     HeldFiles::add(key_, this);  // the hold now under the target's name
     FlushFileBuffers(handle_);   // the rename is done; making it durable cannot undo it
-    return true;
+    return Ownership::kKept;
   }
 
  private:
@@ -234,9 +254,9 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   bool committed_ = false;
 };
 
-std::unique_ptr<File> wrap(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<WindowsFile>(handle);
+Result<std::unique_ptr<File>> wrap(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return last_error();
+  return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle));
 }
 
 }  // namespace
@@ -247,51 +267,48 @@ std::wstring WindowsFileSystem::host_path(const std::string& path) {
   return out;
 }
 
-bool WindowsFileSystem::exists(const std::string& path) {
+Existence WindowsFileSystem::exists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(host_path(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return {
+        attributes & FILE_ATTRIBUTE_DIRECTORY ? Existence::Answer::kNo : Existence::Answer::kYes,
+        {}};
+  const FsError error = last_error();
+  return {error.not_found() ? Existence::Answer::kNo : Existence::Answer::kCannotTell, error};
 }
 
-std::optional<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
+Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(host_path(path).c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return std::nullopt;
+  if (!GetFileAttributesExW(host_path(path).c_str(), GetFileExInfoStandard, &data))
+    return last_error();
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return error_of(ERROR_ACCESS_DENIED);
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::unique_ptr<File> WindowsFileSystem::open_read(const std::string& path) {
+Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& path) {
   return wrap(open_handle(host_path(path), GENERIC_READ, kShareAll, OPEN_EXISTING));
 }
 
-std::unique_ptr<File> WindowsFileSystem::open_update(const std::string& path) {
+Result<std::unique_ptr<File>> WindowsFileSystem::open_update(const std::string& path) {
   return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
 }
 
-std::unique_ptr<File> WindowsFileSystem::open_exclusive(const std::string& path) {
+Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::string& path) {
   const std::wstring host = host_path(path);
   const HANDLE h =
       open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<HeldFile>(h, file_key(host));
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  return std::unique_ptr<File>(std::make_unique<HeldFile>(h, file_key(host)));
 }
 
-bool WindowsFileSystem::in_use(const std::string& path) {
-  const HANDLE h = open_handle(host_path(path), GENERIC_READ, kShareAll, OPEN_EXISTING);
-  if (h != INVALID_HANDLE_VALUE) {
-    CloseHandle(h);
-    return false;
-  }
-  const DWORD error = GetLastError();
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& path) {
+  // Append-only access: the system puts every write at the end as it is then.
+  return wrap(open_handle(host_path(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                          kShareAll, OPEN_ALWAYS));
 }
 
-std::unique_ptr<File> WindowsFileSystem::create(const std::string& path) {
-  // A file another handle holds exclusively refuses the open, and is left as it is.
-  return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, CREATE_ALWAYS));
-}
-
-std::unique_ptr<ReplacementFile> WindowsFileSystem::create_replacement(const std::string& target) {
+Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
+    const std::string& target) {
   static unsigned counter = 0;
   const std::wstring final_target = host_path(target);
   const std::wstring dir = directory_part(final_target), name = name_part(final_target);
@@ -303,15 +320,12 @@ std::unique_ptr<ReplacementFile> WindowsFileSystem::create_replacement(const std
         CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE)
-      return std::make_unique<WindowsReplacement>(h, final_target, temporary);
+      return std::unique_ptr<ReplacementFile>(
+          std::make_unique<WindowsReplacement>(h, final_target, temporary));
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-      return nullptr;
+      return last_error();
   }
-  return nullptr;
-}
-
-bool WindowsFileSystem::remove(const std::string& path) {
-  return DeleteFileW(host_path(path).c_str()) != 0;
+  return error_of(ERROR_FILE_EXISTS);
 }
 
 }  // namespace platform

@@ -11,18 +11,16 @@ namespace platform {
 
 class WindowsFileSystem : public FileSystem {
  public:
-  bool exists(const std::string& path) override;
-  std::optional<std::uint64_t> file_size(const std::string& path) override;
-  std::unique_ptr<File> open_read(const std::string& path) override;
-  std::unique_ptr<File> open_update(const std::string& path) override;
-  std::unique_ptr<File> open_exclusive(const std::string& path) override;
-  bool in_use(const std::string& path) override;
-  std::unique_ptr<File> create(const std::string& path) override;
+  Existence exists(const std::string& path) override;
+  Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_read(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_update(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_append(const std::string& path) override;
   // A new file beside the target, already held, and marked for deletion so that even a killed
   // process leaves nothing behind; committing takes the mark off and moves it over the target
-  // (write-through, atomic).
-  std::unique_ptr<ReplacementFile> create_replacement(const std::string& target) override;
-  bool remove(const std::string& path) override;
+  // (write-through, atomic). Owner and group are the directory's as Windows gives them: kKept.
+  Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
   // The path as the Windows API takes it: UTF-16, separators made "\".
   static std::wstring host_path(const std::string& path);
