@@ -4,6 +4,7 @@
 
 #include "codec/text.h"
 #include "dbase/dbase_table.h"
+#include "platform/platform_error.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -33,7 +34,13 @@ AreaDatabase::~AreaDatabase() = default;
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
   const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
-  if (run_.fs().exists(files.table).no()) return false;
+  // Only "no such file" makes a new database: a table that could not be looked at may hold every
+  // board number there is.
+  const platform::Existence present = run_.fs().exists(files.table);
+  if (present.no()) return false;
+  if (present.cannot_tell())
+    throw platform::PlatformError("Cannot open " + files.table, platform::GenCode::kOpen,
+                                  "open table", present.error.os_code);
   run_.STDOUT("+ Opening areas database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
@@ -106,8 +113,10 @@ void AreaDatabase::close() {
   KV_ROUTINE("CLOSEDBASE");
   if (!table_) return;
   KV_LINE();
-  table_->close();
-  table_.reset();
+  const std::unique_ptr<dbase::DbaseTable> table = std::move(table_);  // closed on every way out
+  table->close();
+  for (const std::string& file : table->ownership_lost())
+    run_.STDOUT("? Cannot keep the owner and group of " + file);
 }
 
 bool AreaDatabase::is_open() const { return table_ != nullptr; }

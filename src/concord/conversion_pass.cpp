@@ -7,6 +7,7 @@
 #include "concord/area_database.h"
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
+#include "platform/platform_error.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -35,12 +36,15 @@ class Pass {
     // the database would have its areas renumbered on the next run.
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     KV_LINE();
-    if (!output_->commit().ok()) {
+    const auto committed = output_->commit();
+    if (!committed) {
       run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
       output_.reset();
       return 5;
     }
     run_.state().COMMITTED = true;
+    if (*committed == platform::Ownership::kLost)
+      run_.STDOUT("? Cannot keep the owner and group of " + path_);
     output_.reset();
     return 0;
   }
@@ -133,10 +137,20 @@ class Pass {
 
   // A record could not be written: close what is open and give up; MAREAS.DAT stays as it was,
   // the database keeps the changes made so far.
+  // A database that cannot be written back then (the disk that refused the record is full) stays
+  // as it was: its failure is one more message, not a second failure report.
   int fail() {
-    close_database();
+    std::string database_failure;
+    try {
+      close_database();
+    } catch (const platform::PlatformError& e) {
+      database_.reset();
+      database_failure = e.what();
+    }
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     output_.reset();
+    if (!database_failure.empty())
+      run_.STDOUT("! Areas database not written back, it stays as it was: " + database_failure);
     return 5;
   }
 

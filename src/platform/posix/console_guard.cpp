@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Signals whose default action ends the process; the terminal is put back first.
-constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
-                                 SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS};
+constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE, SIGSEGV,
+                                 SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGSYS};
 constexpr char kScreenReset[] = "\x1b[0m\x1b[?25h";
 
 // Everything here is read by signal handlers, so it lives in plain globals and is only
@@ -32,6 +32,8 @@ int g_wake[2] = {-1, -1};
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG] = {};
 bool g_atexit_registered = false;
+struct sigaction g_previous_xfsz {};
+bool g_xfsz_changed = false;
 
 // Safe to call from a signal handler and more than once.
 void restore_terminal() {
@@ -113,19 +115,36 @@ ConsoleGuard::ConsoleGuard(int keyboard_fd, bool screen_reset) {
   if (!g_atexit_registered) g_atexit_registered = std::atexit(at_process_exit) == 0;
   for (const int sig : kBreakSignals) install(sig, false);
   for (const int sig : kFatalSignals) install(sig, true);
+  // A file-size limit (ulimit -f) would end the process at the write that passes it; ignored,
+  // the write fails instead and the run reports it as any failed write.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  g_xfsz_changed = sigaction(SIGXFSZ, &ignore, &g_previous_xfsz) == 0;
 }
 
 ConsoleGuard::~ConsoleGuard() {
+  // Held across the teardown: a break arriving between putting the old handling back and
+  // restoring the terminal would end the process with the terminal still raw. Held, it arrives
+  // once the terminal is back, to the handling it was meant for.
+  sigset_t hold, before;
+  sigemptyset(&hold);
+  for (const int sig : kBreakSignals) sigaddset(&hold, sig);
+  for (const int sig : kFatalSignals) sigaddset(&hold, sig);
+  const bool held = sigprocmask(SIG_BLOCK, &hold, &before) == 0;
+  restore_terminal();
   for (int sig = 1; sig < NSIG; ++sig) {
     if (!g_installed[sig]) continue;
     sigaction(sig, &g_previous[sig], nullptr);
     g_installed[sig] = false;
   }
-  restore_terminal();
+  if (g_xfsz_changed) sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
+  g_xfsz_changed = false;
   g_active = 0;
   close(g_wake[0]);
   close(g_wake[1]);
   g_wake[0] = g_wake[1] = -1;
+  if (held) sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool break_signal_arrived() { return g_break != 0; }
