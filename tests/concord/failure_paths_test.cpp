@@ -1,5 +1,9 @@
 // Whole runs where a file-system call fails: the run says so and ends with 5, or goes on where
 // nothing is lost, and never takes a failure for a missing or empty file.
+#include <cctype>
+#include <map>
+#include <set>
+
 #include "concord/conversion_run.h"
 
 namespace {
@@ -124,5 +128,93 @@ TEST(FailurePaths, TheLogIsAddedToAndNeverEmptied) {
   EXPECT_EQ(log.rfind("another run's line\r\n", 0), 0u);
   EXPECT_GT(log.size(), 40u);
 }
+
+namespace fault_injection {
+
+using Files = std::map<std::string, std::string>;
+
+// By upper-cased path: the run names its files in upper case.
+std::string key(std::string path) {
+  for (char& ch : path) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return path;
+}
+
+Files files_of(const support::MemoryFileSystem& fs) {
+  Files out;
+  for (const std::string& p : fs.paths()) out[key(p)] = *fs.get(p);
+  return out;
+}
+
+struct Installation {
+  Conversion c{"KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nLOGNAME=/var/log/korvalin.log\r\n"};
+  explicit Installation(const Files& files) {
+    for (const auto& [path, bytes] : files) c.fake.fs.put(path, bytes);
+  }
+};
+
+std::map<std::string, long> boards_of(Conversion& c) {
+  std::map<std::string, long> out;
+  for (const StoredArea& a : c.stored()) out[a.tag] = a.board;
+  return out;
+}
+
+// Every call of one whole run fails in turn, one per run. A run either succeeds with the files
+// an undisturbed run writes, or ends with 5 and a message, MAREAS.DAT the old one (or, failing
+// after the commit, the finished one), the database the old one or one whose numbers the
+// undisturbed run also gives, and no file left behind; the next undisturbed run then gives the
+// undisturbed result.
+TEST(FaultInjection, NoFailedCallPassesForSuccessOrLeavesDamage) {
+  Files before;
+  {
+    Conversion first{"KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nLOGNAME=/var/log/korvalin.log\r\n"};
+    first.database({{"FIDO.SYSOP", 7, true}, {"LOCAL.CHAT", 3, true}});
+    first.areas({"LOCAL.CHAT", "FIDO.SYSOP", "NEW.ONE", "NEW.TWO"});
+    ASSERT_EQ(first.run(), 0);
+    first.areas({"LOCAL.CHAT", "FIDO.SYSOP", "NEW.TWO", "NEW.THREE", "NEW.FOUR"});
+    before = files_of(first.fake.fs);
+  }
+  Installation undisturbed(before);
+  ASSERT_EQ(undisturbed.c.run(), 0);
+  const Files after = files_of(undisturbed.c.fake.fs);
+  const std::map<std::string, long> boards = boards_of(undisturbed.c);
+  const std::uint64_t calls = undisturbed.c.fake.fs.calls();
+  ASSERT_GT(calls, 20u);
+
+  for (std::uint64_t k = 1; k <= calls; ++k) {
+    Installation i(before);
+    i.c.fake.fs.fail_call_number(k);
+    const int code = i.c.run();
+    SCOPED_TRACE(testing::Message()
+                 << "call " << k << ": " << i.c.fake.fs.failed_call().value_or("?"));
+    Files now = files_of(i.c.fake.fs);
+    now.erase(key("/opt/korvalin/KORVALIN.ERR"));
+    now.erase(key("/var/log/korvalin.log"));
+    Files want_kept = after;
+    want_kept.erase(key("/var/log/korvalin.log"));
+    if (code == 0) {
+      EXPECT_EQ(now, want_kept);
+    } else {
+      ASSERT_EQ(code, 5);
+      EXPECT_TRUE(any_line_starts(i.c, "!") || any_line_starts(i.c, "?"));
+      // A failure after the commit (the log's last lines) leaves the finished result in place.
+      const bool old = now.at(key(kMareas)) == before.at(key(kMareas));
+      EXPECT_TRUE(old || now == want_kept);
+      std::set<std::string> names, want_names;
+      for (const auto& [p, b] : now) names.insert(p);
+      for (const auto& [p, b] : before)
+        if (p != key("/var/log/korvalin.log")) want_names.insert(p);
+      EXPECT_EQ(names, want_names);  // nothing left behind
+      if (now.at(key(kFiles.table)) != before.at(key(kFiles.table))) {
+        for (const auto& [tag, board] : boards_of(i.c)) EXPECT_EQ(boards.at(tag), board) << tag;
+      }
+    }
+    i.c.fake.fs.fail_call_number(0);
+    ASSERT_EQ(i.c.run(), 0);
+    EXPECT_EQ(*i.c.fake.fs.get(kMareas), after.at(key(kMareas)));
+    EXPECT_EQ(boards_of(i.c), boards);
+  }
+}
+
+}  // namespace fault_injection
 
 }  // namespace
