@@ -13,6 +13,46 @@
 namespace concord {
 namespace {
 
+// The records in blocks of about 64 KB: nothing reads the replacement before it is committed, so
+// one write per record would only cost system calls. A failure shows at the write that hands a
+// block on, or at drain().
+class BlockedOutput : public platform::File {
+ public:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  explicit BlockedOutput(platform::File& to) : to_(to) { pending_.reserve(kBlock + 512); }
+
+  platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
+    if (auto drained = drain(); !drained) return drained.error();
+    return to_.read(into);
+  }
+  platform::Status write(std::span<const std::uint8_t> from) override {
+    pending_.insert(pending_.end(), from.begin(), from.end());
+    return pending_.size() >= kBlock ? drain() : platform::Status();
+  }
+  platform::Status seek(std::uint64_t offset) override {
+    if (auto drained = drain(); !drained) return drained;
+    return to_.seek(offset);
+  }
+  platform::Result<std::uint64_t> size() override {
+    if (auto drained = drain(); !drained) return drained.error();
+    return to_.size();
+  }
+  platform::Status flush() override {
+    if (auto drained = drain(); !drained) return drained;
+    return to_.flush();
+  }
+  platform::Status drain() {
+    if (pending_.empty()) return {};
+    const platform::Status written = to_.write(pending_);
+    pending_.clear();
+    return written;
+  }
+
+ private:
+  platform::File& to_;
+  std::vector<std::uint8_t> pending_;
+};
+
 // Carries the board plan out: the records through WRITECONAR into a replacement of MAREAS.DAT,
 // the database changes into the area database, the messages through STDOUT, all in plan order.
 class Pass {
@@ -34,17 +74,20 @@ class Pass {
     // The database was written back above, before MAREAS.DAT takes the old file's place: a
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
+    if (!drain()) return fail();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     KV_LINE();
     const auto committed = output_->commit();
     if (!committed) {
       run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+      blocks_.reset();
       output_.reset();
       return 5;
     }
     run_.state().COMMITTED = true;
     if (*committed == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);
+    blocks_.reset();
     output_.reset();
     return 0;
   }
@@ -70,7 +113,16 @@ class Pass {
       return false;
     }
     output_ = std::move(*output);
+    blocks_ = std::make_unique<BlockedOutput>(*output_);
     return true;
+  }
+
+  // The records still held back go out; false (with the write failure's message) when they
+  // cannot.
+  bool drain() {
+    if (!blocks_ || blocks_->drain().ok()) return true;
+    run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+    return false;
   }
 
   // Opened after the directory section is written; the rows in index order.
@@ -112,6 +164,8 @@ class Pass {
           }
           break;
         case PlanStep::Kind::kCloseDatabase:
+          // Records that cannot be written fail the run before the database is written back.
+          if (!drain()) return false;
           close_database();
           break;
       }
@@ -121,7 +175,7 @@ class Pass {
 
   bool write(fmail::AreaEntry& entry) {
     KV_LINE();
-    if (!WRITECONAR(run_, entry, *output_, path_, settings_, groups_)) return false;
+    if (!WRITECONAR(run_, entry, *blocks_, path_, settings_, groups_)) return false;
     ++written_;
     return true;
   }
@@ -148,6 +202,7 @@ class Pass {
       database_failure = e.what();
     }
     run_.STDOUT("- Closing Concord area-configuration " + path_);
+    blocks_.reset();
     output_.reset();
     if (!database_failure.empty())
       run_.STDOUT("! Areas database not written back, it stays as it was: " + database_failure);
@@ -159,6 +214,7 @@ class Pass {
   const config::GroupTables& groups_;
   const std::string path_;
   std::unique_ptr<platform::ReplacementFile> output_;
+  std::unique_ptr<BlockedOutput> blocks_;  // in front of output_
   std::unique_ptr<AreaDatabase> database_;
   std::uint64_t written_ = 0;
 };

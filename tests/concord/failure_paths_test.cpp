@@ -129,6 +129,15 @@ TEST(FailurePaths, TheLogIsAddedToAndNeverEmptied) {
   EXPECT_GT(log.size(), 40u);
 }
 
+// Nothing reads MAREAS.DAT before it is committed: its records go out in blocks of 64 KB.
+TEST(FailurePaths, TheRecordsGoOutInBlocks) {
+  Conversion c("RESERVEAREAS=400\r\n");
+  c.areas({"A", "B"});
+  EXPECT_EQ(c.run(), 0);
+  EXPECT_EQ(c.fake.fs.get(kMareas)->size(), 400u * 405);
+  EXPECT_EQ(c.fake.fs.write_calls(kMareas), 3);  // 162,000 bytes: two full blocks and the rest
+}
+
 namespace fault_injection {
 
 using Files = std::map<std::string, std::string>;
