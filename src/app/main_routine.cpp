@@ -169,7 +169,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
     if (codec::same_text(up, "/NOWAIT")) {
       state.NOWAIT = true;
     } else if (up.substr(0, 2) == "/C") {
-      state.CONFIGNAME = codec::trim(codec::upper(word.substr(2)));
+      // As written: the file system looks it up in this spelling first.
+      state.CONFIGNAME = codec::trim(word.substr(2));
       if (state.CONFIGNAME.find('.') == std::string::npos) state.CONFIGNAME += ".INI";
     } else {
       run.STDOUT("! Unknown parameter: " + word);

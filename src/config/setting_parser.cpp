@@ -74,21 +74,21 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
     return true;
   }
   if (key == "LOGNAME") {
-    state.LOGNAME = codec::upper(value);
+    state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
     return true;
   }
   if (key == "DISPLEVELS") return set_levels(value, state.DISPLEVELS);
   if (key == "LOGLEVELS") return set_levels(value, state.LOGLEVELS);
   if (key == "FMAIL") {
-    settings.FMAIL = PREPPATH(codec::upper(value));
+    settings.FMAIL = PREPPATH(value);
     return true;
   }
   if (key == "CONCORD") {
-    settings.CONCORD = PREPPATH(codec::upper(value));
+    settings.CONCORD = PREPPATH(value);
     return true;
   }
   if (key == "DATABASE") {
-    state.DATABASE = PREPPATH(codec::upper(value));
+    state.DATABASE = PREPPATH(value);
     return true;
   }
   if (key == "AREATAGASNAME") return set_yes_no(value, settings.AREATAGASNAME);

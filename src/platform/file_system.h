@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -113,6 +114,12 @@ struct ReplacementFile : File {
   virtual Result<Ownership> commit(Naming naming = Naming::kReplace) = 0;
 };
 
+// A path component that matched several names of its directory differing only in letter case.
+struct CaseChoice {
+  std::string written;  // the path as given, up to that component
+  std::string taken;    // as the host names it: the first of the names in byte order
+};
+
 struct FileSystem {
   virtual ~FileSystem() = default;
   // Yes for a file; no for no such file (or a directory); cannot tell for any other failure.
@@ -133,6 +140,9 @@ struct FileSystem {
   // A replacement for `target` in the same directory.
   virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
       const std::string& target) = 0;
+  // The choices among names differing only in letter case made since the last call, each path
+  // once per file system; the caller reports them. Hosts whose names ignore case make none.
+  virtual std::vector<CaseChoice> take_case_choices() { return {}; }
 };
 
 }  // namespace platform

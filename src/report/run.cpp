@@ -34,6 +34,12 @@ int Run::STRDCHECK(std::string_view message) const {
 
 void Run::STDOUT(std::string_view message) {
   CHECKABORT();
+  // A look-up that had to choose among names differing only in letter case says which it took,
+  // ahead of the message that follows the look-up.
+  for (const platform::CaseChoice& choice : sys_.fs.take_case_choices()) {
+    STDOUT("? " + choice.written + " matches several names but for letter case, using " +
+           choice.taken);
+  }
 
   const int p = STRDCHECK(message);
   if (p != 0) {

@@ -85,7 +85,7 @@ TEST(BinaryRun, ABatchRunConvertsWithPlainLinesAndKeepsNumbersNextTime) {
   for (const std::string& line : first.lines) EXPECT_EQ(line.find('\x1B'), std::string::npos);
   EXPECT_EQ(inst.boards(), 4u);
   EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI", "korvalin"}));
-  EXPECT_NE(inst.get("RUN.LOG").find("Firing up Korvalin\r\n"), std::string::npos);
+  EXPECT_NE(inst.get("run.log").find("Firing up Korvalin\r\n"), std::string::npos);
 
   const std::string before = inst.get("concord/MAREAS.DAT");
   ASSERT_EQ(inst.run().exit_code, 0);
@@ -183,7 +183,7 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   const support::ProcessResult second = inst.run();
   EXPECT_EQ(second.exit_code, 5);
   EXPECT_TRUE(has_line(second, "! Unable to create error-log file"));
-  EXPECT_TRUE(has_line(second, "! Runtime error detected, see file DATA/KORVALIN.ERR"));
+  EXPECT_TRUE(has_line(second, "! Runtime error detected, see file data/KORVALIN.ERR"));
   EXPECT_NE(inst.get("data/KORVALIN.ERR").find("CalledBy=OPENDBASE("), std::string::npos);
 
   fs::remove(inst.path("data/KORVALIN.ERR"));
@@ -218,7 +218,7 @@ TEST(BinaryRun, OneTerminationSignalEndsARunBlockedOnAPipeNobodyReads) {
   EXPECT_EQ(ended.exit_code, 5);
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
   EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
-  EXPECT_NE(inst.get("RUN.LOG").find("  Ctrl-Break detected, aborting...\r\n"), std::string::npos);
+  EXPECT_NE(inst.get("run.log").find("  Ctrl-Break detected, aborting...\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST(MainRoutine, CommandLineWords) {
   const Case cases[] = {
       {{}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
       {{"/nowait"}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
-      {{"/cmine"}, 0, "? Config-file MINE.INI not found, using defaults"},
-      {{"/Cmine.cfg", "/NOWAIT"}, 0, "? Config-file MINE.CFG not found, using defaults"},
+      {{"/cmine"}, 0, "? Config-file mine.INI not found, using defaults"},
+      {{"/Cmine.cfg", "/NOWAIT"}, 0, "? Config-file mine.cfg not found, using defaults"},
       {{"/C"}, 0, "? Config-file .INI not found, using defaults"},
       {{"/NOWAIT", "/?"}, 5, "! Unknown parameter: /?"},
       {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
@@ -258,7 +258,7 @@ TEST(MainRoutine, WithOnlyErrorsLoggedTheClosingLineIsLoggedButNotTheErrorlevel)
   // Lines issued while the configuration was read were filtered by the levels then in force.
   const std::string body = log.substr(log.find("Reading 53 bytes from file\r\n") + 28);
   EXPECT_EQ(body.substr(0, body.find("+ 12:00:00  Korvalin active for ")),
-            "! 12:00:00  Cannot find FMail-configuration file /NONE/FMAIL.CFG\r\n"
+            "! 12:00:00  Cannot find FMail-configuration file /none/FMAIL.CFG\r\n"
             "! 12:00:00  Operation failed!\r\n");
   EXPECT_EQ(log.find("Exiting at errorlevel"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 10), " seconds\r\n");

@@ -18,8 +18,8 @@ TEST(ConversionPass, PlainLayoutWritesTheAreaListInOrder) {
   c.areas({"LOCAL.CHAT", "FIDO.SYSOP", "ZONE2.NEWS"});
   EXPECT_EQ(c.run(), 0);
   EXPECT_EQ(c.board_tags(), (Tags{"LOCAL.CHAT", "FIDO.SYSOP", "ZONE2.NEWS"}));
-  EXPECT_TRUE(c.shown("+ Creating Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
-  EXPECT_TRUE(c.shown("- Closing Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+  EXPECT_TRUE(c.shown("+ Creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
+  EXPECT_TRUE(c.shown("- Closing Concord area-configuration /bbs/concord/MAREAS.DAT"));
   EXPECT_FALSE(c.fake.fs.has(kFiles.table)) << "the database is used only when asked for";
 }
 
@@ -128,7 +128,7 @@ TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
   c.fake.fs.put(kMareas, std::string(405 * 7, 'x'));
   c.areas({"ONE"});
   ASSERT_EQ(c.run(), 0);
-  EXPECT_TRUE(c.shown("+ Opening Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+  EXPECT_TRUE(c.shown("+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT"));
   EXPECT_EQ(c.fake.fs.get(kMareas)->size(), 405u);
 }
 
@@ -143,10 +143,10 @@ TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
   const std::vector<std::string>& lines = c.fake.terminal.lines;
   const auto at = std::find(lines.begin(), lines.end(),
                             "! Error while writing to Concord area-configuration "
-                            "/BBS/CONCORD/MAREAS.DAT");
+                            "/bbs/concord/MAREAS.DAT");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "- Closing database");
-  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /BBS/CONCORD/MAREAS.DAT");
+  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
   EXPECT_EQ(*(at + 3), "! Operation failed!");
   EXPECT_TRUE(c.fake.fs.has(kFiles.table));
 }
@@ -162,7 +162,7 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
       c.fake.fs.fail_create(kMareas);
     }
     EXPECT_EQ(c.run(), 5);
-    EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /BBS/CONCORD/MAREAS.DAT"));
+    EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
     if (exists) {
       EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
     }
@@ -211,6 +211,41 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
     }
   }
   EXPECT_EQ(successes, 1) << "a break at the closing line comes after the commit";
+}
+
+TEST(ConversionPass, TheSpellingTheUserWroteWins) {
+  // Two installations whose paths differ only in letter case: the one written is converted.
+  Conversion c("");
+  c.areas({"UPPER.CASE"});  // at /bbs/fmail/
+  c.fake.fs.put_exact("/BBS/FMAIL/FMAIL.CFG", *c.fake.fs.get("/bbs/fmail/FMAIL.CFG"));
+  c.fake.fs.put_exact("/BBS/FMAIL/FMAIL.AR", *c.fake.fs.get("/bbs/fmail/FMAIL.AR"));
+  c.areas({"AS.WRITTEN"});
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"AS.WRITTEN"}));
+  EXPECT_TRUE(c.shown("+ Creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
+}
+
+TEST(ConversionPass, AChoiceAmongNamesDifferingInLetterCaseIsSaid) {
+  Conversion c("");
+  c.areas({"A"});
+  for (const char* name : {"FMAIL.CFG", "FMAIL.AR"}) {
+    const std::string bytes = *c.fake.fs.get(std::string("/bbs/fmail/") + name);
+    c.fake.fs.remove(std::string("/bbs/fmail/") + name);
+    c.fake.fs.put_exact(std::string("/bbs/fMail/") + name, bytes);
+    c.fake.fs.put_exact(std::string("/bbs/Fmail/") + name, "other");
+  }
+  ASSERT_EQ(c.run(), 5);  // the first in byte order ("F" before "f") is no FMail file
+  EXPECT_TRUE(c.shown("? /bbs/fmail matches several names but for letter case, using /bbs/Fmail"));
+}
+
+TEST(ConversionPass, ADriveAloneIsItsDirectory) {
+  Conversion c("");
+  c.areas({"A"});
+  c.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=D:\r\n");
+  c.fake.terminal.lines.clear();
+  ASSERT_EQ(app::run_tool(c.fake.sys, {"/NOWAIT"}), 0);
+  EXPECT_TRUE(c.shown("+ Creating Concord area-configuration D:MAREAS.DAT"));
+  EXPECT_EQ(c.fake.fs.paths().count("D:/MAREAS.DAT"), 1u);
 }
 
 }  // namespace

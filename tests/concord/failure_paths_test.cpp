@@ -40,8 +40,8 @@ TEST(FailurePaths, ASizeThatCannotBeLookedUpIsAFailureToOpen) {
     const char* message;
   };
   const Case cases[] = {
-      {"/bbs/fmail/FMAIL.AR", "? Cannot open FMail area-configuration /BBS/FMAIL/FMAIL.AR"},
-      {"/bbs/fmail/FMAIL.CFG", "! Unable to open FMail-configuration file /BBS/FMAIL/FMAIL.CFG"},
+      {"/bbs/fmail/FMAIL.AR", "? Cannot open FMail area-configuration /bbs/fmail/FMAIL.AR"},
+      {"/bbs/fmail/FMAIL.CFG", "! Unable to open FMail-configuration file /bbs/fmail/FMAIL.CFG"},
   };
   for (const Case& c : cases) {
     for (const Call call : {Call::kFileSize, Call::kExists}) {
@@ -68,7 +68,7 @@ TEST(FailurePaths, AReplacedFileThatLostItsOwnerAndGroupIsNamed) {
       {"board list kept", kMareas, false, std::nullopt},
       {"board list group only", kMareas, true, std::nullopt},
       {"board list lost", kMareas, false,
-       "? Cannot keep the owner and group of /BBS/CONCORD/MAREAS.DAT"},
+       "? Cannot keep the owner and group of /bbs/concord/MAREAS.DAT"},
       {"table lost", kFiles.table, false,
        "? Cannot keep the owner and group of /opt/korvalin/AREAS.FDD"},
   };
@@ -107,11 +107,11 @@ TEST(FailurePaths, AFullDiskKeepsTheFailureSequenceAndTheOldDatabase) {
   const std::vector<std::string>& lines = c.fake.terminal.lines;
   const auto at = std::find(lines.begin(), lines.end(),
                             "! Error while writing to Concord area-configuration "
-                            "/BBS/CONCORD/MAREAS.DAT");
+                            "/bbs/concord/MAREAS.DAT");
   ASSERT_NE(at, lines.end());
   ASSERT_GE(lines.end() - at, 5);
   EXPECT_EQ(*(at + 1), "- Closing database");
-  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /BBS/CONCORD/MAREAS.DAT");
+  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
   EXPECT_EQ((at + 3)->rfind("! Areas database not written back, it stays as it was: ", 0), 0u);
   EXPECT_FALSE(any_line_starts(c, "! Runtime error detected"));
   EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);

@@ -75,8 +75,8 @@ TEST_F(ConfigReader, SettingsWithSectionsInAnyCaseTabsAndComments) {
                           "? Incorrect setting, line 12: Bogus=1",
                           "? Incorrect setting, line 13: no equals sign here",
                       }));
-  EXPECT_EQ(settings.FMAIL, "D:\\FMAIL\\");
-  EXPECT_EQ(r.run.state().LOGNAME, "KORVALIN.LOG");
+  EXPECT_EQ(settings.FMAIL, "d:\\fmail\\");
+  EXPECT_EQ(r.run.state().LOGNAME, "korvalin.log");
   EXPECT_TRUE(settings.STRUCTURED);  // the last valid line counts
   EXPECT_EQ(settings.RESERVEAREAS, 20);
   EXPECT_EQ(settings.DIRRESERVE, 0);
@@ -102,7 +102,7 @@ TEST_F(ConfigReader, LinesOutsideAKnownSectionAreIgnored) {
                           "? Unkown section in config-file, line 8: [MISC], ignored",
                       }));
   EXPECT_EQ(settings.FMAIL, "M:\\FMAIL\\");
-  EXPECT_EQ(settings.CONCORD, "C:\\GOOD\\");
+  EXPECT_EQ(settings.CONCORD, "c:\\good\\");
 }
 
 TEST_F(ConfigReader, GroupLinesSetWholeEntriesOrSayWhyNot) {
@@ -173,7 +173,7 @@ TEST_F(ConfigReader, EnvironmentReferencesAreExpandedBeforeTheLineIsRead) {
                           "? Environment variable UNSET is not set, line 4",
                           "? Environment variable UNSET is not set, line 6",
                       }));
-  EXPECT_EQ(r.run.state().LOGNAME, "C:\\TMP\\KV.LOG");
+  EXPECT_EQ(r.run.state().LOGNAME, "C:\\TMP\\kv.log");
   EXPECT_EQ(settings.FMAIL, "M:\\FMAIL\\");
   EXPECT_EQ(settings.PARENTDIRNAME, "OS2 parent");
 }

@@ -93,7 +93,7 @@ TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
     const char* want;
   };
   const Case cases[] = {
-      {nullptr, "LOGNAME=c:\\logs\\kv.log", true, "LOGNAME", "C:\\LOGS\\KV.LOG"},
+      {nullptr, "LOGNAME=c:\\logs\\kv.log", true, "LOGNAME", "c:\\logs\\kv.log"},
       {"LOGNAME=X", "LOGNAME=", true, "LOGNAME", ""},
       {nullptr, "DISPLEVELS=!?", true, "DISPLEVELS", "!?"},
       {nullptr, "DISPLEVELS=ABC", false, "DISPLEVELS", "-+#?!"},
@@ -101,13 +101,13 @@ TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
       {nullptr, "DISPLEVELS=", true, "DISPLEVELS", ""},
       {"LOGLEVELS=!", "LOGLEVELS=+ x", false, "LOGLEVELS", "!"},
       {nullptr, "LOGLEVELS=+ $", true, "LOGLEVELS", "+ $"},
-      {nullptr, "FMAIL=d:\\fmail", true, "FMAIL", "D:\\FMAIL\\"},
+      {nullptr, "FMAIL=d:\\fmail", true, "FMAIL", "d:\\fmail\\"},  // the spelling as written,
       {nullptr, "FMAIL=D:", true, "FMAIL", "D:"},
       {nullptr, "FMAIL=", true, "FMAIL", ""},
-      {nullptr, "FMAIL=/home/bbs/fmail", true, "FMAIL", "/HOME/BBS/FMAIL/"},
-      {nullptr, "concord=e:\\veldrun\\", true, "CONCORD", "E:\\VELDRUN\\"},
-      {nullptr, "DATABASE=/var/lib/korvalin", true, "DATABASE", "/VAR/LIB/KORVALIN/"},
-      {nullptr, "database=data", true, "DATABASE", "DATA/"},
+      {nullptr, "FMAIL=/home/bbs/fmail", true, "FMAIL", "/home/bbs/fmail/"},
+      {nullptr, "concord=e:\\veldrun\\", true, "CONCORD", "e:\\veldrun\\"},
+      {nullptr, "DATABASE=/var/lib/korvalin", true, "DATABASE", "/var/lib/korvalin/"},
+      {nullptr, "database=data", true, "DATABASE", "data/"},
       {"DATABASE=d:\\db", "DATABASE=", true, "DATABASE", ""},  // back to the program directory
       {nullptr, "AREATAGASNAME=yes", true, "AREATAGASNAME", "YES"},
       {nullptr, "CONVERTORIGIN=NO", true, "CONVERTORIGIN", "NO"},

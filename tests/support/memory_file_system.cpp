@@ -1,7 +1,9 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "codec/text.h"
 
@@ -191,6 +193,9 @@ class MemoryReplacement : public platform::ReplacementFile {
 std::string MemoryFileSystem::normal(const std::string& path) {
   std::string out = path;
   std::replace(out.begin(), out.end(), '\\', '/');
+  if (out.size() >= 2 && out[1] == ':' && std::isalpha(static_cast<unsigned char>(out[0])) &&
+      (out.size() == 2 || out[2] != '/'))
+    out.insert(2, "/");
   return out;
 }
 
@@ -213,13 +218,16 @@ std::string MemoryFileSystem::resolve(const std::string& path) const {
         if (last ? slash == std::string::npos : slash != std::string::npos)
           entries.insert(rest.substr(0, slash));
       }
-      if (!entries.count(component)) {
-        const std::string wanted = codec::upper(component);
-        for (const std::string& entry : entries)  // in byte order: the lowest match wins
-          if (codec::upper(entry) == wanted) {
-            component = entry;
-            break;
-          }
+      const std::string wanted = codec::upper(component);
+      if (!entries.count(component) && !entries.count(wanted)) {
+        std::vector<std::string> found;  // in byte order: the lowest match wins
+        for (const std::string& entry : entries)
+          if (codec::upper(entry) == wanted) found.push_back(entry);
+        if (found.size() > 1 && noted_.insert(given.substr(0, end)).second)
+          choices_.push_back({given.substr(0, end), out + found.front()});
+        if (!found.empty()) component = found.front();
+      } else if (!entries.count(component)) {
+        component = wanted;
       }
     }
     out += component;
@@ -247,10 +255,20 @@ std::optional<FsError> MemoryFileSystem::call(Call call, const std::string& path
   return std::nullopt;
 }
 
+std::vector<platform::CaseChoice> MemoryFileSystem::take_case_choices() {
+  return std::exchange(choices_, {});
+}
+
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
   files_[resolve(path)] = node;
+}
+
+void MemoryFileSystem::put_exact(const std::string& path, std::string bytes) {
+  auto node = std::make_shared<Node>();
+  node->bytes = std::move(bytes);
+  files_[normal(path)] = node;
 }
 
 std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {

@@ -39,6 +39,8 @@ class MemoryFileSystem : public platform::FileSystem {
   static constexpr platform::FsError kNoSpace{platform::FsError::Kind::kOther, 28};
 
   void put(const std::string& path, std::string bytes);
+  // Stored under exactly this name, beside names that differ from it only in letter case.
+  void put_exact(const std::string& path, std::string bytes);
   std::optional<std::string> get(const std::string& path) const;
   bool has(const std::string& path) const { return get(path).has_value(); }
   std::set<std::string> paths() const;  // as stored
@@ -94,6 +96,7 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override;
+  std::vector<platform::CaseChoice> take_case_choices() override;
 
   struct Node {
     std::string bytes;
@@ -107,8 +110,9 @@ class MemoryFileSystem : public platform::FileSystem {
  private:
   friend class MemoryFile;
   friend class MemoryReplacement;
-  static std::string normal(const std::string& path);  // "\" to "/"
-  // The stored form of a path: each component resolved as on the real file system.
+  static std::string normal(const std::string& path);  // "\" to "/", "D:NAME" to "D:/NAME"
+  // The stored form of a path: each component resolved as on the real file system (as
+  // written, else upper-cased, else the first in byte order ignoring case, noting that choice).
   std::string resolve(const std::string& path) const;
   std::optional<std::string> find(const std::string& path) const;  // stored path of a file
   // How failures and limits are looked up: the same for every spelling of a name.
@@ -125,6 +129,8 @@ class MemoryFileSystem : public platform::FileSystem {
   std::uint64_t calls_ = 0, fail_at_ = 0;
   platform::FsError fail_at_error_ = kIoError;
   std::optional<std::string> failed_call_;
+  mutable std::vector<platform::CaseChoice> choices_;
+  mutable std::set<std::string> noted_;
 };
 
 }  // namespace support

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/posix/console_guard.h"
@@ -19,20 +21,26 @@
 namespace platform {
 namespace {
 
-// The entry of `dir` that equals `name` ignoring case; the lowest in byte order when several do,
-// so that the choice does not depend on the order the directory lists them in.
-std::optional<std::string> match_ignoring_case(const std::string& dir, const std::string& name) {
+// The entries of `dir` that equal `name` ignoring case, in byte order, so that the choice does
+// not depend on the order the directory lists them in.
+std::vector<std::string> matches_ignoring_case(const std::string& dir, const std::string& name) {
+  std::vector<std::string> out;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
+  if (!d) return out;
   const std::string wanted = base::upper(name);
-  std::optional<std::string> best;
   while (const dirent* entry = ::readdir(d)) {
     const std::string candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (base::upper(candidate) == wanted && (!best || candidate < *best)) best = candidate;
+    if (base::upper(candidate) == wanted) out.push_back(candidate);
   }
   ::closedir(d);
-  return best;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 // "dir/" of "dir/name", "" for a bare name.
@@ -306,6 +314,10 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
 std::string PosixFileSystem::resolve(const std::string& path) {
   std::string given = path;
   std::replace(given.begin(), given.end(), '\\', '/');
+  // "D:MAREAS.DAT" names a file in drive D:'s directory, as "D:\\MAREAS.DAT" does.
+  if (given.size() >= 2 && given[1] == ':' && std::isalpha(static_cast<unsigned char>(given[0])) &&
+      (given.size() == 2 || given[2] != '/'))
+    given.insert(2, "/");
   std::string out;
   std::size_t at = 0;
   if (!given.empty() && given[0] == '/') {
@@ -316,11 +328,17 @@ std::string PosixFileSystem::resolve(const std::string& path) {
     std::size_t end = given.find('/', at);
     if (end == std::string::npos) end = given.size();
     std::string component = given.substr(at, end - at);
-    if (!component.empty() && component != "." && component != "..") {
-      struct stat st {};
-      if (::lstat((out + component).c_str(), &st) != 0 && errno == ENOENT) {
-        if (auto match = match_ignoring_case(out.empty() ? "." : out, component))
-          component = *match;
+    // The spelling as written wins, then the upper-cased one the tool's own names use, then any.
+    if (!component.empty() && component != "." && component != ".." &&
+        !entry_exists(out + component)) {
+      const std::string up = base::upper(component);
+      if (up != component && entry_exists(out + up)) {
+        component = up;
+      } else if (const auto found = matches_ignoring_case(out.empty() ? "." : out, component);
+                 !found.empty()) {
+        if (found.size() > 1 && noted_.insert(given.substr(0, end)).second)
+          choices_.push_back({given.substr(0, end), out + found.front()});
+        component = found.front();
       }
     }
     out += component;
@@ -329,6 +347,8 @@ std::string PosixFileSystem::resolve(const std::string& path) {
   }
   return out;
 }
+
+std::vector<CaseChoice> PosixFileSystem::take_case_choices() { return std::exchange(choices_, {}); }
 
 Existence PosixFileSystem::exists(const std::string& path) {
   struct stat st {};

@@ -3,7 +3,9 @@
 // names the directory entry that matches it ignoring letter case (the tool upper-cases the paths
 // it is given, while the files on the disk are mostly lower case). A new file's last component is
 // created as given. Exclusive use is an flock(LOCK_EX) on the open file, refused at once.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -30,12 +32,18 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<File>> open_append(const std::string& path) override;
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
-  // The path as the host names it: separators made "/", each component that has no exact match
-  // replaced by the entry of its directory that matches it ignoring case, if there is one.
-  static std::string resolve(const std::string& path);
+  std::vector<CaseChoice> take_case_choices() override;
+
+  // The path as the host names it: separators made "/", a leading drive "D:" as the directory
+  // "D:/", and each component as written when its directory has it, else upper-cased, else the
+  // entry that matches it ignoring case (the first in byte order when several do, noted for
+  // take_case_choices). A component that matches nothing stays as written.
+  std::string resolve(const std::string& path);
 
  private:
   Options options_;
+  std::vector<CaseChoice> choices_;
+  std::set<std::string> noted_;
 };
 
 }  // namespace platform

@@ -1,0 +1,56 @@
+// How the host's file system finds a path given in any letter case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/posix/posix_file_system.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+using platform::CaseChoice;
+using testing_support::TempDir;
+
+TEST(PosixLookup, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
+  TempDir dir;
+  for (const char* d :
+       {"both/FMail", "both/FMAIL", "upper/FMAIL", "upper/Fmail", "mixed/fMAIL", "mixed/Fmail"})
+    std::filesystem::create_directories(dir / d);
+  dir.put("both/FMail/fmail.cfg", "as written");
+  dir.put("both/FMAIL/FMAIL.CFG", "upper case");
+
+  platform::PosixFileSystem fs;
+  struct Case {
+    std::string given;
+    std::string found;
+  };
+  const Case cases[] = {
+      {dir / "both/FMail/FMAIL.CFG", dir / "both/FMail/fmail.cfg"},
+      {dir / "both/fmail", dir / "both/FMAIL"},
+      {dir / "upper/fmail", dir / "upper/FMAIL"},
+      {dir / "mixed/fmail", dir / "mixed/Fmail"},  // "F" sorts before "f"
+      {dir / "mixed/FMAIL/NEW.LOG", dir / "mixed/Fmail/NEW.LOG"},
+      {dir / "none/x", dir / "none/x"},
+      {"D:MAREAS.DAT", "D:/MAREAS.DAT"},  // a drive alone is its directory
+      {"D:", "D:/"},
+      {"D:\\CONCORD\\MAREAS.DAT", "D:/CONCORD/MAREAS.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(fs.resolve(c.given), c.found);
+  }
+  // Only the choice among several names is said, and once per path.
+  const std::vector<CaseChoice> choices = fs.take_case_choices();
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].written, dir / "mixed/fmail");
+  EXPECT_EQ(choices[0].taken, dir / "mixed/Fmail");
+  EXPECT_EQ(choices[1].written, dir / "mixed/FMAIL");
+  EXPECT_EQ(choices[1].taken, dir / "mixed/Fmail");
+  fs.resolve(dir / "mixed/fmail");
+  EXPECT_TRUE(fs.take_case_choices().empty());
+
+  const auto file = fs.open_read(dir / "both/FMail/FMAIL.CFG");
+  ASSERT_TRUE(file);
+}
+
+}  // namespace
