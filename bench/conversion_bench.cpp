@@ -2,6 +2,8 @@
 // areas: structured layout, board numbers kept through the area database, a log file. Each size
 // is its own installation with its own copy of the program (the area database lives beside it).
 // The first run creates the database; the second run, the everyday case, is the one measured.
+// One more second run at 50,000 areas goes in-process through the host's file system with every
+// write call counted per file, in plain mode on a fixed clock.
 //
 //   conversion_bench [REPEATS]       best of REPEATS second runs per size (3)
 //   conversion_bench --prepare DIR N  only write an installation of N areas into DIR (for
@@ -16,11 +18,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
+#include "app/main_routine.h"
 #include "platform/host_system.h"
 #include "platform/temp_dir.h"
+#include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
 namespace {
@@ -152,6 +158,134 @@ SizeResult measure(const std::string& root, long count, int repeats) {
   return result;
 }
 
+// A handle of the real file system that counts its write calls.
+template <class Interface>
+class Counted : public Interface {
+ public:
+  Counted(std::unique_ptr<Interface> inner, long& writes)
+      : inner_(std::move(inner)), writes_(writes) {}
+  platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
+    return inner_->read(into);
+  }
+  platform::Status write(std::span<const std::uint8_t> from) override {
+    ++writes_;
+    return inner_->write(from);
+  }
+  platform::Status seek(std::uint64_t offset) override { return inner_->seek(offset); }
+  platform::Result<std::uint64_t> size() override { return inner_->size(); }
+  platform::Status flush() override { return inner_->flush(); }
+
+ protected:
+  std::unique_ptr<Interface> inner_;
+
+ private:
+  long& writes_;
+};
+
+class CountedReplacement : public Counted<platform::ReplacementFile> {
+ public:
+  using Counted::Counted;
+  platform::Status lock() override { return inner_->lock(); }
+  platform::Result<platform::Ownership> commit(platform::Naming naming) override {
+    return inner_->commit(naming);
+  }
+};
+
+// The host's file system with the write calls of every handle counted by the path it was opened
+// by (a replacement under its target's path).
+class CountingFileSystem : public platform::FileSystem {
+ public:
+  std::map<std::string, long> writes;
+
+  platform::Existence exists(const std::string& path) override { return real_->exists(path); }
+  platform::Result<std::uint64_t> file_size(const std::string& path) override {
+    return real_->file_size(path);
+  }
+  platform::Result<std::unique_ptr<platform::File>> open_read(const std::string& path) override {
+    return counted(real_->open_read(path), path);
+  }
+  platform::Result<std::unique_ptr<platform::File>> open_update(const std::string& path) override {
+    return counted(real_->open_update(path), path);
+  }
+  platform::Result<std::unique_ptr<platform::File>> open_exclusive(
+      const std::string& path) override {
+    return counted(real_->open_exclusive(path), path);
+  }
+  platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override {
+    return counted(real_->open_append(path), path);
+  }
+  platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
+      const std::string& target) override {
+    auto made = real_->create_replacement(target);
+    if (!made) return made.error();
+    return std::unique_ptr<platform::ReplacementFile>(
+        std::make_unique<CountedReplacement>(std::move(*made), writes[target]));
+  }
+  std::vector<platform::CaseChoice> take_case_choices() override {
+    return real_->take_case_choices();
+  }
+
+ private:
+  platform::Result<std::unique_ptr<platform::File>> counted(
+      platform::Result<std::unique_ptr<platform::File>> opened, const std::string& path) {
+    if (!opened) return opened.error();
+    return std::unique_ptr<platform::File>(
+        std::make_unique<Counted<platform::File>>(std::move(*opened), writes[path]));
+  }
+
+  std::unique_ptr<platform::FileSystem> real_ = platform::host_file_system();
+};
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One more second run in `dir`, in-process with the write calls counted: the log keeps one write
+// per line, MAREAS.DAT goes out in blocks of 64 KB.
+void count_writes(const std::string& dir, long count) {
+  const std::string log_path = dir + "/KORVALIN.LOG";
+  const std::size_t log_before = read_all(log_path).size();
+
+  CountingFileSystem files;
+  support::FakeClock clock;
+  support::FakeKeyboard keys{clock};
+  support::FakeTerminal terminal;
+  terminal.plain_mode = true;
+  support::FakeSystemInfo info;
+  info.program = dir + "/korvalin";  // the area database lives beside the program
+  platform::System sys{files, clock, keys, terminal, info};
+
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);  // KORVALIN.INI and its relative paths
+  const int code = app::run_tool(sys, {"/NOWAIT"});
+  fs::current_path(was);
+  if (code != 0)
+    throw std::runtime_error("the counted run in " + dir + " ended with " + std::to_string(code));
+  check_boards(dir, count);
+
+  const std::string log = read_all(log_path).substr(log_before);
+  long log_lines = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
+    ++log_lines;
+  const std::uintmax_t mareas_size = fs::file_size(dir + "/concord/MAREAS.DAT");
+  const long blocks = static_cast<long>((mareas_size + 65535) / 65536);
+
+  std::printf("write calls of the counted run at %ld areas:\n", count);
+  long total = 0;
+  for (const auto& [path, writes] : files.writes) {
+    if (writes == 0) continue;
+    std::printf("  %8ld  %s\n", writes, path.c_str());
+    total += writes;
+  }
+  const long goal = log_lines + blocks;
+  std::printf("  %8ld  all files\n", total);
+  std::printf(
+      "write calls:                %ld (goal: at most %ld log lines + %ld blocks of "
+      "64 KB = %ld) %s\n",
+      total, log_lines, blocks, goal, total <= goal ? "MET" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +307,7 @@ int main(int argc, char** argv) {
                 ratio < 12 ? "MET" : "MISSED");
     std::printf("peak memory at 50,000:      %.1f MB (goal: below 64) %s\n", peak_mb,
                 peak_mb < 64 ? "MET" : "MISSED");
+    count_writes(dir + "/areas-50000", 50000);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "conversion_bench: %s\n", e.what());

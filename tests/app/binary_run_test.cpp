@@ -62,6 +62,14 @@ class Installation {
     return support::run_process({dir_ / "bin/korvalin", "/NOWAIT"}, dir_.path(), on_line);
   }
 
+  // Under a file-size limit of `blocks` of 512 bytes, as `ulimit -f` sets it.
+  support::ProcessResult run_with_file_size_limit(int blocks) {
+    return support::run_process(
+        {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" /NOWAIT",
+         dir_ / "bin/korvalin"},
+        dir_.path());
+  }
+
   std::string get(const std::string& relative) const { return dir_.get(relative); }
   std::set<std::string> names(const std::string& relative) const {
     std::set<std::string> out;
@@ -200,6 +208,25 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   EXPECT_TRUE(has_line(third, "Version=1.00\xC3\x9F-2"));
   EXPECT_TRUE(std::any_of(report, third.lines.end(),
                           [](const auto& l) { return l.starts_with("CalledBy=OPENDBASE("); }));
+}
+
+TEST(BinaryRun, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {
+  Installation inst;
+  inst.areas(1000);  // MAREAS.DAT of about 400 KB
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const std::string mareas = inst.get("concord/MAREAS.DAT");
+  ASSERT_GT(mareas.size(), 600u * 512);
+  fs::remove(inst.path("run.log"));  // one run's log and the database stay well below the limit
+
+  const support::ProcessResult limited = inst.run_with_file_size_limit(600);
+  EXPECT_EQ(limited.signal, 0) << "ended by a signal";
+  EXPECT_EQ(limited.exit_code, 5);
+  EXPECT_TRUE(std::any_of(limited.lines.begin(), limited.lines.end(), [](const auto& line) {
+    return line.starts_with("! Error while writing to Concord area-configuration ");
+  }));
+  EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
+  EXPECT_EQ(inst.names("concord"), (std::set<std::string>{"MAREAS.DAT"})) << "no temporary file";
+  EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI", "korvalin"}));
 }
 
 TEST(BinaryRun, OneTerminationSignalEndsARunBlockedOnAPipeNobodyReads) {
