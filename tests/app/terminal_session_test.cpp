@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,28 +358,25 @@ TEST_F(TerminalSession, LocaleWithoutUtf8GetsOnlyAsciiInEachWay) {
 }
 
 TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextMessage) {
-  // The run stops at opening its configuration file until the test writes into the pipe.
-  const std::string ini = dir_ + "/KORVALIN.INI";
-  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  // The run stops at opening its log, a named pipe, until the test opens it for reading.
+  const std::string log = dir_ + "/log.fifo";
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  { std::ofstream(dir_ + "/KORVALIN.INI") << "[SETTINGS]\r\nLOGNAME=log.fifo\r\n"; }
   PtyRunner run({KV_BINARY}, in_dir());
   ASSERT_TRUE(run.wait_for("\x1b[?25l")) << run.output();  // the first paint
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   run.resize(20, 60);
   const std::size_t small_from = run.output().size();
-  {
-    // An empty file: the run reads its end at once and goes on.
-    const int fifo = open(ini.c_str(), O_WRONLY);
-    ASSERT_GE(fifo, 0);
-    close(fifo);
-  }
+  const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);  // the run goes on
+  ASSERT_GE(reader, 0);
   ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
   const std::string small = run.output().substr(small_from);
   // Lines from the first message after the resize on, on a cleared terminal.
   const std::string leave = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
   ASSERT_EQ(small.rfind(leave, 0), 0u) << small;
   EXPECT_EQ(small.find('\x1b', leave.size()), std::string::npos) << small;
-  EXPECT_NE(small.find("+ File opened, file size is 0\r\n"), std::string::npos) << small;
+  EXPECT_NE(small.find("! Operation failed!\r\n"), std::string::npos) << small;
 
   run.resize(25, 80);  // during the closing wait: the whole screen comes back
   const std::size_t large_from = run.output().size();
@@ -395,6 +393,7 @@ TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextM
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 5);
   EXPECT_TRUE(r.termios_restored);
+  close(reader);
 }
 
 }  // namespace

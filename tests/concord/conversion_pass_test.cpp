@@ -249,3 +249,46 @@ TEST(ConversionPass, ADriveAloneIsItsDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
+  struct Case {
+    const char* special;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kMareas, 5, "! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"},
+      {"KORVALIN.INI", 5, "! Error opening configuration file, exiting..."},
+      {"/bbs/fmail/FMAIL.CFG", 5, "! Unable to open FMail-configuration file /bbs/fmail/FMAIL.CFG"},
+      {"/bbs/fmail/FMAIL.AR", 5, "? Cannot open FMail area-configuration /bbs/fmail/FMAIL.AR"},
+      {"/opt/korvalin/AREAS.FDD", 5,
+       "! Runtime error detected, see file /opt/korvalin/KORVALIN.ERR"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.special);
+    Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+    c.areas({"A"});
+    const std::string ini =
+        "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n"
+        "KEEPBOARDNUMBERS=YES\r\n";
+    c.fake.fs.put("KORVALIN.INI", ini);
+    c.fake.fs.put_special(k.special);  // a link to /dev/null, a FIFO
+    c.fake.terminal.lines.clear();
+    EXPECT_EQ(app::run_tool(c.fake.sys, {"/NOWAIT"}), k.code);
+    EXPECT_TRUE(c.shown(k.message));
+    EXPECT_EQ(c.fake.fs.paths().count(kMareas), std::string(k.special) == kMareas ? 1u : 0u)
+        << "nothing takes the place of the device, nor is MAREAS.DAT written";
+  }
+}
+
+TEST(ConversionPass, TheLogMayBeAnyWritableFile) {
+  Conversion c("LOGNAME=/dev/stdout\r\n");
+  c.areas({"A"});
+  c.fake.fs.put_special("/dev/stdout");
+  EXPECT_EQ(c.run(), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"A"}));
+}
+
+}  // namespace

@@ -53,6 +53,7 @@ const char* name_of(Call call) {
 }
 
 constexpr FsError kNotFound{FsError::Kind::kNotFound, 2};
+constexpr FsError kNotRegular{FsError::Kind::kOther, 19};  // ENODEV
 constexpr FsError kInUse{FsError::Kind::kInUse, 11};
 constexpr FsError kExists{FsError::Kind::kExists, 17};
 constexpr FsError kReadOnly{FsError::Kind::kOther, 9};
@@ -265,6 +266,12 @@ void MemoryFileSystem::put(const std::string& path, std::string bytes) {
   files_[resolve(path)] = node;
 }
 
+void MemoryFileSystem::put_special(const std::string& path) {
+  auto node = std::make_shared<Node>();
+  node->special = true;
+  files_[resolve(path)] = node;
+}
+
 void MemoryFileSystem::put_exact(const std::string& path, std::string bytes) {
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
@@ -334,6 +341,7 @@ Result<std::uint64_t> MemoryFileSystem::file_size(const std::string& path) {
   const std::string k = resolve(path);
   if (auto e = call(Call::kFileSize, k)) return *e;
   if (!files_.count(k)) return kNotFound;
+  if (files_.at(k)->special) return kNotRegular;
   return static_cast<std::uint64_t>(files_.at(k)->bytes.size());
 }
 
@@ -348,6 +356,7 @@ Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_read(const std::s
   const std::string k = resolve(path);
   if (auto e = call(Call::kOpenRead, k)) return *e;
   if (!files_.count(k)) return kNotFound;
+  if (files_.at(k)->special) return kNotRegular;
   return open(k, false, false, false);
 }
 
@@ -355,6 +364,7 @@ Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_update(const std:
   const std::string k = resolve(path);
   if (auto e = call(Call::kOpenUpdate, k)) return *e;
   if (!files_.count(k)) return kNotFound;
+  if (files_.at(k)->special) return kNotRegular;
   if (in_use(k)) return kInUse;
   return open(k, true, false, false);
 }
@@ -363,6 +373,7 @@ Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_exclusive(const s
   const std::string k = resolve(path);
   if (auto e = call(Call::kOpenExclusive, k)) return *e;
   if (!files_.count(k)) return kNotFound;
+  if (files_.at(k)->special) return kNotRegular;
   if (in_use(k)) return kInUse;
   return open(k, true, true, false);
 }
@@ -378,6 +389,7 @@ Result<std::unique_ptr<platform::ReplacementFile>> MemoryFileSystem::create_repl
     const std::string& target) {
   const std::string k = resolve(target);
   if (auto e = call(Call::kCreateReplacement, k)) return *e;
+  if (auto it = files_.find(k); it != files_.end() && it->second->special) return kNotRegular;
   // Failures and limits set up for the target apply to its replacement, as if written in place.
   return std::unique_ptr<platform::ReplacementFile>(
       std::make_unique<MemoryReplacement>(*this, k, std::make_shared<Node>()));

@@ -41,6 +41,8 @@ class MemoryFileSystem : public platform::FileSystem {
   void put(const std::string& path, std::string bytes);
   // Stored under exactly this name, beside names that differ from it only in letter case.
   void put_exact(const std::string& path, std::string bytes);
+  // A device, FIFO or socket under that name (a link to /dev/null, a named pipe).
+  void put_special(const std::string& path);
   std::optional<std::string> get(const std::string& path) const;
   bool has(const std::string& path) const { return get(path).has_value(); }
   std::set<std::string> paths() const;  // as stored
@@ -105,6 +107,7 @@ class MemoryFileSystem : public platform::FileSystem {
     int read_calls = 0;
     int write_calls = 0;
     int exclusive_holders = 0;
+    bool special = false;  // a device or FIFO: only appending opens take it
   };
 
  private:

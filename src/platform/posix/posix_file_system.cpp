@@ -85,11 +85,20 @@ FsError error_of(int code) {
 
 FsError last_error() { return error_of(errno); }
 
+// Which files an open takes.
+enum class Kinds {
+  kRegular,  // regular files only: a device, FIFO or socket is refused, and never waited on
+  kAny,      // anything but a directory (a log may be a FIFO or /dev/stdout)
+};
+
 // An open descriptor of a file (not a directory), or why not.
-Result<int> open_file(const std::string& path, int flags, mode_t mode = 0) {
+Result<int> open_file(const std::string& path, int flags, mode_t mode = 0,
+                      Kinds kinds = Kinds::kRegular) {
+  // Opening a FIFO without a partner would block: without waiting, then looked at.
+  const int wait_flag = kinds == Kinds::kRegular ? O_NONBLOCK : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | wait_flag, mode);
   } while (fd < 0 && errno == EINTR && !break_signal_arrived());
   if (fd < 0) return last_error();
   struct stat st {};
@@ -101,6 +110,18 @@ Result<int> open_file(const std::string& path, int flags, mode_t mode = 0) {
   if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     return error_of(EISDIR);
+  }
+  if (kinds == Kinds::kRegular) {
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return error_of(ENODEV);
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+      const FsError error = last_error();
+      ::close(fd);
+      return error;
+    }
   }
   return fd;
 }
@@ -363,6 +384,7 @@ Result<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
   struct stat st {};
   if (::stat(resolve(path).c_str(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return error_of(EISDIR);
+  if (!S_ISREG(st.st_mode)) return error_of(ENODEV);  // a device or FIFO has no size to read
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -408,7 +430,7 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& path) {
-  const auto fd = open_file(resolve(path), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  const auto fd = open_file(resolve(path), O_WRONLY | O_APPEND | O_CREAT, 0666, Kinds::kAny);
   if (!fd) return fd.error();
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
@@ -416,6 +438,9 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& pa
 Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
     const std::string& target) {
   const std::string final_target = follow_links(resolve(target));
+  // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.
+  struct stat st {};
+  if (::stat(final_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return error_of(ENODEV);
   const std::string dir = directory_part(final_target);
   const std::string name = name_part(final_target);
   remove_stale_temporaries(dir, name);

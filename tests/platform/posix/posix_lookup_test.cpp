@@ -1,5 +1,6 @@
 // How the host's file system finds a path given in any letter case.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -51,6 +52,30 @@ TEST(PosixLookup, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) 
 
   const auto file = fs.open_read(dir / "both/FMail/FMAIL.CFG");
   ASSERT_TRUE(file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PosixRegularFiles, DevicesAndFifosAreNeitherReadNorReplacedAndNeverWaitedOn) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "MAREAS.DAT");
+  platform::PosixFileSystem fs;
+  for (const std::string& path : {dir / "fifo", dir / "MAREAS.DAT"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs.exists(path).yes());
+    EXPECT_FALSE(fs.file_size(path));
+    EXPECT_FALSE(fs.open_read(path));  // a FIFO without a writer would block here
+    EXPECT_FALSE(fs.open_update(path));
+    EXPECT_FALSE(fs.open_exclusive(path));
+    EXPECT_FALSE(fs.create_replacement(path));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "MAREAS.DAT"));
+  EXPECT_TRUE(fs.open_append(dir / "MAREAS.DAT")) << "a log may go to a device";
+  dir.put("plain", "x");
+  EXPECT_TRUE(fs.open_read(dir / "plain"));
 }
 
 }  // namespace
