@@ -51,7 +51,7 @@ HostConsole::HostConsole()
     keyboard_ = std::make_unique<TtyKeyboard>(guard_.raw() ? keyboard_fd_.get() : -1, guard_);
   } else {
     terminal_ = std::make_unique<PlainTerminal>(std::move(glyphs));
-    keyboard_ = std::make_unique<PlainKeyboard>(guard_);
+    keyboard_ = std::make_unique<PlainKeyboard>([this] { return guard_.break_requested(); });
   }
 }
 

@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-// Like a PC keyboard buffer: keys beyond this wait in the terminal until some are taken.
-constexpr std::size_t kMaxKeys = 64;
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int kEscapeDelayMs = 30;
 
@@ -61,19 +59,6 @@ void TtyKeyboard::read_available() {
   }
 }
 
-std::optional<int> TtyKeyboard::peek() {
-  if (guard_.break_requested()) return kCtrlC;
-  read_available();
-  if (keys_.empty()) return std::nullopt;
-  return keys_.front();
-}
-
-std::optional<int> TtyKeyboard::take() {
-  const auto key = peek();
-  if (key && !keys_.empty() && !guard_.break_requested()) keys_.pop_front();
-  return key;
-}
-
 void TtyKeyboard::discard() {
   read_available();
   keys_.clear();
@@ -96,11 +81,6 @@ bool TtyKeyboard::wait(int timeout_ms) {
     if (count == 2 && (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[1].revents & POLLIN))
       closed_ = true;
   }
-}
-
-std::optional<int> PlainKeyboard::peek() {
-  if (guard_.break_requested()) return kCtrlC;
-  return std::nullopt;
 }
 
 }  // namespace platform

@@ -12,8 +12,6 @@ namespace platform {
 namespace {
 
 constexpr auto kPaintInterval = std::chrono::milliseconds(33);
-// Like a PC keyboard buffer: keys beyond this wait in the console until some are taken.
-constexpr std::size_t kMaxKeys = 64;
 
 struct Size {
   int rows;
@@ -89,19 +87,6 @@ void ConsoleKeyboard::read_available() {
   }
 }
 
-std::optional<int> ConsoleKeyboard::peek() {
-  if (guard_.break_requested()) return kCtrlC;
-  read_available();
-  if (keys_.empty()) return std::nullopt;
-  return keys_.front();
-}
-
-std::optional<int> ConsoleKeyboard::take() {
-  const auto key = peek();
-  if (key && !keys_.empty() && !guard_.break_requested()) keys_.pop_front();
-  return key;
-}
-
 void ConsoleKeyboard::discard() {
   read_available();
   keys_.clear();
@@ -124,11 +109,6 @@ bool ConsoleKeyboard::wait(int timeout_ms) {
   }
 }
 
-std::optional<int> PlainKeyboard::peek() {
-  if (guard_.break_requested()) return kCtrlC;
-  return std::nullopt;
-}
-
 namespace {
 
 bool dumb_terminal() {
@@ -147,7 +127,7 @@ HostConsole::HostConsole()
   } else {
     // Redirected output, or a console without VT processing (before Windows 10).
     terminal_ = std::make_unique<PlainTerminal>();
-    keyboard_ = std::make_unique<PlainKeyboard>(guard_);
+    keyboard_ = std::make_unique<PlainKeyboard>([this] { return guard_.break_requested(); });
   }
 }
 

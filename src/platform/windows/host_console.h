@@ -3,12 +3,11 @@
 // output is a console that takes VT sequences; plain mode otherwise (batch files with
 // redirected output, scheduled tasks, pipes).
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/ansi_painter.h"
-#include "platform/keyboard.h"
+#include "platform/queued_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/windows/console_api.h"
 #include "platform/windows/console_guard.h"
@@ -54,35 +53,19 @@ class PlainTerminal : public Terminal {
 
 // Terminal mode: key events from the console input. A break event makes Ctrl-C pending for
 // good, as a termination signal does on other hosts.
-class ConsoleKeyboard : public Keyboard {
+class ConsoleKeyboard : public QueuedKeyboard {
  public:
   // `input`: the console input HANDLE, null when there is none (then only breaks arrive).
   ConsoleKeyboard(void* input, const ConsoleGuard& guard) : input_(input), guard_(guard) {}
 
-  std::optional<int> peek() override;
-  std::optional<int> take() override;
   void discard() override;
   bool wait(int timeout_ms) override;
 
  private:
-  void read_available();
+  bool break_requested() const override { return guard_.break_requested(); }
+  void read_available() override;
 
   void* input_;
-  const ConsoleGuard& guard_;
-  std::deque<int> keys_;
-};
-
-// Plain mode: no keys ever; a break event is a pending Ctrl-C.
-class PlainKeyboard : public Keyboard {
- public:
-  explicit PlainKeyboard(const ConsoleGuard& guard) : guard_(guard) {}
-
-  std::optional<int> peek() override;
-  std::optional<int> take() override { return peek(); }
-  void discard() override {}
-  bool wait(int) override { return guard_.break_requested(); }  // never waits
-
- private:
   const ConsoleGuard& guard_;
 };
 
