@@ -9,26 +9,34 @@
 #include <cstdlib>
 
 namespace support {
+namespace {
+
+// The child's side of a fork: standard input from /dev/null, standard output and error into the
+// pipe `out`, in `dir`, in a UTF-8 locale so that the output does not depend on the caller's.
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, const std::string& dir,
+                             const int out[2]) {
+  const int null_in = open("/dev/null", O_RDONLY);
+  dup2(null_in, 0);
+  dup2(out[1], 1);
+  dup2(out[1], 2);
+  close(out[0]);
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+}  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& dir,
                           const std::function<bool(const std::string&)>& on_line) {
   int out[2];
   if (pipe(out) != 0) return {};
   const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    setenv("LC_ALL", "C.UTF-8", 1);  // the output's character set does not depend on the caller
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  if (pid == 0) exec_child(argv, dir, out);
   close(out[1]);
   ProcessResult result;
   std::string pending;
@@ -61,19 +69,7 @@ UnreadProcess start_unread(const std::vector<std::string>& argv, const std::stri
   int out[2];
   if (pipe(out) != 0) return {};
   const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  if (pid == 0) exec_child(argv, dir, out);
   close(out[1]);
   return {pid, out[0]};
 }

@@ -5,23 +5,15 @@
 #include <set>
 #include <string>
 
+#include "platform/file_contents.h"
 #include "platform/temp_dir.h"
 
 namespace {
 
 using platform::WindowsFileSystem;
+using testing_support::bytes;
+using testing_support::read_all;
 using testing_support::TempDir;
-
-std::span<const std::uint8_t> bytes(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-std::string read_all(platform::File& file) {
-  std::string out(static_cast<std::size_t>(*file.size()), '\0');
-  EXPECT_TRUE(file.seek(0));
-  out.resize(*file.read({reinterpret_cast<std::uint8_t*>(out.data()), out.size()}));
-  return out;
-}
 
 TEST(WindowsFileSystem, PathsIgnoreCaseAndTakeEitherSeparator) {
   TempDir dir;
