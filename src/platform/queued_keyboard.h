@@ -16,6 +16,8 @@ class QueuedKeyboard : public Keyboard {
  public:
   std::optional<int> peek() override;
   std::optional<int> take() override;
+  // Returns early when a key arrives or a break is requested.
+  bool wait(int timeout_ms) final;
 
  protected:
   // Like a PC keyboard buffer: keys beyond this wait in the host until some are taken.
@@ -24,6 +26,9 @@ class QueuedKeyboard : public Keyboard {
   virtual bool break_requested() const = 0;
   // Moves the keys that have arrived into keys_, at most up to kMaxKeys, without waiting.
   virtual void read_available() = 0;
+  // Sleeps until input may have arrived, a break may have been requested or `timeout_ms` has
+  // passed (waking early for nothing is fine). False when the host cannot wait at all.
+  virtual bool wait_for_input(int timeout_ms) = 0;
 
   std::deque<int> keys_;  // arrived, not yet taken
 };

@@ -3,9 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "platform/key_decoder.h"
 
@@ -65,22 +63,14 @@ void TtyKeyboard::discard() {
   bytes_.clear();
 }
 
-bool TtyKeyboard::wait(int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
-  for (;;) {
-    if (peek()) return true;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p[2] = {{guard_.wake_fd(), POLLIN, 0}, {fd_, POLLIN, 0}};
-    const nfds_t count = fd_ >= 0 && !closed_ ? 2 : 1;
-    // Rounded up, so the loop does not spin through the last fraction of a millisecond.
-    if (poll(p, count, static_cast<int>(left) + 1) < 0 && errno != EINTR) return false;
-    if (p[0].revents & POLLIN) guard_.drain_wake();
-    if (count == 2 && (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[1].revents & POLLIN))
-      closed_ = true;
-  }
+bool TtyKeyboard::wait_for_input(int timeout_ms) {
+  pollfd p[2] = {{guard_.wake_fd(), POLLIN, 0}, {fd_, POLLIN, 0}};
+  const nfds_t count = fd_ >= 0 && !closed_ ? 2 : 1;
+  if (poll(p, count, timeout_ms) < 0 && errno != EINTR) return false;
+  if (p[0].revents & POLLIN) guard_.drain_wake();
+  if (count == 2 && (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[1].revents & POLLIN))
+    closed_ = true;
+  return true;
 }
 
 }  // namespace platform

@@ -16,12 +16,11 @@ class TtyKeyboard : public QueuedKeyboard {
   TtyKeyboard(int fd, const ConsoleGuard& guard) : fd_(fd), guard_(guard) {}
 
   void discard() override;
-  // Returns early when a key arrives or a termination signal does.
-  bool wait(int timeout_ms) override;
 
  private:
   bool break_requested() const override { return guard_.break_requested(); }
   void read_available() override;
+  bool wait_for_input(int timeout_ms) override;
   void read_bytes();
   void decode(bool more_may_follow);
 

@@ -93,20 +93,12 @@ void ConsoleKeyboard::discard() {
   if (input_) FlushConsoleInputBuffer(input_);
 }
 
-bool ConsoleKeyboard::wait(int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
-  for (;;) {
-    if (peek()) return true;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    HANDLE handles[2] = {guard_.wake_event(), input_};
-    const DWORD count = input_ ? 2 : 1;
-    // The input is signalled by any event (mouse, focus too); peek sorts them out.
-    if (WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(left) + 1) == WAIT_FAILED)
-      return false;
-  }
+bool ConsoleKeyboard::wait_for_input(int timeout_ms) {
+  HANDLE handles[2] = {guard_.wake_event(), input_};
+  const DWORD count = input_ ? 2 : 1;
+  // The input is signalled by any event (mouse, focus too); peek sorts them out.
+  return WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeout_ms)) !=
+         WAIT_FAILED;
 }
 
 namespace {

@@ -59,11 +59,11 @@ class ConsoleKeyboard : public QueuedKeyboard {
   ConsoleKeyboard(void* input, const ConsoleGuard& guard) : input_(input), guard_(guard) {}
 
   void discard() override;
-  bool wait(int timeout_ms) override;
 
  private:
   bool break_requested() const override { return guard_.break_requested(); }
   void read_available() override;
+  bool wait_for_input(int timeout_ms) override;
 
   void* input_;
   const ConsoleGuard& guard_;
