@@ -27,4 +27,13 @@ struct Terminal {
   virtual void write_line(std::string_view text) = 0;
 };
 
+// Plain mode on any host: no screen, no colours; each host says how a line goes out.
+struct PlainLines : Terminal {
+  bool plain() const override { return true; }
+  bool color_display() const override { return false; }
+  int rows() const override { return 25; }
+  int columns() const override { return 80; }
+  void show(const VirtualScreen&, bool) override {}
+};
+
 }  // namespace platform

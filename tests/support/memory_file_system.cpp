@@ -352,30 +352,30 @@ Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string
       std::make_unique<MemoryFile>(*this, stored, files_.at(stored), writable, exclusive, append));
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_read(const std::string& path) {
+// An open of a file that must exist: `call` may be made to fail; a writable open is refused
+// while another handle holds the file exclusively.
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_existing(Call what,
+                                                                        const std::string& path,
+                                                                        bool writable,
+                                                                        bool exclusive) {
   const std::string k = resolve(path);
-  if (auto e = call(Call::kOpenRead, k)) return *e;
+  if (auto e = call(what, k)) return *e;
   if (!files_.count(k)) return kNotFound;
   if (files_.at(k)->special) return kNotRegular;
-  return open(k, false, false, false);
+  if (writable && in_use(k)) return kInUse;
+  return open(k, writable, exclusive, false);
+}
+
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_read(const std::string& path) {
+  return open_existing(Call::kOpenRead, path, false, false);
 }
 
 Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_update(const std::string& path) {
-  const std::string k = resolve(path);
-  if (auto e = call(Call::kOpenUpdate, k)) return *e;
-  if (!files_.count(k)) return kNotFound;
-  if (files_.at(k)->special) return kNotRegular;
-  if (in_use(k)) return kInUse;
-  return open(k, true, false, false);
+  return open_existing(Call::kOpenUpdate, path, true, false);
 }
 
 Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_exclusive(const std::string& path) {
-  const std::string k = resolve(path);
-  if (auto e = call(Call::kOpenExclusive, k)) return *e;
-  if (!files_.count(k)) return kNotFound;
-  if (files_.at(k)->special) return kNotRegular;
-  if (in_use(k)) return kInUse;
-  return open(k, true, true, false);
+  return open_existing(Call::kOpenExclusive, path, true, true);
 }
 
 Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_append(const std::string& path) {

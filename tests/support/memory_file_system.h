@@ -122,6 +122,9 @@ class MemoryFileSystem : public platform::FileSystem {
   static std::string key(const std::string& path);
   // Counts an interface call on `path`; the failure to report, if this call is to fail.
   std::optional<platform::FsError> call(Call call, const std::string& path);
+  platform::Result<std::unique_ptr<platform::File>> open_existing(Call what,
+                                                                  const std::string& path,
+                                                                  bool writable, bool exclusive);
   platform::Result<std::unique_ptr<platform::File>> open(const std::string& stored, bool writable,
                                                          bool exclusive, bool append);
 

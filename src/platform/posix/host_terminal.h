@@ -61,18 +61,13 @@ class TtyTerminal : public Terminal {
 
 // Plain mode: each shown line on standard output in the locale's character set, never an escape
 // sequence.
-class PlainTerminal : public Terminal {
+class PlainTerminal : public PlainLines {
  public:
   explicit PlainTerminal(GlyphSet glyphs);
   ~PlainTerminal() override;
   PlainTerminal(const PlainTerminal&) = delete;
   PlainTerminal& operator=(const PlainTerminal&) = delete;
 
-  bool plain() const override { return true; }
-  bool color_display() const override { return false; }
-  int rows() const override { return 25; }
-  int columns() const override { return 80; }
-  void show(const VirtualScreen&, bool) override {}
   void write_line(std::string_view text) override;
 
  private:

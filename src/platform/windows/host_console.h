@@ -38,13 +38,8 @@ class ConsoleTerminal : public Terminal {
 };
 
 // Plain mode: each shown line on standard output in UTF-8, as on every other host.
-class PlainTerminal : public Terminal {
+class PlainTerminal : public PlainLines {
  public:
-  bool plain() const override { return true; }
-  bool color_display() const override { return false; }
-  int rows() const override { return 25; }
-  int columns() const override { return 80; }
-  void show(const VirtualScreen&, bool) override {}
   void write_line(std::string_view text) override;
 
  private:
