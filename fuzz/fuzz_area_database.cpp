@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dbase/dbase_table.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dbase::DbaseTable again = dbase::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
     for (again.go_top(); !again.at_end(); again.skip()) (void)again.get_number("CBOARD");
     again.close();
-  } catch (const platform::PlatformError&) {
+  } catch (const base::Error&) {
   }
   return 0;
 }

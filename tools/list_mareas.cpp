@@ -16,7 +16,7 @@
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/host_system.h"
 
 namespace {
@@ -46,9 +46,9 @@ int list(const std::string& path) {
   const std::vector<concord::MareasRecord> records = concord::parse_file(*bytes);
   std::cout << concord::listing_header() << "\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
-    std::cout << platform::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
+    std::cout << base::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
     for (const std::string& fault : concord::layout_faults(records[i])) {
-      std::cout << "       ! " << platform::cp437_to_utf8(fault) << "\n";
+      std::cout << "       ! " << base::cp437_to_utf8(fault) << "\n";
     }
   }
   std::cout << records.size() << " records";
@@ -78,7 +78,7 @@ int compare(const std::string& old_path, const std::string& new_path) {
   if (lines.empty()) return 0;
   std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
   std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
-  for (const std::string& line : lines) std::cout << platform::cp437_to_utf8(line) << "\n";
+  for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
   return 1;
 }
 

@@ -25,7 +25,7 @@ int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTa
   if (fmail::read_fmail_cfg(run, settings, groups, areas, hudson_path) != 0) return 5;
   KV_LINE();
   if (fmail::read_fmail_ar(run, settings, hudson_path, areas) != 0) return 5;
-  concord::Plan plan;
+  concord::DirectoryLayout plan;
   if (settings.STRUCTURED) {
     KV_LINE();
     plan = concord::plan_structure(run, areas, groups, settings);

@@ -11,7 +11,7 @@
 #include "config/group_tables.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "report/error_report.h"
 #include "report/run.h"
 #include "report/trace.h"
@@ -96,7 +96,7 @@ void wait_for_key(Run& run, std::optional<double> seconds) {
 }
 
 void USAGE(Run& run) {
-  screen::Windows& windows = run.windows();
+  screen::WindowStack& windows = run.windows();
   const bool color = run.state().USECOLOR;
   const int window = windows.ADDWINDOW(0, 4, 79, 24, color, "Usage of Korvalin");
   windows.WINDOWTITL(window, "Usage of Korvalin", "Page 1 of 1");
@@ -215,7 +215,7 @@ std::string utf8_lines(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     const std::size_t end = text.find("\r\n");
-    out += platform::cp437_to_utf8(text.substr(0, end)) + "\n";
+    out += base::cp437_to_utf8(text.substr(0, end)) + "\n";
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 2);
   }
   return out;
@@ -271,7 +271,7 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
 
 std::optional<std::string> immediate_answer(const std::vector<std::string>& words) {
   if (!words.empty() && codec::same_text(words[0], "--version"))
-    return platform::cp437_to_utf8(version_line()) + "\n";
+    return base::cp437_to_utf8(version_line()) + "\n";
   return std::nullopt;
 }
 

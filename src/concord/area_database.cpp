@@ -4,7 +4,7 @@
 
 #include "codec/text.h"
 #include "dbase/dbase_table.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -39,7 +39,7 @@ bool AreaDatabase::OPENDBASE() {
   const platform::Existence present = run_.fs().exists(files.table);
   if (present.no()) return false;
   if (present.cannot_tell())
-    throw platform::PlatformError("Cannot open " + files.table, platform::GenCode::kOpen,
+    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
                                   "open table", present.error.os_code);
   run_.STDOUT("+ Opening areas database");
   KV_LINE();

@@ -36,7 +36,7 @@ PlanStep marker(PlanStep::Kind kind) {
 }
 
 // Plans one record of an entry on the next board.
-PlanStep& write(Plan& plan, PlanStep::Kind kind, std::size_t index, std::uint64_t& written) {
+PlanStep& write(BoardSteps& plan, PlanStep::Kind kind, std::size_t index, std::uint64_t& written) {
   PlanStep& step = plan.emplace_back();
   step.kind = kind;
   step.index = index;
@@ -45,7 +45,7 @@ PlanStep& write(Plan& plan, PlanStep::Kind kind, std::size_t index, std::uint64_
 }
 
 // Plans fillers on the next boards until `written` reaches `until`.
-void fill(Plan& plan, Filler filler, std::uint64_t& written, std::uint64_t until) {
+void fill(BoardSteps& plan, Filler filler, std::uint64_t& written, std::uint64_t until) {
   if (written >= until) return;
   PlanStep& step = plan.emplace_back();
   step.kind = PlanStep::Kind::kWriteFillers;
@@ -57,7 +57,7 @@ void fill(Plan& plan, Filler filler, std::uint64_t& written, std::uint64_t until
 
 // Areas the database knows go to their stored board numbers, with fillers in the gaps; the
 // others follow and are added to the database. `written` counts the records planned so far.
-void keep_board_numbers(Plan& plan, const fmail::AreaList& areas,
+void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
                         const std::vector<StoredBoard>& rows, std::uint64_t& written) {
   plan.push_back(say("- Resetting area status in database"));
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
@@ -125,9 +125,9 @@ fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
   return reserved_for_area();
 }
 
-Plan plan_directory_section(const fmail::AreaList& directory_entries,
+BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
                             const config::Settings& settings) {
-  Plan plan;
+  BoardSteps plan;
   if (!settings.STRUCTURED) return plan;
   std::uint64_t written = 0;
   for (std::size_t i = 0; i < directory_entries.size(); ++i)
@@ -137,9 +137,9 @@ Plan plan_directory_section(const fmail::AreaList& directory_entries,
   return plan;
 }
 
-Plan plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
+BoardSteps plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings) {
-  Plan plan;
+  BoardSteps plan;
   std::uint64_t written = directory_records;
   if (settings.KEEPBOARDNUMBERS) {
     keep_board_numbers(plan, areas, rows, written);

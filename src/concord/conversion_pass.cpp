@@ -7,7 +7,7 @@
 #include "concord/area_database.h"
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -63,12 +63,12 @@ class Pass {
   int run(fmail::AreaList& areas, fmail::AreaList& directory_entries) {
     if (!open_output()) return 5;
 
-    const Plan directory_section = plan_directory_section(directory_entries, settings_);
+    const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
     std::vector<StoredBoard> rows;
     if (settings_.KEEPBOARDNUMBERS) rows = open_database();
-    const Plan rest = plan_area_sections(areas, written_, rows, settings_);
+    const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
     if (!carry_out(rest, areas, directory_entries)) return fail();
 
     // The database was written back above, before MAREAS.DAT takes the old file's place: a
@@ -137,7 +137,7 @@ class Pass {
   }
 
   // False once a record could not be written; the steps after it are not taken.
-  bool carry_out(const Plan& plan, fmail::AreaList& areas, fmail::AreaList& directory_entries) {
+  bool carry_out(const BoardSteps& plan, fmail::AreaList& areas, fmail::AreaList& directory_entries) {
     for (const PlanStep& step : plan) {
       switch (step.kind) {
         case PlanStep::Kind::kSay:
@@ -197,7 +197,7 @@ class Pass {
     std::string database_failure;
     try {
       close_database();
-    } catch (const platform::PlatformError& e) {
+    } catch (const base::Error& e) {
       database_.reset();
       database_failure = e.what();
     }

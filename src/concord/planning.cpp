@@ -33,7 +33,7 @@ bool name_before(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Plan plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings) {
   run.STDOUT("+ Examining areas and groups for structured configuration");
   run.STDOUT("- Creating group list");
@@ -43,7 +43,7 @@ Plan plan_structure(report::Run& run, fmail::AreaList& areas, const config::Grou
   group_of_area.reserve(areas.size());
   for (const fmail::AreaEntry& area : areas) group_of_area.push_back(fmail::group_of(area, groups));
 
-  Plan plan;
+  DirectoryLayout plan;
   for (const fmail::GroupOf& g : group_of_area) {
     const bool known = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const auto& r) {
       return codec::same_text(r.CGROUP, g.CGROUP);

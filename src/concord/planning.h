@@ -19,7 +19,7 @@ struct GroupRecord {
   std::uint32_t DIRNO = 0;   // position when added (1, 2, ...); kept through the sort
 };
 
-struct Plan {
+struct DirectoryLayout {
   std::vector<GroupRecord> groups;    // sorted by upper-cased name under SORTDIR
   fmail::AreaList directory_entries;  // per group: its directory record, then its parent
 };
@@ -27,7 +27,7 @@ struct Plan {
 // Builds the group list and the directory entries, reporting each step, and sets INDIR of every
 // area to its group's DIRNO. Call it only when STRUCTURED is on. Groups whose upper-cased names
 // are equal keep the order in which they were first met.
-Plan plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings);
 
 }  // namespace concord

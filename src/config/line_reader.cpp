@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/block_reader.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "report/trace.h"
 
 namespace config {
@@ -16,7 +16,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Lines written by an editor in UTF-8 are taken in code page 437, like every other text.
 std::string as_cp437(std::string line) {
-  if (std::optional<std::string> converted = platform::utf8_to_cp437(line)) return *converted;
+  if (std::optional<std::string> converted = base::utf8_to_cp437(line)) return *converted;
   return line;
 }
 

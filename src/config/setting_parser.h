@@ -7,7 +7,7 @@
 
 #include "config/settings.h"
 #include "platform/system_info.h"
-#include "platform/virtual_screen.h"
+#include "platform/console/virtual_screen.h"
 #include "report/run_state.h"
 
 namespace config {

@@ -8,7 +8,7 @@
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "dbase/ndx_index.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 
 namespace dbase {
 
@@ -78,7 +78,7 @@ bool is_number_or_blank(std::span<const std::uint8_t> text) {
 
 void check_layout(const DbaseLayout& layout) {
   auto bad = [](const std::string& what) {
-    throw platform::PlatformError("table layout: " + what, platform::GenCode::kArgument,
+    throw base::Error("table layout: " + what, base::GenCode::kArgument,
                                   "open table");
   };
   if (layout.fields.empty()) bad("no fields");
@@ -122,14 +122,14 @@ DbaseTable DbaseTable::create(platform::FileSystem& fs, const DbaseFiles& files,
   // Where another process has just created one, the new table does not take the name either.
   const platform::Existence present = fs.exists(files.table);
   if (present.cannot_tell())
-    throw platform::PlatformError("Cannot create " + files.table, platform::GenCode::kCreate,
+    throw base::Error("Cannot create " + files.table, base::GenCode::kCreate,
                                   "create table", present.error.os_code);
   if (present.yes()) {
     const auto old = fs.open_exclusive(files.table);
     if (!old && old.error().in_use())
-      throw platform::PlatformError(files.table + " is in use by another process",
-                                    platform::GenCode::kShared, "create table");
-    throw platform::PlatformError(files.table + " exists already", platform::GenCode::kCreate,
+      throw base::Error(files.table + " is in use by another process",
+                                    base::GenCode::kShared, "create table");
+    throw base::Error(files.table + " exists already", base::GenCode::kCreate,
                                   "create table");
   }
   table.table_changed_ = table.index_changed_ = true;
@@ -143,9 +143,9 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
   auto held = fs.open_exclusive(files.table);
   if (!held) {
     if (held.error().in_use())
-      throw platform::PlatformError(files.table + " is in use by another process",
-                                    platform::GenCode::kShared, "open table", held.error().os_code);
-    throw platform::PlatformError("Cannot open " + files.table, platform::GenCode::kOpen,
+      throw base::Error(files.table + " is in use by another process",
+                                    base::GenCode::kShared, "open table", held.error().os_code);
+    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
                                   "open table", held.error().os_code);
   }
   table.hold_ = std::move(*held);
@@ -159,15 +159,15 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
 }
 
 [[noreturn]] void DbaseTable::damaged(const std::string& what) const {
-  throw platform::PlatformError(files_.table + " is damaged: " + what,
-                                platform::GenCode::kCorruption, "open table");
+  throw base::Error(files_.table + " is damaged: " + what,
+                                base::GenCode::kCorruption, "open table");
 }
 
 void DbaseTable::read_table() {
   platform::File& file = *hold_;
   const auto size_found = file.size();
   if (!size_found)
-    throw platform::PlatformError("Cannot read " + files_.table, platform::GenCode::kRead,
+    throw base::Error("Cannot read " + files_.table, base::GenCode::kRead,
                                   "open table", size_found.error().os_code);
   const std::uint64_t size = *size_found;
   std::vector<std::uint8_t> header(kFileHeaderSize);
@@ -175,7 +175,7 @@ void DbaseTable::read_table() {
   auto read_exactly = [&](std::span<std::uint8_t> into) {
     const auto arrived = file.read(into);
     if (!arrived || *arrived != into.size())
-      throw platform::PlatformError("Cannot read " + files_.table, platform::GenCode::kRead,
+      throw base::Error("Cannot read " + files_.table, base::GenCode::kRead,
                                     "open table", arrived ? 0 : arrived.error().os_code);
   };
   read_exactly(header);
@@ -284,7 +284,7 @@ void DbaseTable::go_top() {
 
 void DbaseTable::skip() {
   if (at_end())
-    throw platform::PlatformError("skip past the end of " + files_.table, platform::GenCode::kBound,
+    throw base::Error("skip past the end of " + files_.table, base::GenCode::kBound,
                                   "skip");
   sort_order();
   ++position_;
@@ -293,7 +293,7 @@ void DbaseTable::skip() {
 
 const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) const {
   if (at_end())
-    throw platform::PlatformError("no current record in " + files_.table, platform::GenCode::kBound,
+    throw base::Error("no current record in " + files_.table, base::GenCode::kBound,
                                   "field " + std::string(name));
   for (const Field& f : fields_)
     if (f.name == name) {
@@ -304,8 +304,8 @@ const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) con
                            : type == 'L' ? "logical "
                            : type == 'C' ? "character "
                                          : "";
-  throw platform::PlatformError("no " + kind + "field " + std::string(name) + " in " + files_.table,
-                                platform::GenCode::kArgument, "field " + std::string(name));
+  throw base::Error("no " + kind + "field " + std::string(name) + " in " + files_.table,
+                                base::GenCode::kArgument, "field " + std::string(name));
 }
 
 std::span<std::uint8_t> DbaseTable::bytes_of(const Field& f) {
@@ -370,7 +370,7 @@ void DbaseTable::set_logical(std::string_view name, bool value) {
 
 void DbaseTable::append_blank() {
   if (record_count() == std::numeric_limits<std::uint32_t>::max())
-    throw platform::PlatformError(files_.table + " is full", platform::GenCode::kBound, "append");
+    throw base::Error(files_.table + " is full", base::GenCode::kBound, "append");
   records_.resize(records_.size() + record_size_, ' ');
   records_[records_.size() - record_size_] = kValidRecord;
   current_ = record_count() + 1;
@@ -420,12 +420,12 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto created = fs_->create_replacement(path);
     if (!created)
-      throw platform::PlatformError("Cannot create " + path, platform::GenCode::kCreate,
+      throw base::Error("Cannot create " + path, base::GenCode::kCreate,
                                     "close table", created.error().os_code);
     std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
       if (const platform::Status written = file->write(part); !written)
-        throw platform::PlatformError("Cannot write " + path, platform::GenCode::kWrite,
+        throw base::Error("Cannot write " + path, base::GenCode::kWrite,
                                       "close table", written.error().os_code);
     return file;
   };
@@ -434,7 +434,7 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
     static constexpr std::uint8_t kEnd[] = {kEndOfFile};
     table = prepare(files_.table, {table_header(), records_, kEnd});
     if (const platform::Status locked = table->lock(); !locked)
-      throw platform::PlatformError("Cannot hold " + files_.table, platform::GenCode::kInternal,
+      throw base::Error("Cannot hold " + files_.table, base::GenCode::kInternal,
                                     "close table", locked.error().os_code);
   }
   if (index_changed_) {
@@ -448,10 +448,10 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
     const auto committed = file.commit(naming);
     if (!committed) {
       if (committed.error().kind == platform::FsError::Kind::kExists)
-        throw platform::PlatformError(path + " is in use by another process",
-                                      platform::GenCode::kShared, "create table",
+        throw base::Error(path + " is in use by another process",
+                                      base::GenCode::kShared, "create table",
                                       committed.error().os_code);
-      throw platform::PlatformError("Cannot replace " + path, platform::GenCode::kWrite,
+      throw base::Error("Cannot replace " + path, base::GenCode::kWrite,
                                     "close table", committed.error().os_code);
     }
     if (*committed == platform::Ownership::kLost) ownership_lost_.push_back(path);

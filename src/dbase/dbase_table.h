@@ -7,7 +7,7 @@
 // close() leaves them, never half-written; an old index beside a new table no longer matches it
 // and is rebuilt on the next open.
 //
-// Every failure throws platform::PlatformError: kShared (another process has the table open),
+// Every failure throws base::Error: kShared (another process has the table open),
 // kOpen, kRead, kCreate, kWrite, kCorruption (a damaged table, left untouched), kBound and
 // kArgument (misuse by the caller).
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/little_endian.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 
 namespace dbase {
 
@@ -119,7 +119,7 @@ class Walker {
 std::vector<std::uint8_t> build_ndx(std::span<const NdxEntry> entries,
                                     std::string_view expression) {
   if (expression.size() >= kExpressionSize)
-    throw platform::PlatformError("index expression too long", platform::GenCode::kArgument,
+    throw base::Error("index expression too long", base::GenCode::kArgument,
                                   "build index");
   // Page numbers: header 0, the leaves from 1, each level of branches after the one below.
   const std::size_t leaves = std::max<std::size_t>(1, ceil_div(entries.size(), kKeysPerPage));
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> build_ndx(std::span<const NdxEntry> entries,
   for (std::size_t m = leaves; m > 1; m = ceil_div(m, kChildrenPerBranch))
     pages += ceil_div(m, kChildrenPerBranch);
   if (pages > std::numeric_limits<std::uint32_t>::max() / kPageSize)
-    throw platform::PlatformError("index too large", platform::GenCode::kArgument, "build index");
+    throw base::Error("index too large", base::GenCode::kArgument, "build index");
   std::vector<std::uint8_t> file(pages * kPageSize, 0);
 
   std::vector<Built> level;

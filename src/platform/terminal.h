@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/virtual_screen.h"
+#include "platform/console/virtual_screen.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "codec/dates.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 
 #ifndef KV_SUPPORT_CONTACT
 #define KV_SUPPORT_CONTACT "the Korvalin maintainers"
@@ -23,20 +23,20 @@ std::string underscored(std::string text) {
 Failure describe(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const platform::PlatformError& e) {
+  } catch (const base::Error& e) {
     return {e.what(), 2, e.os_code(), e.operation(), static_cast<int>(e.gen_code())};
   } catch (const std::bad_alloc&) {
-    return {"Out of memory", 2, 0, "", static_cast<int>(platform::GenCode::kMemory)};
+    return {"Out of memory", 2, 0, "", static_cast<int>(base::GenCode::kMemory)};
   } catch (const std::out_of_range& e) {
     return {std::string("Index out of range: ") + e.what(), 2, 0, "",
-            static_cast<int>(platform::GenCode::kBound)};
+            static_cast<int>(base::GenCode::kBound)};
   } catch (const std::invalid_argument& e) {
     return {std::string("Invalid argument: ") + e.what(), 2, 0, "",
-            static_cast<int>(platform::GenCode::kArgument)};
+            static_cast<int>(base::GenCode::kArgument)};
   } catch (const std::exception& e) {
-    return {e.what(), 2, 0, "", static_cast<int>(platform::GenCode::kInternal)};
+    return {e.what(), 2, 0, "", static_cast<int>(base::GenCode::kInternal)};
   } catch (...) {
-    return {"Unknown failure", 2, 0, "", static_cast<int>(platform::GenCode::kInternal)};
+    return {"Unknown failure", 2, 0, "", static_cast<int>(base::GenCode::kInternal)};
   }
 }
 

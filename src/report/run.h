@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "platform/system.h"
-#include "platform/virtual_screen.h"
+#include "platform/console/virtual_screen.h"
 #include "report/exit_request.h"
 #include "report/run_state.h"
-#include "screen/windows.h"
+#include "screen/window_stack.h"
 
 namespace report {
 
@@ -20,7 +20,7 @@ class Run {
   platform::FileSystem& fs() { return sys_.fs; }
   RunState& state() { return state_; }
   platform::VirtualScreen& screen() { return screen_; }
-  screen::Windows& windows() { return windows_; }
+  screen::WindowStack& windows() { return windows_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure.
@@ -46,7 +46,7 @@ class Run {
   platform::System& sys_;
   RunState state_;
   platform::VirtualScreen screen_;
-  screen::Windows windows_;
+  screen::WindowStack windows_;
 };
 
 // True when every character is a blank or a message class character; an empty text passes.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using concord::Plan;
+using concord::BoardSteps;
 using concord::PlanStep;
 using concord::StoredBoard;
 using Texts = std::vector<std::string>;
@@ -51,7 +51,7 @@ Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
                   const std::vector<StoredBoard>& rows, const config::Settings& settings) {
   const fmail::AreaList areas = entries(area_tags);
   const fmail::AreaList dirs = entries(directory_tags);
-  Plan plan = concord::plan_directory_section(dirs, settings);
+  BoardSteps plan = concord::plan_directory_section(dirs, settings);
   const std::size_t directory_records = [&] {
     std::size_t n = 0;
     for (const PlanStep& s : plan) n += s.kind == PlanStep::Kind::kWriteFillers ? s.count : 1;
@@ -298,7 +298,7 @@ TEST(BoardPlan, TheSectionsAndTheStoredBoardNumbers) {
 // and the messages exactly there.
 TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
   const fmail::AreaList areas = entries({"B", "A", "C"});
-  const Plan plan =
+  const BoardSteps plan =
       concord::plan_area_sections(areas, 1, {{"A", 1}, {"B", 3}}, settings(true, 0, true, 5));
   Texts steps;
   for (const PlanStep& s : plan) {
@@ -339,7 +339,7 @@ TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
 
 TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
   const fmail::AreaList areas = entries({"OLD", "A", "B", "C"});
-  const Plan plan =
+  const BoardSteps plan =
       concord::plan_area_sections(areas, 99997, {{"OLD", 99998}}, settings(true, 0, true, 0));
   Texts steps;
   for (const PlanStep& s : plan) {
@@ -358,7 +358,7 @@ TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
 }
 
 TEST(BoardPlan, AHugeReserveIsOneStep) {
-  const Plan plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4e9));
+  const BoardSteps plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4e9));
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_EQ(plan[1].kind, PlanStep::Kind::kWriteFillers);
   EXPECT_EQ(plan[1].board, 1u);

@@ -80,7 +80,7 @@ struct PlanningSharedGroups : testing::Test {
 };
 
 TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured());
   const std::vector<std::string> messages = {
       "+ Examining areas and groups for structured configuration",
       "- Creating group list",
@@ -104,7 +104,7 @@ TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
 }
 
 TEST_F(PlanningSharedGroups, WithoutSortdirTheListKeepsTheOrderOfMeeting) {
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"NET", "Netmail AKA 0", 50, 1}, {"ECH ", "Echomail second", 40, 2}});
   for (const std::string& m : r.messages()) EXPECT_NE(m, "- Sorting directory entries");
   ASSERT_EQ(plan.directory_entries.size(), 4u);
@@ -116,7 +116,7 @@ TEST_F(PlanningSharedGroups, DirgroupNamesEveryDirectoryButNotTheGroupList) {
   config::Settings s = structured();
   s.DIRGROUP = "DIR";
   s.PARENTDIRGROUP = "UP";
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, s);
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, s);
   ASSERT_EQ(plan.groups.size(), 2u);
   EXPECT_EQ(plan.groups[0].CGROUP, "ECH ");
   EXPECT_EQ(plan.groups[1].CGROUP, "NET");
@@ -131,7 +131,7 @@ TEST(Planning, EmptyAreaListStillReportsItsSteps) {
     SCOPED_TRACE(sort);
     PlainRun r;
     fmail::AreaList areas;
-    const concord::Plan plan = concord::plan_structure(r.run, areas, {}, structured(sort));
+    const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, {}, structured(sort));
     std::vector<std::string> want = {"+ Examining areas and groups for structured configuration",
                                      "- Creating group list"};
     if (sort) want.push_back("- Sorting directory entries");
@@ -149,7 +149,7 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
   groups.echo_group(2) = {"Low", "LO"};
   fmail::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
                            area(2, 1, 32766)};
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});
   EXPECT_EQ(plan.directory_entries[0].SECURITY3, 32767u);
   EXPECT_EQ(plan.directory_entries[1].SECURITY1, 32767u);
@@ -161,7 +161,7 @@ TEST(Planning, LastAkaBelongsToNetGroup32) {
   groups.net_group(32) = {"Netmail AKA 31", "N31"};
   groups.net_group(31) = {"Netmail AKA 30", "N30"};
   fmail::AreaList areas = {area(0, 32, 10)};
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured());
   expect_groups(plan.groups, {{"N31", "Netmail AKA 31", 10, 1}});
 }
 
@@ -183,7 +183,7 @@ TEST(Planning, SortIsByUpperCasedNameAndStable) {
     groups.echo_group(letter) = {names[(letter - 1) % 6], std::string(1, char('A' + letter - 1))};
     areas.push_back(area(letter, 1, 10));
   }
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, structured());
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured());
   std::vector<std::uint32_t> dirnos;
   for (const auto& g : plan.groups) dirnos.push_back(g.DIRNO);
   const std::vector<std::uint32_t> want = {
@@ -202,7 +202,7 @@ TEST(Planning, LongParentNameIsCarriedInFullAndCutInTheRecord) {
   config::Settings s = structured();
   s.PARENTDIRNAME = std::string(50, 'p') + std::string(20, 'q');
   fmail::AreaList areas = {area(1, 1, 5)};
-  const concord::Plan plan = concord::plan_structure(r.run, areas, groups, s);
+  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, s);
   ASSERT_EQ(plan.directory_entries.size(), 2u);
   const fmail::AreaEntry& parent = plan.directory_entries[1];
   EXPECT_EQ(parent.TAG, s.PARENTDIRNAME);

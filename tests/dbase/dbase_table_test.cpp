@@ -10,14 +10,14 @@
 #include "dbase/area_table.h"
 #include "base/little_endian.h"
 #include "dbase/ndx_index.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "support/fake_system.h"
 
 namespace {
 
 using dbase::DbaseTable;
-using platform::GenCode;
-using platform::PlatformError;
+using base::GenCode;
+using base::Error;
 namespace le = base::le;
 using testing_support::append;
 using testing_support::Area;
@@ -69,10 +69,10 @@ class DbaseTableTest : public testing::Test {
 };
 
 // The error a call throws, or nullopt.
-std::optional<PlatformError> error_of(const std::function<void()>& call) {
+std::optional<base::Error> error_of(const std::function<void()>& call) {
   try {
     call();
-  } catch (const PlatformError& e) {
+  } catch (const base::Error& e) {
     return e;
   }
   return std::nullopt;
@@ -143,11 +143,11 @@ TEST_F(DbaseTableTest, ReadsBackEveryFieldAsWritten) {
     GenCode code;
   };
   const Misuse misuses[] = {
-      {"skip at the end", [&] { table.skip(); }, GenCode::kBound},
-      {"field at the end", [&] { table.get_text("AREATAG"); }, GenCode::kBound},
-      {"unknown field", [&] { table.go_top(), table.get_text("BOARD"); }, GenCode::kArgument},
-      {"number of a text", [&] { table.get_number("AREATAG"); }, GenCode::kArgument},
-      {"text into a logical", [&] { table.set_text("CONVERTED", "T"); }, GenCode::kArgument},
+      {"skip at the end", [&] { table.skip(); }, base::GenCode::kBound},
+      {"field at the end", [&] { table.get_text("AREATAG"); }, base::GenCode::kBound},
+      {"unknown field", [&] { table.go_top(), table.get_text("BOARD"); }, base::GenCode::kArgument},
+      {"number of a text", [&] { table.get_number("AREATAG"); }, base::GenCode::kArgument},
+      {"text into a logical", [&] { table.set_text("CONVERTED", "T"); }, base::GenCode::kArgument},
   };
   for (const Misuse& m : misuses) {
     SCOPED_TRACE(m.what);
@@ -235,7 +235,7 @@ TEST_F(DbaseTableTest, CreateReplacesAnIndexButNeverATable) {
   sys.fs.put(kFiles.index, "old index");
   const auto refused = error_of([&] { create(); });
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->gen_code(), GenCode::kCreate);
+  EXPECT_EQ(refused->gen_code(), base::GenCode::kCreate);
   EXPECT_EQ(table_bytes(), "old table");
   EXPECT_EQ(index_bytes(), "old index");
   sys.fs.remove(kFiles.table);
@@ -344,7 +344,7 @@ TEST_F(DbaseTableTest, ADamagedTableThrowsAndIsLeftAsItIs) {
     sys.fs.put(kFiles.table, bytes);
     const auto error = error_of([&] { open(); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->gen_code(), GenCode::kCorruption);
+    EXPECT_EQ(error->gen_code(), base::GenCode::kCorruption);
     EXPECT_EQ(std::string(error->what()), c.description);
     EXPECT_EQ(table_bytes(), bytes);
     EXPECT_EQ(index_bytes(), index);
@@ -357,7 +357,7 @@ TEST_F(DbaseTableTest, AnOpenTableIsRefusedToEveryOtherUser) {
     for (const auto& attempt : attempts) {
       const auto error = error_of(attempt);
       ASSERT_TRUE(error);
-      EXPECT_EQ(error->gen_code(), GenCode::kShared);
+      EXPECT_EQ(error->gen_code(), base::GenCode::kShared);
       EXPECT_EQ(std::string(error->what()), "PROG\\AREAS.FDD is in use by another process");
     }
   };
@@ -375,7 +375,7 @@ TEST_F(DbaseTableTest, AnOpenTableIsRefusedToEveryOtherUser) {
   sys.fs.remove(kFiles.table);
   const auto missing = error_of([&] { open(); });
   ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->gen_code(), GenCode::kOpen);
+  EXPECT_EQ(missing->gen_code(), base::GenCode::kOpen);
   EXPECT_EQ(std::string(missing->what()), "Cannot open PROG\\AREAS.FDD");
 }
 

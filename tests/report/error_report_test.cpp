@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -19,7 +19,7 @@ int main_line = 0;
 void write_record() {
   KV_ROUTINE("WRITECONAR");
   throw_line = __LINE__ + 1;
-  KV_LINE(), throw platform::PlatformError("disk gone", platform::GenCode::kWrite, "write", 28);
+  KV_LINE(), throw base::Error("disk gone", base::GenCode::kWrite, "write", 28);
 }
 
 void convert() {
@@ -35,7 +35,7 @@ TEST(ErrorReport, TheChainIsTheOneAtTheMomentOfTheFailureWithLineNumbers) {
     try {
       main_line = __LINE__ + 1;
       KV_LINE(), convert();
-    } catch (const platform::PlatformError&) {
+    } catch (const base::Error&) {
       chain = report::failure_chain();
     }
   }
@@ -162,7 +162,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
 
 TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {
   const report::Failure platform_failure = report::describe(std::make_exception_ptr(
-      platform::PlatformError("in use", platform::GenCode::kShared, "open", 11)));
+      base::Error("in use", base::GenCode::kShared, "open", 11)));
   EXPECT_EQ(platform_failure.Description, "in use");
   EXPECT_EQ(platform_failure.GenCode, 40);
   EXPECT_EQ(platform_failure.OsCode, 11);

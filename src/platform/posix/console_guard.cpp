@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/platform_error.h"
+#include "base/error.h"
 
 namespace platform {
 namespace {
@@ -96,9 +96,9 @@ void install(int sig, bool fatal) {
 }  // namespace
 
 ConsoleGuard::ConsoleGuard(int keyboard_fd, bool screen_reset) {
-  if (g_active) throw PlatformError("a second console guard", GenCode::kInternal, "ConsoleGuard");
+  if (g_active) throw base::Error("a second console guard", base::GenCode::kInternal, "ConsoleGuard");
   if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0)
-    throw PlatformError(std::strerror(errno), GenCode::kInternal, "pipe2", errno);
+    throw base::Error(std::strerror(errno), base::GenCode::kInternal, "pipe2", errno);
   g_break = 0;
   g_keyboard_fd = keyboard_fd;
   if (keyboard_fd >= 0 && tcgetattr(keyboard_fd, &g_saved) == 0) {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 namespace platform {
 namespace {

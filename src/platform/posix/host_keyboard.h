@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/posix/console_guard.h"
-#include "platform/queued_keyboard.h"
+#include "platform/console/queued_keyboard.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <csignal>
 #include <string>
 
-#include "platform/ansi_painter.h"
-#include "platform/glyph_set.h"
+#include "platform/console/ansi_painter.h"
+#include "platform/console/glyph_set.h"
 #include "platform/terminal.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "base/text.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace platform {
 namespace {
@@ -31,7 +31,7 @@ class Converter {
   // The glyph's byte when the set holds it as exactly one byte.
   std::optional<std::uint8_t> byte_of(char32_t glyph) {
     std::string in;
-    append_utf8(in, glyph);
+    base::append_utf8(in, glyph);
     char out[8];
     char* in_at = in.data();
     std::size_t in_left = in.size();

@@ -2,7 +2,7 @@
 // The character set of the user's locale, as the glyph table the terminal output uses.
 #include <string>
 
-#include "platform/glyph_set.h"
+#include "platform/console/glyph_set.h"
 
 namespace platform {
 

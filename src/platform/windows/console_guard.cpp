@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
@@ -46,10 +46,10 @@ void on_abort(int sig) {
 
 ConsoleGuard::ConsoleGuard(ConsoleApi& api, bool keyboard, bool screen) {
   if (g_api.load())
-    throw PlatformError("a second console guard", GenCode::kInternal, "ConsoleGuard");
+    throw base::Error("a second console guard", base::GenCode::kInternal, "ConsoleGuard");
   g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!g_wake)
-    throw PlatformError("cannot create an event", GenCode::kInternal, "CreateEvent",
+    throw base::Error("cannot create an event", base::GenCode::kInternal, "CreateEvent",
                         static_cast<int>(GetLastError()));
   g_break = false;
   g_raw = g_vt = false;

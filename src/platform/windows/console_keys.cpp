@@ -1,7 +1,7 @@
 #include "platform/windows/console_keys.h"
 
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "base/cp437.h"
+#include "platform/console/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/windows/win32.h"
 
@@ -33,7 +33,7 @@ bool modifier_key(std::uint16_t vk) {
 int character_key(char16_t character) {
   // Halves of a pair never name a code-page-437 character.
   if (character >= 0xD800 && character < 0xE000) return kSequenceKey;
-  const auto byte = cp437_from_unicode(character);
+  const auto byte = base::cp437_from_unicode(character);
   return byte ? int{*byte} : kSequenceKey;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/win32.h"
 
@@ -60,7 +60,7 @@ void ConsoleTerminal::show(const VirtualScreen& screen, bool now) {
 
 void PlainTerminal::write_line(std::string_view text) {
   if (broken_) return;
-  std::string line = cp437_to_utf8(text);
+  std::string line = base::cp437_to_utf8(text);
   line += '\n';
   if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), line)) broken_ = true;
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ansi_painter.h"
-#include "platform/queued_keyboard.h"
+#include "platform/console/ansi_painter.h"
+#include "platform/console/queued_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/windows/console_api.h"
 #include "platform/windows/console_guard.h"

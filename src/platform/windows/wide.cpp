@@ -1,6 +1,6 @@
 #include "platform/windows/wide.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
@@ -11,7 +11,7 @@ std::wstring cp437_to_wide(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     // Every glyph lies in the basic plane, so one UTF-16 unit each.
-    out += static_cast<wchar_t>(byte < 0x80 ? char32_t{byte} : cp437_glyph(byte));
+    out += static_cast<wchar_t>(byte < 0x80 ? char32_t{byte} : base::cp437_glyph(byte));
   }
   return out;
 }
@@ -23,7 +23,7 @@ std::string wide_to_cp437(std::wstring_view text, bool* exact) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t code = static_cast<char16_t>(text[i]);
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) ++i;  // a pair: never in CP437
-    const auto byte = code >= 0xD800 && code < 0xE000 ? std::nullopt : cp437_from_unicode(code);
+    const auto byte = code >= 0xD800 && code < 0xE000 ? std::nullopt : base::cp437_from_unicode(code);
     if (!byte && exact) *exact = false;
     out += static_cast<char>(byte.value_or('?'));
   }

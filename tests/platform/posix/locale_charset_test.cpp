@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(LocaleCharset, EveryCellIsOneColumnInEachSet) {
   const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const char32_t glyph = platform::cp437_glyph(byte);
+    const char32_t glyph = base::cp437_glyph(byte);
     SCOPED_TRACE(b);
     const auto cp = single_code_point(glyph_set_for_codeset("UTF-8").bytes(byte));
     ASSERT_TRUE(cp);
@@ -108,7 +108,7 @@ TEST(LocaleCharset, EveryCellIsOneColumnInEachSet) {
     const std::string_view in_latin1 = latin1.bytes(byte);
     ASSERT_EQ(in_latin1.size(), 1u);
     EXPECT_EQ(static_cast<unsigned char>(in_latin1[0]),
-              glyph < 0x100 ? glyph : static_cast<unsigned char>(platform::cp437_stand_in(byte)));
+              glyph < 0x100 ? glyph : static_cast<unsigned char>(base::cp437_stand_in(byte)));
     EXPECT_TRUE(latin1.one_column(byte));
     const std::string_view in_ascii = ascii.bytes(byte);
     ASSERT_EQ(in_ascii.size(), 1u);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/windows/win32.h"
 

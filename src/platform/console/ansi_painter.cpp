@@ -1,4 +1,4 @@
-#include "platform/ansi_painter.h"
+#include "platform/console/ansi_painter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screen/windows.h"
+#include "screen/window_stack.h"
 
 #include <algorithm>
 #include <string>
@@ -72,38 +72,38 @@ std::optional<std::vector<std::uint8_t>> SHADOW1BW(std::span<const std::uint8_t>
   return add_shadow(image, last_column, top, left, bottom, right, ShadowKind::kMonochrome);
 }
 
-void Windows::COLOR(std::string_view color_set, bool colored) {
+void WindowStack::COLOR(std::string_view color_set, bool colored) {
   screen_.set_color(color_attr(colored ? color_set : kMonochromeColors));
 }
 
-std::vector<std::uint8_t> Windows::SAVESCR() const {
+std::vector<std::uint8_t> WindowStack::SAVESCR() const {
   return screen_.save(0, 0, screen_.last_row(), screen_.last_column());
 }
 
-void Windows::RESTSCR(std::span<const std::uint8_t> image) {
+void WindowStack::RESTSCR(std::span<const std::uint8_t> image) {
   screen_.restore(0, 0, screen_.last_row(), screen_.last_column(), image);
 }
 
-const Window* Windows::open_window(int handle) const {
+const Window* WindowStack::open_window(int handle) const {
   if (handle < 1 || handle > static_cast<int>(windows_.size())) return nullptr;
   const Window& w = windows_[static_cast<std::size_t>(handle - 1)];
   return w.INUSE ? &w : nullptr;
 }
 
-Window* Windows::find_open(int handle) { return const_cast<Window*>(open_window(handle)); }
+Window* WindowStack::find_open(int handle) { return const_cast<Window*>(open_window(handle)); }
 
-int Windows::topmost() const {
+int WindowStack::topmost() const {
   for (int handle = static_cast<int>(windows_.size()); handle >= 1; --handle)
     if (windows_[static_cast<std::size_t>(handle - 1)].INUSE) return handle;
   return 0;
 }
 
-Windows::Rect Windows::covered(const Window& w) const {
+WindowStack::Rect WindowStack::covered(const Window& w) const {
   const bool shadow = w.RIGHT < screen_.last_column() && w.BOTTOM < screen_.last_row();
   return {w.TOP, w.LEFT, w.BOTTOM + (shadow ? 1 : 0), w.RIGHT + (shadow ? 1 : 0)};
 }
 
-void Windows::draw_frame(int left, int top, int right, int bottom, std::string_view chars) {
+void WindowStack::draw_frame(int left, int top, int right, int bottom, std::string_view chars) {
   const int inner = std::max(right - left - 1, 0);
   screen_.write(top, left, std::string(1, chars[0]) + std::string(inner, chars[1]) + chars[2]);
   for (int row = top + 1; row < bottom; ++row) {
@@ -113,7 +113,7 @@ void Windows::draw_frame(int left, int top, int right, int bottom, std::string_v
   screen_.write(bottom, left, std::string(1, chars[6]) + std::string(inner, chars[5]) + chars[4]);
 }
 
-int Windows::ADDWINDOW(int left, int top, int right, int bottom, bool colored,
+int WindowStack::ADDWINDOW(int left, int top, int right, int bottom, bool colored,
                        std::string_view title, int style) {
   if (const int below = topmost(); below != 0 && open_window(below)->FRAMESTYLE == 1)
     DEACTWINDO(below);
@@ -133,7 +133,7 @@ int Windows::ADDWINDOW(int left, int top, int right, int bottom, bool colored,
   return static_cast<int>(windows_.size());
 }
 
-void Windows::BOX3D(int left, int top, int right, int bottom, bool colored, std::string_view title,
+void WindowStack::BOX3D(int left, int top, int right, int bottom, bool colored, std::string_view title,
                     int style) {
   const KeepColor keep(screen_);
   if (style == 1 || style == 2) {
@@ -155,7 +155,7 @@ void Windows::BOX3D(int left, int top, int right, int bottom, bool colored, std:
   }
 }
 
-bool Windows::RMVWINDOW(int handle) {
+bool WindowStack::RMVWINDOW(int handle) {
   Window* w = find_open(handle);
   if (!w) return false;
   const Rect r = covered(*w);
@@ -166,7 +166,7 @@ bool Windows::RMVWINDOW(int handle) {
   return true;
 }
 
-bool Windows::OUTTEXT(int handle, std::string_view text, int indent) {
+bool WindowStack::OUTTEXT(int handle, std::string_view text, int indent) {
   const Window* w = open_window(handle);
   if (!w) return false;
   const std::size_t width = w->TEXTWIDTH > 0 ? static_cast<std::size_t>(w->TEXTWIDTH) : 0;
@@ -197,7 +197,7 @@ bool Windows::OUTTEXT(int handle, std::string_view text, int indent) {
   return true;
 }
 
-void Windows::W_WRLINE(int handle, std::string_view line) {
+void WindowStack::W_WRLINE(int handle, std::string_view line) {
   Window* w = find_open(handle);
   if (!w || w->BOTTOM - w->TOP < 2) return;  // no text area to write into
   const int column = w->LEFT + w->OUTCOL + 2;
@@ -213,14 +213,14 @@ void Windows::W_WRLINE(int handle, std::string_view line) {
   ++w->OUTLINE;
 }
 
-bool Windows::LINEUP(int handle) {
+bool WindowStack::LINEUP(int handle) {
   Window* w = find_open(handle);
   if (!w) return false;
   w->OUTLINE = std::max(w->OUTLINE - 1, 0);
   return true;
 }
 
-bool Windows::WINDOWTITL(int handle, std::string_view title, std::string_view subtitle) {
+bool WindowStack::WINDOWTITL(int handle, std::string_view title, std::string_view subtitle) {
   Window* w = find_open(handle);
   if (!w) return false;
   const KeepColor keep(screen_);
@@ -245,7 +245,7 @@ bool Windows::WINDOWTITL(int handle, std::string_view title, std::string_view su
   return true;
 }
 
-bool Windows::ACTWINDOW(int handle) {
+bool WindowStack::ACTWINDOW(int handle) {
   Window* w = find_open(handle);
   if (!w) return false;
   const KeepColor keep(screen_);
@@ -257,7 +257,7 @@ bool Windows::ACTWINDOW(int handle) {
   return true;
 }
 
-bool Windows::DEACTWINDO(int handle) {
+bool WindowStack::DEACTWINDO(int handle) {
   const Window* w = open_window(handle);
   if (!w) return false;
   const KeepColor keep(screen_);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/virtual_screen.h"
+#include "platform/console/virtual_screen.h"
 #include "screen/color_set.h"
 
 namespace screen {
@@ -31,9 +31,9 @@ struct Window {
   int FRAMESTYLE = 1;
 };
 
-class Windows {
+class WindowStack {
  public:
-  explicit Windows(platform::VirtualScreen& screen) : screen_(screen) {}
+  explicit WindowStack(platform::VirtualScreen& screen) : screen_(screen) {}
 
   // Opens a window on top of the others (style 0 no frame, 1 double-edged with title, 2 single
   // frame) and returns its handle; an open style-1 window below is drawn inactive.

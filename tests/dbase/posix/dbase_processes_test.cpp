@@ -8,15 +8,15 @@
 #include "dbase/area_table.h"
 #include "dbase/dbase_table.h"
 #include "platform/host_system.h"
-#include "platform/platform_error.h"
+#include "base/error.h"
 #include "platform/temp_dir.h"
 #include "support/fake_system.h"
 
 namespace {
 
 using dbase::DbaseTable;
-using platform::GenCode;
-using platform::PlatformError;
+using base::GenCode;
+using base::Error;
 using testing_support::append;
 using testing_support::Area;
 using testing_support::kAreas;
@@ -39,8 +39,8 @@ TEST(DbaseTable, TwoProcessesTakeTurnsWithoutLosingUpdates) {
         DbaseTable t = DbaseTable::open(fs, files, kAreas, clock);
         append(t, {"CHILD", r, false});
         t.close();
-      } catch (const PlatformError& e) {
-        code = e.gen_code() == GenCode::kShared ? 40 : 1;
+      } catch (const base::Error& e) {
+        code = e.gen_code() == base::GenCode::kShared ? 40 : 1;
       }
       ::_exit(code);
     }

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/pty_runner.h"
+#include "support/posix/pty_runner.h"
 
 namespace {
 

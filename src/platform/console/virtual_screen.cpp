@@ -1,4 +1,4 @@
-#include "platform/virtual_screen.h"
+#include "platform/console/virtual_screen.h"
 
 #include <algorithm>
 

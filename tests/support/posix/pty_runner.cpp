@@ -1,4 +1,4 @@
-#include "support/pty_runner.h"
+#include "support/posix/pty_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,10 +1,10 @@
-#include "platform/glyph_set.h"
+#include "platform/console/glyph_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(GlyphSet, Utf8IsEachGlyphAsItsCodePoint) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     SCOPED_TRACE(b);
-    EXPECT_EQ(set.bytes(byte), platform::cp437_to_utf8(one(byte)));
+    EXPECT_EQ(set.bytes(byte), base::cp437_to_utf8(one(byte)));
     EXPECT_TRUE(set.one_column(byte));
   }
   EXPECT_EQ(set.encode("V1.00\xE1-2"), "V1.00\xC3\x9F-2");
@@ -76,7 +76,7 @@ TEST(GlyphSet, AsciiStandInsFollowTheShapeOfTheGlyph) {
   const GlyphSet set = GlyphSet::ascii();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
-    EXPECT_EQ(platform::cp437_stand_in(c.byte), c.stand_in);
+    EXPECT_EQ(base::cp437_stand_in(c.byte), c.stand_in);
     EXPECT_EQ(set.bytes(c.byte), std::string(1, c.stand_in));
   }
   for (int b = 0; b < 256; ++b) {

@@ -1,4 +1,4 @@
-#include "support/process_runner.h"
+#include "support/posix/process_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>

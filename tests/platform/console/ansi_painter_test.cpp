@@ -1,4 +1,4 @@
-#include "platform/ansi_painter.h"
+#include "platform/console/ansi_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(Painter, EveryByteIsSentAsItsGlyphNeverAsAControlCharacter) {
   const Parsed p = parse(paint(painter, screen));
   ASSERT_TRUE(p.well_formed);
   std::u32string want;
-  for (int b = 0; b < 256; ++b) want += platform::cp437_glyph(static_cast<std::uint8_t>(b));
+  for (int b = 0; b < 256; ++b) want += base::cp437_glyph(static_cast<std::uint8_t>(b));
   EXPECT_EQ(p.glyphs, want);
 }
 

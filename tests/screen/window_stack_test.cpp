@@ -1,4 +1,4 @@
-#include "screen/windows.h"
+#include "screen/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using platform::Cell;
 using platform::VirtualScreen;
-using screen::Windows;
+using screen::WindowStack;
 
 // Characters of a row from column `from` to `to`, both included.
 std::string row_text(const VirtualScreen& s, int row, int from, int to) {
@@ -42,14 +42,14 @@ std::string edges(int count) {
   return text;
 }
 
-class WindowsStatus : public testing::Test {
+class WindowStackStatus : public testing::Test {
  protected:
   VirtualScreen screen_;
-  Windows windows_{screen_};
+  WindowStack windows_{screen_};
   int status_ = windows_.ADDWINDOW(0, 4, 79, 24, true, "Korvalin status output");
 };
 
-TEST_F(WindowsStatus, OutTextWrapsAtTheLastBlankAndIndentsContinuations) {
+TEST_F(WindowStackStatus, OutTextWrapsAtTheLastBlankAndIndentsContinuations) {
   const std::string a76(76, 'a');
   const std::string x70(70, 'x');
   const std::string b65(65, 'b');
@@ -74,7 +74,7 @@ TEST_F(WindowsStatus, OutTextWrapsAtTheLastBlankAndIndentsContinuations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VirtualScreen s;
-    Windows w(s);
+    WindowStack w(s);
     const int handle = w.ADDWINDOW(0, 4, 79, 24, true, "Korvalin status output");
     ASSERT_TRUE(w.OUTTEXT(handle, c.text, 2));
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -88,7 +88,7 @@ TEST_F(WindowsStatus, OutTextWrapsAtTheLastBlankAndIndentsContinuations) {
   }
 }
 
-TEST_F(WindowsStatus, TwentiethLineScrollsTheTextAreaUpByOne) {
+TEST_F(WindowStackStatus, TwentiethLineScrollsTheTextAreaUpByOne) {
   for (int i = 1; i <= 19; ++i) windows_.OUTTEXT(status_, "line " + std::to_string(i) + " long", 2);
   EXPECT_EQ(row_text(screen_, 5, 2, 7), "line 1");
   screen_.set_color(0x0C);
@@ -101,7 +101,7 @@ TEST_F(WindowsStatus, TwentiethLineScrollsTheTextAreaUpByOne) {
   EXPECT_EQ(row_text(screen_, 24, 0, 1), "\xD4\xCD");  // bottom edge untouched
 }
 
-TEST_F(WindowsStatus, LineUpMakesTheNextLineOverwriteTheLastOne) {
+TEST_F(WindowStackStatus, LineUpMakesTheNextLineOverwriteTheLastOne) {
   windows_.OUTTEXT(status_, "first", 0);
   windows_.OUTTEXT(status_, "second", 0);
   EXPECT_TRUE(windows_.LINEUP(status_));
@@ -112,7 +112,7 @@ TEST_F(WindowsStatus, LineUpMakesTheNextLineOverwriteTheLastOne) {
   EXPECT_EQ(row_text(screen_, 5, 2, 6), "Xirst");  // never above the first line
 }
 
-TEST_F(WindowsStatus, StatusWindowTitleSitsAtTheRightOfTheTopEdge) {
+TEST_F(WindowStackStatus, StatusWindowTitleSitsAtTheRightOfTheTopEdge) {
   EXPECT_EQ(row_text(screen_, 4, 0, 79), "\xD5" + edges(54) + " Korvalin status output " + "\xB8");
   EXPECT_EQ(screen_.at(4, 55).attr, 0x1E);  // yellow on blue
   EXPECT_EQ(screen_.at(4, 54).attr, 0x0B);  // bright cyan on black
@@ -120,7 +120,7 @@ TEST_F(WindowsStatus, StatusWindowTitleSitsAtTheRightOfTheTopEdge) {
   EXPECT_EQ(screen_.color(), 0x07);  // drawing kept the colour it found
 }
 
-TEST_F(WindowsStatus, WindowTitlShowsSubtitleAndTitleOrDropsBoth) {
+TEST_F(WindowStackStatus, WindowTitlShowsSubtitleAndTitleOrDropsBoth) {
   ASSERT_TRUE(windows_.WINDOWTITL(status_, "Usage of Korvalin", " Page 1 of 1 "));
   const std::string sub = "\xB5 Page 1 of 1 \xC6";
   const std::string tit = " Usage of Korvalin ";
@@ -138,7 +138,7 @@ TEST_F(WindowsStatus, WindowTitlShowsSubtitleAndTitleOrDropsBoth) {
   EXPECT_EQ(windows_.open_window(status_)->TITLE, fits + "t");  // stored even when not shown
 }
 
-TEST(WindowsBox3d, TitleThatIsTooLongForTheFrameIsLeftOff) {
+TEST(WindowStackBox3d, TitleThatIsTooLongForTheFrameIsLeftOff) {
   struct Case {
     std::string title;
     std::string top_edge;  // columns 10 to 30
@@ -153,16 +153,16 @@ TEST(WindowsBox3d, TitleThatIsTooLongForTheFrameIsLeftOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     VirtualScreen s;
-    Windows w(s);
+    WindowStack w(s);
     w.BOX3D(10, 5, 30, 8, true, c.title, 1);
     EXPECT_EQ(row_text(s, 5, 10, 30), c.top_edge);
   }
 }
 
-TEST(WindowsBox3d, StylesDrawTheirFramesAndClearTheInterior) {
+TEST(WindowStackBox3d, StylesDrawTheirFramesAndClearTheInterior) {
   VirtualScreen s;
   fill_pattern(s);
-  Windows w(s);
+  WindowStack w(s);
   w.BOX3D(0, 0, 79, 3, true, "", 2);
   EXPECT_EQ(row_text(s, 0, 0, 2), "\xDA\xC4\xC4");
   EXPECT_EQ(row_text(s, 1, 0, 2), "\xB3  ");
@@ -176,13 +176,13 @@ TEST(WindowsBox3d, StylesDrawTheirFramesAndClearTheInterior) {
   EXPECT_EQ(s.cursor_column(), 1);
 }
 
-TEST(WindowsShadow, WindowWithRoomGetsAShadowShiftedByOneCell) {
+TEST(WindowStackShadow, WindowWithRoomGetsAShadowShiftedByOneCell) {
   for (const bool colored : {true, false}) {
     SCOPED_TRACE(colored ? "colour" : "mono");
     VirtualScreen s;
     fill_pattern(s);
     const VirtualScreen before = s;
-    Windows w(s);
+    WindowStack w(s);
     w.ADDWINDOW(10, 5, 40, 10, colored, "Shadowed");
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 80; ++c) {
@@ -196,7 +196,7 @@ TEST(WindowsShadow, WindowWithRoomGetsAShadowShiftedByOneCell) {
   }
 }
 
-TEST(WindowsShadow, WindowAtTheRightOrBottomEdgeGetsNone) {
+TEST(WindowStackShadow, WindowAtTheRightOrBottomEdgeGetsNone) {
   struct Case {
     int left, top, right, bottom;
   };
@@ -205,7 +205,7 @@ TEST(WindowsShadow, WindowAtTheRightOrBottomEdgeGetsNone) {
     VirtualScreen s;
     fill_pattern(s);
     const VirtualScreen before = s;
-    Windows w(s);
+    WindowStack w(s);
     const int handle = w.ADDWINDOW(c.left, c.top, c.right, c.bottom, true, "Edge");
     for (int r = 0; r < 25; ++r)
       for (int col = 0; col < 80; ++col)
@@ -218,7 +218,7 @@ TEST(WindowsShadow, WindowAtTheRightOrBottomEdgeGetsNone) {
   }
 }
 
-TEST(WindowsShadow, ShadowRoutinesRejectAnImageOfTheWrongSize) {
+TEST(WindowStackShadow, ShadowRoutinesRejectAnImageOfTheWrongSize) {
   const std::vector<std::uint8_t> odd(3 * 80 * 2 + 1, 0);
   EXPECT_FALSE(screen::SHADOW1(odd, 79, 0, 0, 1, 10).has_value());
   EXPECT_FALSE(screen::SHADOW1BW({}, 79, 0, 0, 1, 10).has_value());
@@ -245,7 +245,7 @@ TEST(WindowsRemove, PutsTheScreenBackExactly) {
     fill_pattern(s);
     s.set_color(0x1A);
     const std::vector<Cell> before = cells(s);
-    Windows w(s);
+    WindowStack w(s);
     const int handle = w.ADDWINDOW(c.left, c.top, c.right, c.bottom, c.colored, "Title", c.style);
     w.OUTTEXT(handle, "some text that is written into the window and wraps around", 2);
     EXPECT_EQ(s.color(), 0x1A);
@@ -258,7 +258,7 @@ TEST(WindowsRemove, PutsTheScreenBackExactly) {
 
 TEST(WindowsRemove, HandleThatIsNotAnOpenWindowChangesNothing) {
   VirtualScreen s;
-  Windows w(s);
+  WindowStack w(s);
   const int removed = w.ADDWINDOW(10, 5, 40, 10, true, "Gone");
   const int open = w.ADDWINDOW(0, 12, 79, 24, true, "Open");
   ASSERT_TRUE(w.RMVWINDOW(removed));
@@ -278,7 +278,7 @@ TEST(WindowsRemove, HandleThatIsNotAnOpenWindowChangesNothing) {
 
 TEST(WindowsStack, LowerStyle1WindowIsDeactivatedAndReactivated) {
   VirtualScreen s;
-  Windows w(s);
+  WindowStack w(s);
   const int lower = w.ADDWINDOW(10, 5, 40, 10, true, "Lower");
   w.WINDOWTITL(lower, "Lower", "Sub");
   const std::string active_top = "\xD5\xB5 Sub \xC6" + edges(29 - 7 - 7) + " Lower " + "\xB8";
@@ -299,7 +299,7 @@ TEST(WindowsStack, LowerStyle1WindowIsDeactivatedAndReactivated) {
 
 TEST(WindowsStack, LowerStyle2WindowKeepsItsFrame) {
   VirtualScreen s;
-  Windows w(s);
+  WindowStack w(s);
   w.ADDWINDOW(10, 5, 40, 10, true, "Lower", 2);
   const std::vector<Cell> before = cells(s);
   const int upper = w.ADDWINDOW(10, 12, 40, 20, true, "Upper");
@@ -309,7 +309,7 @@ TEST(WindowsStack, LowerStyle2WindowKeepsItsFrame) {
 
 TEST(WindowsOutText, WindowTooNarrowForTheIndentStillEnds) {
   VirtualScreen s;
-  Windows w(s);
+  WindowStack w(s);
   const int handle = w.ADDWINDOW(10, 5, 14, 10, true, "");  // TEXTWIDTH 1, four text rows
   ASSERT_TRUE(w.OUTTEXT(handle, "abc def", 2));
   std::string column;
@@ -341,7 +341,7 @@ TEST(WindowsColor, FirstPairOfAColourSetGivesTheAttribute) {
     EXPECT_EQ(screen::color_attr(c.set), c.attr);
   }
   VirtualScreen s;
-  Windows w(s);
+  WindowStack w(s);
   w.COLOR("GR+/B", false);
   EXPECT_EQ(s.color(), 0x07);
   w.COLOR("GR+/B", true);

@@ -1,9 +1,9 @@
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace base {
 namespace {
 
 constexpr std::array<char16_t, 256> kGlyphs = {
@@ -134,4 +134,4 @@ char cp437_stand_in(std::uint8_t byte) {
   return '?';
 }
 
-}  // namespace platform
+}  // namespace base

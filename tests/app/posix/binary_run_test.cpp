@@ -9,7 +9,7 @@
 #include "platform/host_system.h"
 #include "platform/temp_dir.h"
 #include "support/fmail_builder.h"
-#include "support/process_runner.h"
+#include "support/posix/process_runner.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
-// A platform operation that failed where no caller expects a result code (the database layer
+// An operation that failed where no caller expects a result code (the database layer
 // above all). The entry point turns it into a runtime error report.
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace base {
 
 // The class of a failure, as the error report's GenCode line shows it.
 enum class GenCode : int {
@@ -20,10 +20,10 @@ enum class GenCode : int {
   kInternal = 99,
 };
 
-class PlatformError : public std::runtime_error {
+class Error : public std::runtime_error {
  public:
-  PlatformError(const std::string& description, GenCode gen_code, std::string operation = "",
-                int os_code = 0)
+  Error(const std::string& description, GenCode gen_code, std::string operation = "",
+        int os_code = 0)
       : std::runtime_error(description),
         gen_code_(gen_code),
         operation_(std::move(operation)),
@@ -38,4 +38,4 @@ class PlatformError : public std::runtime_error {
   int os_code_;
 };
 
-}  // namespace platform
+}  // namespace base

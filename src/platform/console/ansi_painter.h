@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/glyph_set.h"
-#include "platform/virtual_screen.h"
+#include "platform/console/glyph_set.h"
+#include "platform/console/virtual_screen.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,14 @@ TEST(Cp437, BytesBecomeTheirScreenGlyphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
-    EXPECT_EQ(platform::cp437_to_utf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
+    EXPECT_EQ(base::cp437_to_utf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
   }
-  EXPECT_EQ(platform::cp437_to_utf8("V1.00\xE1-2"), "V1.00\xC3\x9F-2");
+  EXPECT_EQ(base::cp437_to_utf8("V1.00\xE1-2"), "V1.00\xC3\x9F-2");
 }
 
 TEST(Cp437, NoByteTurnsIntoAControlCharacter) {
   for (int b = 0; b < 256; ++b) {
-    const char32_t glyph = platform::cp437_glyph(static_cast<std::uint8_t>(b));
+    const char32_t glyph = base::cp437_glyph(static_cast<std::uint8_t>(b));
     SCOPED_TRACE(b);
     EXPECT_GE(glyph, U'\x20');
     EXPECT_NE(glyph, U'\x7F');
@@ -45,9 +45,9 @@ TEST(Cp437, EveryGlyphWrittenInUtf8ComesBackAsItsByte) {
   std::string all;
   for (int b = 0x01; b < 256; ++b) all += static_cast<char>(b);
   // 0x00 shows as a blank like 0x20, so a blank in UTF-8 text stays 0x20.
-  EXPECT_EQ(platform::utf8_to_cp437(platform::cp437_to_utf8(all)), all);
-  EXPECT_EQ(platform::utf8_to_cp437("plain ASCII"), std::nullopt);
-  EXPECT_EQ(platform::utf8_to_cp437(""), std::nullopt);
+  EXPECT_EQ(base::utf8_to_cp437(base::cp437_to_utf8(all)), all);
+  EXPECT_EQ(base::utf8_to_cp437("plain ASCII"), std::nullopt);
+  EXPECT_EQ(base::utf8_to_cp437(""), std::nullopt);
 }
 
 // Characters a host names in Unicode (typed keys, file names) come back as the bytes whose
@@ -72,11 +72,11 @@ TEST(Cp437, UnicodeCharactersFindTheirBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<long>(c.code));
-    EXPECT_EQ(platform::cp437_from_unicode(c.code), c.byte);
+    EXPECT_EQ(base::cp437_from_unicode(c.code), c.byte);
   }
   for (int b = 0x01; b < 256; ++b) {
     if (b >= 0x20 && b < 0x7F) continue;  // ASCII glyphs are their own characters
-    EXPECT_EQ(platform::cp437_from_unicode(platform::cp437_glyph(static_cast<std::uint8_t>(b))), b);
+    EXPECT_EQ(base::cp437_from_unicode(base::cp437_glyph(static_cast<std::uint8_t>(b))), b);
   }
 }
 

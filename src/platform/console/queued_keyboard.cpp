@@ -1,4 +1,4 @@
-#include "platform/queued_keyboard.h"
+#include "platform/console/queued_keyboard.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,13 +1,13 @@
-#include "platform/glyph_set.h"
+#include "platform/console/glyph_set.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace platform {
 
 GlyphSet::GlyphSet() {
   for (int b = 0; b < 256; ++b) {
     std::string utf8;
-    append_cp437_utf8(utf8, static_cast<std::uint8_t>(b));
+    base::append_cp437_utf8(utf8, static_cast<std::uint8_t>(b));
     Entry& e = entries_[static_cast<std::size_t>(b)];
     e.length = static_cast<std::uint8_t>(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) e.bytes[i] = utf8[i];
@@ -19,7 +19,7 @@ GlyphSet GlyphSet::utf8(const Width& width) {
   if (width) {
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
-      set.entries_[byte].one_column = width(cp437_glyph(byte)) == 1;
+      set.entries_[byte].one_column = width(base::cp437_glyph(byte)) == 1;
     }
   }
   return set;
@@ -30,7 +30,7 @@ GlyphSet GlyphSet::single_byte(const ByteOf& byte_of, const Width& width) {
   set.utf8_ = false;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const char32_t glyph = cp437_glyph(byte);
+    const char32_t glyph = base::cp437_glyph(byte);
     Entry& e = set.entries_[byte];
     e.length = 1;
     const std::optional<std::uint8_t> own = byte_of(glyph);
@@ -38,7 +38,7 @@ GlyphSet GlyphSet::single_byte(const ByteOf& byte_of, const Width& width) {
       e.bytes[0] = static_cast<char>(*own);
       e.one_column = !width || width(glyph) == 1;
     } else {
-      e.bytes[0] = cp437_stand_in(byte);
+      e.bytes[0] = base::cp437_stand_in(byte);
       e.one_column = true;
     }
   }

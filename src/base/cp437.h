@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 // The Unicode code point of the glyph a PC screen shows for the byte: 0x00 is a blank, 0x01 to
 // 0x1F and 0x7F are their screen glyphs (smileys, arrows, the house), never control characters.
@@ -36,4 +36,4 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t code);
 // no-break space; "?" for every other glyph.
 char cp437_stand_in(std::uint8_t byte);
 
-}  // namespace platform
+}  // namespace base
