@@ -24,12 +24,30 @@ struct FsError {
     kExists,    // a file of that name is there and was not to be replaced
     kOther,     // anything else: permissions, I/O errors, a full disk, ...
   };
+  FsError() = default;
+  FsError(Kind k, int code, std::string system_path = {}, const char* own_reason = nullptr)
+      : kind(k), os_code(code), path(std::move(system_path)), reason(own_reason) {}
+
   Kind kind = Kind::kOther;
   int os_code = 0;  // the system's error number; 0 when the refusal is the tool's own
+  // The path the system was asked about, where it is not the one the caller gave (a link
+  // followed, a temporary file, the directory a file was to be made in); empty otherwise.
+  std::string path;
+  // The tool's own reason for a refusal the system did not make (os_code 0), as a sentence
+  // fragment ("not a regular file").
+  const char* reason = nullptr;
 
   bool not_found() const { return kind == Kind::kNotFound; }
   bool in_use() const { return kind == Kind::kInUse; }
 };
+
+// What a "- Cause: " line says of a failure: the system's own description of its error number
+// (or the tool's own reason), then the path the system was asked about in parentheses, where
+// there is one ("Permission denied (concord/)").
+std::string cause_text(const FsError& error);
+// The system's own description of one of its error numbers (strerror, FormatMessage); each
+// host has its own.
+std::string os_error_text(int os_code);
 
 // The outcome of a call that gives nothing back: done, or the reason it was not.
 class [[nodiscard]] Status {

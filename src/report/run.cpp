@@ -21,6 +21,10 @@ std::string two_digits(int n) {
 Run::Run(platform::System& sys)
     : sys_(sys), screen_(sys.terminal.rows(), sys.terminal.columns()), windows_(screen_) {}
 
+void Run::say_cause(const platform::FsError& error) {
+  STDOUT("- Cause: " + platform::cause_text(error));
+}
+
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;
   const char c = message.front();

@@ -25,6 +25,8 @@ class Run {
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure.
   void STDOUT(std::string_view message);
+  // The "- Cause: " line that follows a "!" message about a file the system refused.
+  void say_cause(const platform::FsError& error);
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 

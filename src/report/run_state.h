@@ -31,6 +31,8 @@ struct RunState {
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
+  bool dry_run = false;  // --dry-run: convert, compare, replace and write nothing
+  bool adopt = false;    // --adopt: a new database learns the boards of the existing MAREAS.DAT
   bool LOGREADY = false;
   double STARTTIME = 0;
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no

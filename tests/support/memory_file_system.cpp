@@ -52,11 +52,11 @@ const char* name_of(Call call) {
   return "?";
 }
 
-constexpr FsError kNotFound{FsError::Kind::kNotFound, 2};
-constexpr FsError kNotRegular{FsError::Kind::kOther, 19};  // ENODEV
-constexpr FsError kInUse{FsError::Kind::kInUse, 11};
-constexpr FsError kExists{FsError::Kind::kExists, 17};
-constexpr FsError kReadOnly{FsError::Kind::kOther, 9};
+const FsError kNotFound{FsError::Kind::kNotFound, 2};
+const FsError kNotRegular{FsError::Kind::kOther, 19};  // ENODEV
+const FsError kInUse{FsError::Kind::kInUse, 11};
+const FsError kExists{FsError::Kind::kExists, 17};
+const FsError kReadOnly{FsError::Kind::kOther, 9};
 
 }  // namespace
 

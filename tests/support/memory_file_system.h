@@ -35,8 +35,8 @@ class MemoryFileSystem : public platform::FileSystem {
     kCommit,
     kOwnerChange,  // part of a commit over an existing file: its owner and group are not kept
   };
-  static constexpr platform::FsError kIoError{platform::FsError::Kind::kOther, 5};
-  static constexpr platform::FsError kNoSpace{platform::FsError::Kind::kOther, 28};
+  static inline const platform::FsError kIoError{platform::FsError::Kind::kOther, 5};
+  static inline const platform::FsError kNoSpace{platform::FsError::Kind::kOther, 28};
 
   void put(const std::string& path, std::string bytes);
   // Stored under exactly this name, beside names that differ from it only in letter case.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -96,5 +97,7 @@ std::optional<std::string> HostSystemInfo::env(const std::string& name) {
   if (!value) return std::nullopt;
   return std::string(value);
 }
+
+std::string os_error_text(int os_code) { return std::strerror(os_code); }
 
 }  // namespace platform

@@ -102,4 +102,20 @@ std::optional<std::string> HostSystemInfo::env(const std::string& name) {
   return value;
 }
 
+std::string os_error_text(int os_code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(os_code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0 || text == nullptr) return "Windows error " + std::to_string(os_code);
+  std::wstring_view message(text, n);
+  // The system's texts end in CR LF and often a full stop: one line, as the other causes.
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L' ' || message.back() == L'.'))
+    message.remove_suffix(1);
+  std::string result = wide_to_cp437(message);
+  LocalFree(text);
+  return result;
+}
+
 }  // namespace platform
