@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/korvalin.h"
 #include "app/os_version.h"
 #include "codec/text.h"
@@ -39,13 +40,6 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-// "/?" and "?", and the ways Linux users ask for help.
-bool asks_for_help(const std::string& word) {
-  for (const char* help : {"/?", "?", "--help", "-h", "-?"})
-    if (codec::same_text(word, help)) return true;
-  return false;
-}
-
 std::string version_line() {
   return std::string(report::kVersionLine) + ", FMail to Concord area converter";
 }
@@ -73,6 +67,13 @@ void IDENTIFY(Run& run) {
   run.refresh(false);
 }
 
+// Seconds from `start` to now, both times of day: a run that passes midnight still counts
+// forward.
+double seconds_since(platform::Clock& clock, double start) {
+  const double elapsed = clock.seconds_since_midnight() - start;
+  return elapsed < 0 ? elapsed + 86400 : elapsed;
+}
+
 // At a keyboard: waits for a key (taking it) until `seconds` have passed, measured across
 // midnight; forever when seconds is empty.
 void wait_for_key(Run& run, std::optional<double> seconds) {
@@ -82,8 +83,7 @@ void wait_for_key(Run& run, std::optional<double> seconds) {
   for (;;) {
     int slice_ms = 200;
     if (seconds) {
-      double elapsed = sys.clock.seconds_since_midnight() - start;
-      if (elapsed < 0) elapsed += 86400;
+      const double elapsed = seconds_since(sys.clock, start);
       if (elapsed >= *seconds) return;
       slice_ms = std::min(slice_ms, static_cast<int>((*seconds - elapsed) * 1000) + 1);
     }
@@ -105,6 +105,8 @@ void USAGE(Run& run) {
       "",
       "       /C<Config>:          Name of Korvalin configuration file",
       "       /NOWAIT:             Korvalin will not wait after completion",
+      "       --dry-run:           Convert and compare, but write nothing",
+      "       --adopt:             Take board numbers from the existing MAREAS.DAT",
       "",
       "Press any key to continue.",
   };
@@ -128,8 +130,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   platform::System& sys = run.sys();
   if (request.code > 1 && request.code < 10) run.STDOUT("! Operation failed!");
   if (request.code != 0) run.STDOUT("+ Exiting at errorlevel " + std::to_string(request.code));
-  double elapsed = sys.clock.seconds_since_midnight() - state.STARTTIME;
-  if (elapsed < 0) elapsed += 86400;
+  const double elapsed = seconds_since(sys.clock, state.STARTTIME);
   state.LOGLEVELS = "-+#!?";
   if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
   run.close_log();
@@ -149,11 +150,10 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   report::RunState& state = run.state();
   platform::System& sys = run.sys();
 
-  const std::size_t counted = std::min<std::size_t>(words.size(), 2);
+  const CommandLine line = parse_command_line(words);
   KV_LINE();
   IDENTIFY(run);
-  // Words compare as all texts do, trailing blanks not counting ("/NOWAIT " from a batch file).
-  if (counted >= 1 && asks_for_help(words[0])) {
+  if (line.help) {
     KV_LINE();
     USAGE(run);
     run.EXIT(0, false);
@@ -161,23 +161,12 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   state.STATUSWIN = run.windows().ADDWINDOW(0, 4, 79, 24, state.USECOLOR, "Korvalin status output");
   run.refresh(false);
 
-  bool bad_word = false;
-  for (std::size_t i = 0; i < counted; ++i) {
-    const std::string& word = words[i];
-    state.CMDARGS[i] = word;
-    const std::string up = codec::upper(word);
-    if (codec::same_text(up, "/NOWAIT")) {
-      state.NOWAIT = true;
-    } else if (up.substr(0, 2) == "/C") {
-      // As written: the file system looks it up in this spelling first.
-      state.CONFIGNAME = codec::trim(word.substr(2));
-      if (state.CONFIGNAME.find('.') == std::string::npos) state.CONFIGNAME += ".INI";
-    } else {
-      run.STDOUT("! Unknown parameter: " + word);
-      bad_word = true;
-    }
-  }
-  if (bad_word) run.EXIT(5, true);
+  state.NOWAIT = line.nowait;  // also for the closing wait of a run with a bad word
+  state.dry_run = line.dry_run;
+  state.adopt = line.adopt;
+  if (line.config_name) state.CONFIGNAME = *line.config_name;
+  for (const std::string& word : line.bad_words) run.STDOUT("! Unknown parameter: " + word);
+  if (!line.bad_words.empty()) run.EXIT(5, true);
 
   const platform::Date today = sys.clock.today();
   if (today.month == 4 && today.day == 16) {
@@ -203,7 +192,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   config::Settings settings;
   config::GroupTables groups;
   KV_LINE();
-  config::READINI(run, state.CONFIGNAME, settings, groups);
+  config::READINI(run, state.CONFIGNAME, settings, groups,
+                  line.config_name ? config::IfMissing::kEndRun : config::IfMissing::kUseDefaults);
   state.LOGREADY = true;
   KV_LINE();
   const int result = KORVALIN(run, settings, groups);

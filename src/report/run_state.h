@@ -17,7 +17,6 @@ inline constexpr const char* kCompTime = "23:19:28";
 
 struct RunState {
   // Run control
-  std::array<std::optional<std::string>, 2> CMDARGS;
   bool BREAKSEEN = false;
   int DOSMINOR = 0;
   int DOSMAJOR = 0;

@@ -45,11 +45,15 @@ TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
   for (const char* word : {"/?", "?", "/? ", "?  ", "--help", "-h", "-?"}) {
     PlainTool t;
     EXPECT_EQ(t.run({word, "/garbage"}), 0);
-    const Lines m = t.messages();
-    ASSERT_EQ(m.size(), 6u);
-    EXPECT_EQ(m[0], "Usage: Korvalin [/C<Config>] [/NOWAIT]");
-    EXPECT_EQ(m[3], "       /NOWAIT:             Korvalin will not wait after completion");
-    EXPECT_EQ(m[5], "Press any key to continue.");
+    EXPECT_EQ(t.messages(),
+              (Lines{"Usage: Korvalin [/C<Config>] [/NOWAIT]",
+                     "",
+                     "       /C<Config>:          Name of Korvalin configuration file",
+                     "       /NOWAIT:             Korvalin will not wait after completion",
+                     "       --dry-run:           Convert and compare, but write nothing",
+                     "       --adopt:             Take board numbers from the existing MAREAS.DAT",
+                     "",
+                     "Press any key to continue."}));
   }
 }
 
@@ -102,14 +106,19 @@ TEST(MainRoutine, CommandLineWords) {
   const Case cases[] = {
       {{}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
       {{"/nowait"}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
-      {{"/cmine"}, 0, "? Config-file mine.INI not found, using defaults"},
-      {{"/Cmine.cfg", "/NOWAIT"}, 0, "? Config-file mine.cfg not found, using defaults"},
-      {{"/C"}, 0, "? Config-file .INI not found, using defaults"},
+      // A configuration file named on the command line must be there.
+      {{"/cmine"}, 5, "! Config-file mine.INI not found, exiting..."},
+      {{"/Cmine.cfg", "/NOWAIT"}, 5, "! Config-file mine.cfg not found, exiting..."},
+      {{"/C"}, 5, "! Config-file .INI not found, exiting..."},
       {{"/NOWAIT", "/?"}, 5, "! Unknown parameter: /?"},
       {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
       // Quoted words from a batch file: trailing blanks do not count, leading ones do.
       {{"/NOWAIT ", "/nowait  "}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
       {{" /NOWAIT"}, 5, "! Unknown parameter:  /NOWAIT"},
+      {{"--adopt", "--dry-run", "/NOWAIT", "/bad"}, 5, "! Unknown parameter: /bad"},
+      // The "--" words count wherever they stand, and not among the two words looked at.
+      {{"--dry-run", "/Cnothere", "/NOWAIT", "/ignored", "--adopt"}, 5,
+       "! Config-file nothere.INI not found, exiting..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config_message);
@@ -117,6 +126,18 @@ TEST(MainRoutine, CommandLineWords) {
     EXPECT_EQ(t.run(c.words), c.code);
     EXPECT_TRUE(t.shown(c.config_message));
   }
+}
+
+TEST(MainRoutine, AMissingNamedConfigurationFileEndsTheRunBeforeAnythingIsConverted) {
+  PlainTool t;
+  EXPECT_EQ(t.run({"/Cnothere.ini", "/NOWAIT"}), 5);
+  const Lines m = t.messages();
+  ASSERT_EQ(m.size(), 6u);
+  EXPECT_EQ(m[2], "! Config-file nothere.ini not found, exiting...");
+  EXPECT_EQ(m[3], "! Operation failed!");
+  EXPECT_EQ(m[4], "+ Exiting at errorlevel 5");
+  EXPECT_TRUE(starts_with(m[5], "+ Korvalin active for ")) << m[5];
+  EXPECT_FALSE(t.fake.fs.has("M:\\VELDRUN\\MAREAS.DAT")) << "the defaults are not used";
 }
 
 TEST(MainRoutine, ASuccessfulRunReportsTheEnvironmentAndNoErrorlevel) {
