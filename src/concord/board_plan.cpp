@@ -9,12 +9,6 @@
 namespace concord {
 namespace {
 
-// A count setting's whole part, kept within what a file of 405-byte records can hold.
-std::uint64_t whole_count(double value) {
-  if (!(value > 0)) return 0;
-  return static_cast<std::uint64_t>(std::min(value, 4294967295.0));
-}
-
 constexpr std::uint64_t kLargestStoredBoard = 99999;
 
 // Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
@@ -132,7 +126,7 @@ BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
   std::uint64_t written = 0;
   for (std::size_t i = 0; i < directory_entries.size(); ++i)
     write(plan, PlanStep::Kind::kWriteDirectory, i, written);
-  const std::uint64_t reserve = std::min<std::uint64_t>(whole_count(settings.DIRRESERVE), 100);
+  const std::uint64_t reserve = std::min<std::uint64_t>(settings.DIRRESERVE, 100);
   fill(plan, Filler::kReservedForDirectory, written, reserve);
   return plan;
 }
@@ -149,7 +143,7 @@ BoardSteps plan_area_sections(const fmail::AreaList& areas, std::size_t director
   }
 
   plan.push_back(say("- Creating reserved areas"));
-  fill(plan, Filler::kReservedForArea, written, whole_count(settings.RESERVEAREAS));
+  fill(plan, Filler::kReservedForArea, written, settings.RESERVEAREAS);
   return plan;
 }
 

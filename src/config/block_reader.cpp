@@ -8,7 +8,7 @@
 namespace config {
 
 Refill refill(report::Run& run, platform::File& file, std::string& buffer,
-              std::uint64_t& remaining) {
+              std::uint64_t& remaining, platform::FsError* why) {
   if (remaining == 0) return Refill::kNothingLeft;
   // A caller that overfilled its buffer gets no more bytes, as one with a full buffer.
   const std::size_t room = buffer.size() < kBufferCapacity ? kBufferCapacity - buffer.size() : 0;
@@ -24,6 +24,11 @@ Refill refill(report::Run& run, platform::File& file, std::string& buffer,
   const auto arrived = file.read(into);
   if (!arrived || *arrived < n) {
     buffer.resize(old_size);
+    if (why != nullptr) {
+      *why = arrived ? platform::FsError(platform::FsError::Kind::kOther, 0, {},
+                                         "the file got shorter while it was read")
+                     : arrived.error();
+    }
     return Refill::kCameShort;
   }
   remaining -= n;

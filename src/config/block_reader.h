@@ -17,9 +17,10 @@ enum class Refill { kNothingLeft, kRead, kCameShort };
 // The refill both readers share: reports "- Reading <n> bytes from file" and appends
 // n = min(32000 - buffer size, remaining) bytes read from `file` to `buffer`, counting them off
 // `remaining`. kNothingLeft, reporting nothing, when remaining is 0; kCameShort when fewer bytes
-// arrived (buffer and remaining unchanged), which the caller reports in its own way.
+// arrived (buffer and remaining unchanged), which the caller reports in its own way, with the
+// reason in `why` where it asks for one: the system's refusal, or the file's early end.
 Refill refill(report::Run& run, platform::File& file, std::string& buffer,
-              std::uint64_t& remaining);
+              std::uint64_t& remaining, platform::FsError* why = nullptr);
 
 // Appends min(32000 - buffer size, remaining) bytes read from `file` to `buffer` and counts
 // them off `remaining`. False when nothing was read: remaining was 0, or the read came up

@@ -1,7 +1,8 @@
 #include "config/config_reader.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "codec/text.h"
 #include "config/line_reader.h"
@@ -10,6 +11,8 @@
 
 namespace config {
 namespace {
+
+constexpr std::uint32_t kLargestAka = 31;
 
 // A line number in decimal; one with more digits than the message has room for is written as
 // that many asterisks.
@@ -51,12 +54,12 @@ void read_group_line(report::Run& run, const std::string& line, long n, bool ech
     }
     entry = &groups.echo_group(id[0] - 'A' + 1);
   } else {
-    const double akano = codec::leading_number(id);
-    if (akano < 0 || akano > 31) {
+    const std::optional<std::uint32_t> akano = leading_whole_number(id, kLargestAka);
+    if (!akano) {
       run.STDOUT("? FMail net-group ID " + id + " is not between 0 and 31, line " + at);
       return;
     }
-    entry = &groups.net_group(static_cast<int>(std::floor(akano)) + 1);
+    entry = &groups.net_group(static_cast<int>(*akano) + 1);
   }
   if (cgroup.size() > 3) {
     run.STDOUT("? Concord group string " + cgroup + " is too long, truncated line " + at);
@@ -66,24 +69,39 @@ void read_group_line(report::Run& run, const std::string& line, long n, bool ech
   entry->CGROUP = cgroup;
 }
 
-// Tabs count as blanks, ";" starts a comment anywhere, and blanks around the rest do not count.
+// Tabs count as blanks, a line that begins with "#" is a comment (as in most Linux
+// configuration files), ";" starts a comment anywhere, and blanks around the rest do not count.
 std::string clean_line(std::string line) {
   std::replace(line.begin(), line.end(), '\t', ' ');
   line = codec::trim(line);
+  if (line.starts_with('#')) return {};
   const std::size_t comment = line.find(';');
   if (comment != std::string::npos) line = codec::trim_right(line.substr(0, comment));
   return line;
 }
 
+// A key that is almost one of ours ("KeepBoardNumber") gets the key it was probably meant as.
+void suggest_key(report::Run& run, const std::string& line) {
+  std::string key;
+  std::string value;
+  if (!GETSETTING(line, key, value)) return;
+  if (const std::optional<std::string_view> near = near_setting_key(key))
+    run.STDOUT("- Did you mean " + std::string(*near) + "?");
+}
+
 }  // namespace
 
 void READINI(report::Run& run, const std::string& file_name, Settings& settings,
-             GroupTables& groups) {
+             GroupTables& groups, IfMissing if_missing) {
   KV_ROUTINE("READINI");
   platform::FileSystem& fs = run.fs();
   const platform::Existence present = fs.exists(file_name);
   if (present.no()) {
     KV_LINE();
+    if (if_missing == IfMissing::kEndRun) {
+      run.STDOUT("! Config-file " + file_name + " not found, exiting...");
+      run.FILEIOERRO();
+    }
     run.STDOUT("? Config-file " + file_name + " not found, using defaults");
     return;
   }
@@ -131,6 +149,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
       if (!SETSETTING(line, run.state(), settings, run.screen())) {
         KV_LINE();
         run.STDOUT("? Incorrect setting, line " + line_no(n) + ": " + line);
+        suggest_key(run, line);
       }
     } else if (section == "[ECHOGROUPS]" || section == "[NETGROUPS]") {
       KV_LINE();

@@ -1,6 +1,7 @@
 #pragma once
-// The configuration file reader: [SETTINGS], [ECHOGROUPS] and [NETGROUPS], comments after ";",
-// environment references. Every setting has a default, so a missing file is no error.
+// The configuration file reader: [SETTINGS], [ECHOGROUPS] and [NETGROUPS], comments after ";"
+// and on lines that begin with "#", environment references. Every setting has a default, so a
+// missing KORVALIN.INI is no error; a file the user named must be there.
 #include <string>
 
 #include "config/group_tables.h"
@@ -9,12 +10,17 @@
 
 namespace config {
 
+// What a missing configuration file means: the defaults (KORVALIN.INI, which may be left out),
+// or the end of the run (a file named on the command line: converting with the defaults
+// instead would write somewhere the user never meant).
+enum class IfMissing { kUseDefaults, kEndRun };
+
 // Reads the named file once and fills the settings (the record and the run state's COLOR,
 // LOGNAME, DISPLEVELS, LOGLEVELS) and the group tables, reporting every bad line with its line
-// number and going on. A missing file leaves the defaults. A file that exists but cannot be
-// opened or read ends the run through run.FILEIOERRO() (throws report::ExitRequest). The file
-// is closed again before this returns.
+// number and going on. Ends the run through run.FILEIOERRO() (throws report::ExitRequest) when
+// a file that exists cannot be opened or read, and when a file that must exist is missing.
+// The file is closed again before this returns.
 void READINI(report::Run& run, const std::string& file_name, Settings& settings,
-             GroupTables& groups);
+             GroupTables& groups, IfMissing if_missing = IfMissing::kUseDefaults);
 
 }  // namespace config

@@ -68,9 +68,11 @@ std::optional<std::string> LineReader::READLINE() {
 
 void LineReader::FILLBUFFER() {
   KV_ROUTINE("FILLBUFFER");
-  if (refill(run_, file_, buffer_, unread_bytes_) == Refill::kCameShort) {
+  platform::FsError why;
+  if (refill(run_, file_, buffer_, unread_bytes_, &why) == Refill::kCameShort) {
     KV_LINE();
     run_.STDOUT("! Error while reading, exiting...");
+    run_.say_cause(why);
     run_.FILEIOERRO();
   }
 }

@@ -27,7 +27,8 @@ class LineReader {
   std::optional<std::string> READLINE();
 
  private:
-  // Appends the next part of the file to the buffer, as much as fits.
+  // Appends the next part of the file to the buffer, as much as fits. A short read ends the run
+  // (report::ExitRequest).
   void FILLBUFFER();
 
   report::Run& run_;

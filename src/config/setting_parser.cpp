@@ -1,6 +1,7 @@
 #include "config/setting_parser.h"
 
-#include <limits>
+#include <algorithm>
+#include <cstdint>
 
 #include "codec/text.h"
 #include "config/paths.h"
@@ -18,14 +19,12 @@ bool set_yes_no(std::string_view value, bool& field) {
   return true;
 }
 
-// Stores the leading number of the value; outside [0, upper] it stores 0 and rejects the line.
-bool set_number(std::string_view value, double& field, double upper) {
-  field = codec::leading_number(value);
-  if (field < 0 || field > upper) {
-    field = 0;
-    return false;
-  }
-  return true;
+// Stores the whole part of the leading number of the value; outside [0, largest] it stores 0
+// and rejects the line.
+bool set_count(std::string_view value, std::uint32_t& field, std::uint32_t largest) {
+  const std::optional<std::uint32_t> count = leading_whole_number(value, largest);
+  field = count.value_or(0);
+  return count.has_value();
 }
 
 bool set_levels(std::string_view value, std::string& field) {
@@ -40,7 +39,139 @@ std::string env_value(platform::SystemInfo& info, const std::string& name) {
   return codec::trim(info.env(name).value_or(std::string{}));
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// How many single-character insertions, deletions and replacements turn `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Where a setting goes: COLOR, LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run state,
+// the others into the settings record.
+struct Targets {
+  report::RunState& state;
+  Settings& settings;
+  platform::VirtualScreen& screen;
+};
+
+// One key of [SETTINGS] and how its value is applied: false when the value is rejected.
+struct SettingKey {
+  std::string_view key;
+  bool (*apply)(std::string_view value, Targets& to);
+};
+
+constexpr SettingKey kSettingKeys[] = {
+    {"COLOR",
+     [](std::string_view value, Targets& to) {
+       const YesNo answer = YESNOCHECK(value);
+       if (answer == YesNo::none) return false;
+       to.state.USECOLOR = answer == YesNo::yes && to.state.COLORDISPLAY;
+       if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
+       return true;
+     }},
+    {"LOGNAME",
+     [](std::string_view value, Targets& to) {
+       to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
+       return true;
+     }},
+    {"DISPLEVELS",
+     [](std::string_view value, Targets& to) { return set_levels(value, to.state.DISPLEVELS); }},
+    {"LOGLEVELS",
+     [](std::string_view value, Targets& to) { return set_levels(value, to.state.LOGLEVELS); }},
+    {"FMAIL",
+     [](std::string_view value, Targets& to) {
+       to.settings.FMAIL = PREPPATH(value);
+       return true;
+     }},
+    {"CONCORD",
+     [](std::string_view value, Targets& to) {
+       to.settings.CONCORD = PREPPATH(value);
+       return true;
+     }},
+    {"DATABASE",
+     [](std::string_view value, Targets& to) {
+       to.state.DATABASE = PREPPATH(value);
+       return true;
+     }},
+    {"AREATAGASNAME",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.AREATAGASNAME);
+     }},
+    {"CONVERTORIGIN",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.CONVERTORIGIN);
+     }},
+    {"STRUCTURED",
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.STRUCTURED); }},
+    {"SORTDIR",
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.SORTDIR); }},
+    {"KEEPBOARDNUMBERS",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.KEEPBOARDNUMBERS);
+     }},
+    {"PARENTDIRGROUP",
+     [](std::string_view value, Targets& to) {
+       to.settings.PARENTDIRGROUP = value.substr(0, 3);
+       return true;
+     }},
+    {"DIRGROUP",
+     [](std::string_view value, Targets& to) {
+       to.settings.DIRGROUP = value.substr(0, 3);
+       return true;
+     }},
+    {"PARENTDIRNAME",
+     [](std::string_view value, Targets& to) {
+       to.settings.PARENTDIRNAME = value;
+       return true;
+     }},
+    {"DIRRESERVE",
+     [](std::string_view value, Targets& to) {
+       return set_count(value, to.settings.DIRRESERVE, kLargestDirReserve);
+     }},
+    {"RESERVEAREAS",
+     [](std::string_view value, Targets& to) {
+       return set_count(value, to.settings.RESERVEAREAS, kLargestReserveAreas);
+     }},
+};
+
+const SettingKey* find_key(std::string_view key) {
+  for (const SettingKey& known : kSettingKeys)
+    if (known.key == key) return &known;
+  return nullptr;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> leading_whole_number(std::string_view text, std::uint32_t largest) {
+  std::size_t at = 0;
+  const bool minus = at < text.size() && text[at] == '-';
+  if (minus) ++at;
+  std::uint64_t whole = 0;
+  bool above = false;
+  for (; at < text.size() && is_digit(text[at]); ++at) {
+    if (above) continue;  // however many digits follow, the number stays too large
+    whole = whole * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    above = whole > largest;
+  }
+  bool fraction = false;  // a fraction that is not 0
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && is_digit(text[at]); ++at) fraction = fraction || text[at] != '0';
+  }
+  if (minus && (whole > 0 || fraction)) return std::nullopt;
+  if (above || (whole == largest && fraction)) return std::nullopt;
+  return static_cast<std::uint32_t>(whole);
+}
 
 bool GETSETTING(std::string_view line, std::string& key, std::string& value) {
   const std::size_t equals = line.find('=');
@@ -65,54 +196,30 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return false;
+  const SettingKey* known = find_key(key);
+  if (known == nullptr) return false;
+  Targets to{state, settings, screen};
+  return known->apply(value, to);
+}
 
-  if (key == "COLOR") {
-    const YesNo answer = YESNOCHECK(value);
-    if (answer == YesNo::none) return false;
-    state.USECOLOR = answer == YesNo::yes && state.COLORDISPLAY;
-    if (!state.USECOLOR) screen.set_color(state.SAVEDCOLOR);
-    return true;
+std::vector<std::string_view> setting_keys() {
+  std::vector<std::string_view> keys;
+  for (const SettingKey& known : kSettingKeys) keys.push_back(known.key);
+  return keys;
+}
+
+std::optional<std::string_view> near_setting_key(std::string_view key) {
+  if (find_key(key) != nullptr) return std::nullopt;
+  std::optional<std::string_view> near;
+  for (const SettingKey& known : kSettingKeys) {
+    const std::size_t longer = std::max(key.size(), known.key.size());
+    const std::size_t shorter = std::min(key.size(), known.key.size());
+    if (longer - shorter > kNearEdits) continue;  // too far apart, whatever the letters
+    if (edit_distance(key, known.key) > kNearEdits) continue;
+    if (near) return std::nullopt;  // two keys come as close: guessing could mislead
+    near = known.key;
   }
-  if (key == "LOGNAME") {
-    state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
-    return true;
-  }
-  if (key == "DISPLEVELS") return set_levels(value, state.DISPLEVELS);
-  if (key == "LOGLEVELS") return set_levels(value, state.LOGLEVELS);
-  if (key == "FMAIL") {
-    settings.FMAIL = PREPPATH(value);
-    return true;
-  }
-  if (key == "CONCORD") {
-    settings.CONCORD = PREPPATH(value);
-    return true;
-  }
-  if (key == "DATABASE") {
-    state.DATABASE = PREPPATH(value);
-    return true;
-  }
-  if (key == "AREATAGASNAME") return set_yes_no(value, settings.AREATAGASNAME);
-  if (key == "CONVERTORIGIN") return set_yes_no(value, settings.CONVERTORIGIN);
-  if (key == "STRUCTURED") return set_yes_no(value, settings.STRUCTURED);
-  if (key == "SORTDIR") return set_yes_no(value, settings.SORTDIR);
-  if (key == "KEEPBOARDNUMBERS") return set_yes_no(value, settings.KEEPBOARDNUMBERS);
-  if (key == "PARENTDIRGROUP") {
-    settings.PARENTDIRGROUP = value.substr(0, 3);
-    return true;
-  }
-  if (key == "DIRGROUP") {
-    settings.DIRGROUP = value.substr(0, 3);
-    return true;
-  }
-  if (key == "PARENTDIRNAME") {
-    settings.PARENTDIRNAME = value;
-    return true;
-  }
-  if (key == "DIRRESERVE") return set_number(value, settings.DIRRESERVE, 100);
-  if (key == "RESERVEAREAS") {
-    return set_number(value, settings.RESERVEAREAS, std::numeric_limits<double>::max());
-  }
-  return false;
+  return near;
 }
 
 std::string TRANSENV(std::string_view line, platform::SystemInfo& info,

@@ -1,6 +1,8 @@
 #pragma once
 // One [SETTINGS] line turned into a change of one setting, and the environment references that
 // every configuration line may hold.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,18 @@
 #include "report/run_state.h"
 
 namespace config {
+
+// The largest values of the count settings: DIRRESERVE records of the directory section, and
+// RESERVEAREAS records in all (no board above 99,999 can be kept in the area database).
+inline constexpr std::uint32_t kLargestDirReserve = 100;
+inline constexpr std::uint32_t kLargestReserveAreas = 99999;
+// How many single-character edits an unknown key may be away from the key it is taken for.
+inline constexpr std::size_t kNearEdits = 2;
+
+// The whole part of the leading decimal number of a text (an optional minus, digits, an optional
+// point and fraction; a text that does not begin with a number gives 0). Nullopt when the number
+// lies below 0 or above `largest` (100.5 is above 100), however many digits it has.
+std::optional<std::uint32_t> leading_whole_number(std::string_view text, std::uint32_t largest);
 
 // Splits "key = value" at the first "=": key trimmed and upper-cased, value trimmed with its
 // case kept (later "=" belong to it). False when there is no "=" or the key is empty.
@@ -27,6 +41,13 @@ YesNo YESNOCHECK(std::string_view text);
 // RESERVEAREAS becomes 0.
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
                 platform::VirtualScreen& screen);
+
+// The keys of [SETTINGS], in the order of the settings table.
+std::vector<std::string_view> setting_keys();
+// For a key that is not one of them (upper-cased): the one key it is at most kNearEdits
+// single-character insertions, deletions or replacements away from; nullopt when no key or
+// more than one is that close, and for a known key.
+std::optional<std::string_view> near_setting_key(std::string_view key);
 
 // The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
 // value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of

@@ -1,6 +1,7 @@
 #pragma once
 // The settings record: the twelve keys of [SETTINGS] that steer the conversion. COLOR, LOGNAME,
 // DISPLEVELS and LOGLEVELS live in the run state beside the message output.
+#include <cstdint>
 #include <string>
 
 namespace config {
@@ -15,9 +16,9 @@ struct Settings {
   std::string PARENTDIRNAME = "Parent";
   std::string DIRGROUP;  // at most 3 characters; empty: each directory its own group string
   bool SORTDIR = true;
-  double DIRRESERVE = 0;    // 0..100; users count its whole part
+  std::uint32_t DIRRESERVE = 0;  // records, 0..100
   bool KEEPBOARDNUMBERS = false;
-  double RESERVEAREAS = 0;  // 0 or more; users count its whole part
+  std::uint32_t RESERVEAREAS = 0;  // records in all, 0..99999
 };
 
 }  // namespace config

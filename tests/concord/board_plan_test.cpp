@@ -92,7 +92,8 @@ Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
   return out;
 }
 
-config::Settings settings(bool structured, double dir_reserve, bool keep, double reserve) {
+config::Settings settings(bool structured, std::uint32_t dir_reserve, bool keep,
+                          std::uint32_t reserve) {
   config::Settings s;
   s.STRUCTURED = structured;
   s.DIRRESERVE = dir_reserve;
@@ -358,7 +359,7 @@ TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
 }
 
 TEST(BoardPlan, AHugeReserveIsOneStep) {
-  const BoardSteps plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4e9));
+  const BoardSteps plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4000000000u));
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_EQ(plan[1].kind, PlanStep::Kind::kWriteFillers);
   EXPECT_EQ(plan[1].board, 1u);

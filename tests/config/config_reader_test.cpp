@@ -268,9 +268,73 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
         expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
-    EXPECT_EQ(p.lines().back(), "! Error while reading, exiting...");
+    const std::vector<std::string>& lines = p.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
+    EXPECT_EQ(lines.back(), "- Cause: the file got shorter while it was read");
     EXPECT_FALSE(settings.STRUCTURED);
   }
+  {
+    PlainRun p;
+    p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
+    p.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "MINE.INI");
+    expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
+    const std::vector<std::string>& lines = p.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
+    EXPECT_EQ(lines.back(),
+              "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError));
+  }
+}
+
+TEST_F(ConfigReader, ANamedFileThatIsMissingEndsTheRun) {
+  PlainRun p;
+  const report::ExitRequest exit = expect_exit([&] {
+    config::READINI(p.run, "MINE.INI", settings, groups, config::IfMissing::kEndRun);
+  });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_TRUE(exit.summary);
+  EXPECT_EQ(p.lines(), std::vector<std::string>{"! Config-file MINE.INI not found, exiting..."});
+}
+
+TEST_F(ConfigReader, LinesThatBeginWithAHashAreComments) {
+  r.fake.info.environment = {{"TEMP", "C:\\TMP"}};
+  const std::vector<std::string> messages = read(crlf_lines({
+      "# before any section: no warning",
+      "[NETGROUPS]",
+      "# NET would set AKA 0",
+      "[SETTINGS]",
+      "   # indented",
+      "\t#after a tab",
+      "#COLOR=NO",
+      "# %UNSET% is not expanded",
+      "PARENTDIRNAME=Up # and back",
+      "#",
+  }));
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_FALSE(groups.net_group(1).CGROUP.has_value());
+  EXPECT_EQ(settings.PARENTDIRNAME, "Up # and back");  // only at the start of a line
+}
+
+TEST_F(ConfigReader, AKeyThatIsAlmostRightIsNamed) {
+  const std::vector<std::string> messages = read(crlf_lines({
+      "[SETTINGS]",
+      "KeepBoardNumber = YES",
+      "Colour=NO",
+      "LISLEVELS=!",
+      "STRUCTURED=perhaps",
+      "NOEQUALS",
+  }));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "? Incorrect setting, line 2: KeepBoardNumber = YES",
+                          "- Did you mean KEEPBOARDNUMBERS?",
+                          "? Incorrect setting, line 3: Colour=NO",
+                          "- Did you mean COLOR?",
+                          "? Incorrect setting, line 4: LISLEVELS=!",
+                          "? Incorrect setting, line 5: STRUCTURED=perhaps",
+                          "? Incorrect setting, line 6: NOEQUALS",
+                      }));
+  EXPECT_FALSE(settings.KEEPBOARDNUMBERS) << "a guess is said, never applied";
 }
 
 }  // namespace

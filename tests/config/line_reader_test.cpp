@@ -227,6 +227,7 @@ TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
   EXPECT_EQ(lines, 3200);
   std::vector<std::string> want = reads({32000, 8000});
   want.push_back("! Error while reading, exiting...");
+  want.push_back("- Cause: the file got shorter while it was read");
   EXPECT_EQ(r.lines(), want);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <string>
 
 #include "support/fake_system.h"
 
@@ -57,11 +57,7 @@ struct Targets {
   // The field a key sets, as text, so one table can check every kind of field.
   std::string field(std::string_view key) const {
     const auto yes_no = [](bool b) { return std::string(b ? "YES" : "NO"); };
-    const auto number = [](double d) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%g", d);
-      return std::string(text);
-    };
+    const auto number = [](std::uint32_t n) { return std::to_string(n); };
     const config::Settings& s = settings;
     if (key == "LOGNAME") return state.LOGNAME;
     if (key == "DISPLEVELS") return state.DISPLEVELS;
@@ -123,10 +119,19 @@ TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
       {"DIRRESERVE=50", "DIRRESERVE=150", false, "DIRRESERVE", "0"},
       {"DIRRESERVE=50", "DIRRESERVE=-1", false, "DIRRESERVE", "0"},
       {"DIRRESERVE=50", "DIRRESERVE=abc", true, "DIRRESERVE", "0"},
-      {nullptr, "DIRRESERVE=12.5 records", true, "DIRRESERVE", "12.5"},
+      {nullptr, "DIRRESERVE=12.5 records", true, "DIRRESERVE", "12"},  // a whole number of records
       {nullptr, "DIRRESERVE=100.5", false, "DIRRESERVE", "0"},
       {nullptr, "RESERVEAREAS=5000", true, "RESERVEAREAS", "5000"},
       {"RESERVEAREAS=10", "RESERVEAREAS=-3", false, "RESERVEAREAS", "0"},
+      {nullptr, "DIRRESERVE=-0", true, "DIRRESERVE", "0"},
+      {"DIRRESERVE=50", "DIRRESERVE=-0.5", false, "DIRRESERVE", "0"},
+      {nullptr, "DIRRESERVE=000000000000000000000000050", true, "DIRRESERVE", "50"},
+      // No board above 99,999 can be kept in the area database.
+      {nullptr, "RESERVEAREAS=99999", true, "RESERVEAREAS", "99999"},
+      {"RESERVEAREAS=10", "RESERVEAREAS=100000", false, "RESERVEAREAS", "0"},
+      {"RESERVEAREAS=10", "RESERVEAREAS=99999.5", false, "RESERVEAREAS", "0"},
+      {"RESERVEAREAS=10", "RESERVEAREAS=99999999999999999999", false, "RESERVEAREAS", "0"},
+      {nullptr, "RESERVEAREAS=12abc", true, "RESERVEAREAS", "12"},
       {"STRUCTURED=YES", "STRUCTURE=NO", false, "STRUCTURED", "YES"},  // unknown key
       {"STRUCTURED=YES", "STRUCTURED", false, "STRUCTURED", "YES"},
   };
@@ -138,6 +143,62 @@ TEST(SettingParser, SetSettingStoresValuesAndRejectsBadOnes) {
     }
     EXPECT_EQ(t.set(c.line), c.accepted);
     EXPECT_EQ(t.field(c.key), c.want);
+  }
+}
+
+TEST(SettingParser, LeadingWholeNumberKeepsTheWholePartWithinItsRange) {
+  struct Case {
+    std::string text;
+    std::uint32_t largest;
+    std::optional<std::uint32_t> want;
+  };
+  const std::optional<std::uint32_t> out_of_range;
+  const Case cases[] = {
+      {"3.7 NET", 31, 3},
+      {"31", 31, 31},
+      {"31.0", 31, 31},
+      {"31.5", 31, out_of_range},
+      {"32", 31, out_of_range},
+      {"-1", 31, out_of_range},
+      {"-0.0", 31, 0},
+      {"-.5", 31, out_of_range},
+      {"", 31, 0},
+      {"-", 31, 0},
+      {"x", 31, 0},
+      {".5", 31, 0},
+      {"+5", 31, 0},
+      {"4294967295", 4294967295u, 4294967295u},
+      {"4294967296", 4294967295u, out_of_range},
+      {"18446744073709551617", 4294967295u, out_of_range},  // past 64 bits
+      {std::string(400, '9'), 4294967295u, out_of_range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 24));
+    EXPECT_EQ(config::leading_whole_number(c.text, c.largest), c.want);
+  }
+}
+
+TEST(SettingParser, AnUnknownKeyNearOnlyOneKnownKeyIsTakenForIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"KEEPBOARDNUMBER", "KEEPBOARDNUMBERS"},  // a deletion
+      {"COLOUR", "COLOR"},                      // an insertion
+      {"DIRGRUOP", "DIRGROUP"},                 // two replacements
+      {"KEEPBORDNUMBRS", "KEEPBOARDNUMBERS"},   // two deletions
+      {"KEEPBRDNUMBRS", nullptr},               // three edits
+      {"LISLEVELS", nullptr},                   // two from DISPLEVELS and from LOGLEVELS
+      {"COLORD", nullptr},                      // one from COLOR, two from CONCORD
+      {"STRUCTURED", nullptr},                  // a known key is no guess
+      {"BOGUS", nullptr},
+      {"F", nullptr},
+  };
+  for (const auto& [key, want] : cases) {
+    SCOPED_TRACE(key);
+    const std::optional<std::string_view> near = config::near_setting_key(key);
+    if (want == nullptr) {
+      EXPECT_EQ(near, std::nullopt);
+    } else {
+      EXPECT_EQ(near, std::optional<std::string_view>(want));
+    }
   }
 }
 
