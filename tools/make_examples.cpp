@@ -119,7 +119,8 @@ void write_ini_corpus(const fs::path& dir, const fs::path& examples) {
         "line before any section\r\n[settings]\r\ncolor = yes ; comment\r\nLOGNAME=\r\n"
         "DISPLEVELS= ! ? \r\nDIRRESERVE=150\r\nRESERVEAREAS=-3\r\nFMAIL=d:\\fmail\r\n"
         "PARENTDIRGROUP=ABCDE\r\n%OS=OS2%LOGNAME=X.LOG\r\nLOGNAME=%TEMP%\\KORVALIN.LOG\r\n"
-        "PARENTDIRNAME=A%%B 100% %X%50%\r\nCOLOR\r\n=YES\r\n\x1A");
+        "PARENTDIRNAME=A%%B 100% %X%50%\r\nCOLOR\r\n=YES\r\n  # comment\r\n"
+        "KeepBoardNumber=YES\r\nRESERVEAREAS=99999999999999999999\r\n\x1A");
 }
 
 }  // namespace
