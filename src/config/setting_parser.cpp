@@ -27,6 +27,18 @@ bool set_count(std::string_view value, std::uint32_t& field, std::uint32_t large
   return count.has_value();
 }
 
+// A directory keeps its separator at the end, so that a file name can be appended.
+bool set_directory(std::string_view value, std::string& field) {
+  field = PREPPATH(value);
+  return true;
+}
+
+// A Concord group string has at most 3 characters; longer values are cut without a word.
+bool set_group_string(std::string_view value, std::string& field) {
+  field = value.substr(0, 3);
+  return true;
+}
+
 bool set_levels(std::string_view value, std::string& field) {
   if (!report::CHECKLVL(value)) return false;
   field = value;
@@ -90,20 +102,11 @@ constexpr SettingKey kSettingKeys[] = {
     {"LOGLEVELS",
      [](std::string_view value, Targets& to) { return set_levels(value, to.state.LOGLEVELS); }},
     {"FMAIL",
-     [](std::string_view value, Targets& to) {
-       to.settings.FMAIL = PREPPATH(value);
-       return true;
-     }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.FMAIL); }},
     {"CONCORD",
-     [](std::string_view value, Targets& to) {
-       to.settings.CONCORD = PREPPATH(value);
-       return true;
-     }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.CONCORD); }},
     {"DATABASE",
-     [](std::string_view value, Targets& to) {
-       to.state.DATABASE = PREPPATH(value);
-       return true;
-     }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.state.DATABASE); }},
     {"AREATAGASNAME",
      [](std::string_view value, Targets& to) {
        return set_yes_no(value, to.settings.AREATAGASNAME);
@@ -122,13 +125,11 @@ constexpr SettingKey kSettingKeys[] = {
      }},
     {"PARENTDIRGROUP",
      [](std::string_view value, Targets& to) {
-       to.settings.PARENTDIRGROUP = value.substr(0, 3);
-       return true;
+       return set_group_string(value, to.settings.PARENTDIRGROUP);
      }},
     {"DIRGROUP",
      [](std::string_view value, Targets& to) {
-       to.settings.DIRGROUP = value.substr(0, 3);
-       return true;
+       return set_group_string(value, to.settings.DIRGROUP);
      }},
     {"PARENTDIRNAME",
      [](std::string_view value, Targets& to) {
@@ -200,12 +201,6 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
   if (known == nullptr) return false;
   Targets to{state, settings, screen};
   return known->apply(value, to);
-}
-
-std::vector<std::string_view> setting_keys() {
-  std::vector<std::string_view> keys;
-  for (const SettingKey& known : kSettingKeys) keys.push_back(known.key);
-  return keys;
 }
 
 std::optional<std::string_view> near_setting_key(std::string_view key) {

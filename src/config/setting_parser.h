@@ -42,9 +42,7 @@ YesNo YESNOCHECK(std::string_view text);
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
                 platform::VirtualScreen& screen);
 
-// The keys of [SETTINGS], in the order of the settings table.
-std::vector<std::string_view> setting_keys();
-// For a key that is not one of them (upper-cased): the one key it is at most kNearEdits
+// For a key that is not one of [SETTINGS] (upper-cased): the one key it is at most kNearEdits
 // single-character insertions, deletions or replacements away from; nullopt when no key or
 // more than one is that close, and for a known key.
 std::optional<std::string_view> near_setting_key(std::string_view key);
