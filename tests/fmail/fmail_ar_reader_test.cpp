@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,16 +136,10 @@ TEST(FmailArReader, AreaEntryTakesEveryFieldOfItsRecord) {
   EXPECT_EQ(e.COMMENT, "Fidonet sysops");
   EXPECT_EQ(e.QWKDESC, "SYSOP");
   EXPECT_EQ(e.GROUPNO, fmail::GroupRef(3));
-  EXPECT_EQ(e.security[0].level, 5u);
-  EXPECT_EQ(e.security[1].level, 6u);
-  EXPECT_EQ(e.security[2].level, 7u);
   // Unlike the netmail boards, both flag sets are taken as they are.
-  EXPECT_EQ(e.security[0].flags_on, 0xFu);
-  EXPECT_EQ(e.security[0].flags_off, 0xFFu);
-  EXPECT_EQ(e.security[1].flags_on, 0x10u);
-  EXPECT_EQ(e.security[1].flags_off, 0x20u);
-  EXPECT_EQ(e.security[2].flags_on, 0x80000000u);
-  EXPECT_EQ(e.security[2].flags_off, 0xFFFFFFFFu);
+  const std::array<fmail::SecurityBlock, 3> security = {
+      {{5, 0xF, 0xFF}, {6, 0x10, 0x20}, {7, 0x80000000, 0xFFFFFFFF}}};
+  EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 300u);
   EXPECT_EQ(e.TYPE, 0u);
   EXPECT_EQ(e.BASEPATH, "/var/spool/jam/sysop");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -104,15 +105,10 @@ TEST(FmailCfgReader, NetmailEntryTakesEveryFieldOfItsAka) {
   EXPECT_EQ(e.COMMENT, "Netmail of the third AKA");
   EXPECT_EQ(e.QWKDESC, "NETMAIL3");
   EXPECT_EQ(e.GROUPNO, fmail::GroupRef(0));
-  EXPECT_EQ(e.security[0].level, 10u);
-  EXPECT_EQ(e.security[1].level, 20u);
-  EXPECT_EQ(e.security[2].level, 30u);
-  EXPECT_EQ(e.security[0].flags_on, 0x1u);
-  EXPECT_EQ(e.security[0].flags_off, 0x2u);
-  EXPECT_EQ(e.security[1].flags_on, 0x10u);
-  EXPECT_EQ(e.security[1].flags_off, 0x20u);
-  EXPECT_EQ(e.security[2].flags_on, 0x100u);
-  EXPECT_EQ(e.security[2].flags_off, 0x200u);
+  // Each second flag set without the bits of the first.
+  const std::array<fmail::SecurityBlock, 3> security = {
+      {{10, 0x1, 0x2}, {20, 0x10, 0x20}, {30, 0x100, 0x200}}};
+  EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 517u);
   EXPECT_EQ(e.TYPE, 2u);
   EXPECT_EQ(e.BASEPATH, "D:\\HMB\\");
