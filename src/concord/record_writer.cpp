@@ -74,8 +74,8 @@ std::string security_block(std::uint32_t block_byte, std::uint32_t level, std::u
 }
 
 // The three blocks lie one after another, each with the entry's BLOCKBYTE.
-constexpr m::Field kSecurityBlocks{m::kSecurity1.offset,
-                                   m::kSecurity3.end() - m::kSecurity1.offset};
+constexpr m::Field kAllSecurityBlocks{m::kSecurity1.offset,
+                                      m::kSecurity3.end() - m::kSecurity1.offset};
 static_assert(m::kSecurity2.offset == m::kSecurity1.end() &&
               m::kSecurity3.offset == m::kSecurity2.end());
 
@@ -120,7 +120,7 @@ std::string build_record(const fmail::AreaEntry& entry, const config::Settings& 
       .integer<m::kCopiedByte>(entry.COPIEDBYTE)
       .integer<m::kMappedByte>(entry.MAPPEDBYTE)
       .integer<m::kBitClass>(entry.BITCLASS)
-      .bytes<kSecurityBlocks>(security_blocks(entry))
+      .bytes<kAllSecurityBlocks>(security_blocks(entry))
       .integer<m::kValueA>(entry.VALUEA)
       .integer<m::kValueB>(entry.VALUEB)
       .integer<m::kValueC>(entry.VALUEC)
