@@ -19,7 +19,7 @@ fmail::AreaEntry area(fmail::GroupRef groupno, std::uint32_t akano, std::uint32_
   e.TAG = e.COMMENT = "AREA";
   e.GROUPNO = groupno;
   e.AKANO = akano;
-  e.SECURITY1 = security1;
+  e.security[0].level = security1;
   e.ATTRIBUTES = 33;
   return e;
 }
@@ -49,19 +49,22 @@ void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const 
   EXPECT_EQ(e.COMMENT, name);
   EXPECT_EQ(e.QWKDESC, " ");
   EXPECT_EQ(e.CGROUP, group);
-  EXPECT_EQ(e.SECURITY1, security);
-  EXPECT_EQ(e.SECURITY2, security);
-  EXPECT_EQ(e.SECURITY3, security);
+  EXPECT_EQ(e.security[0].level, security);
+  EXPECT_EQ(e.security[1].level, security);
+  EXPECT_EQ(e.security[2].level, security);
   EXPECT_EQ(e.INDIR, indir);
   EXPECT_EQ(e.OPENSDIR, opens_dir);
   EXPECT_TRUE(e.ISDIR);
   EXPECT_TRUE(e.ACTIVE);
   EXPECT_EQ(e.BASEPATH, "");
   EXPECT_EQ(e.ORIGIN, "");
-  const std::uint32_t zeros[] = {e.FLAGSON1,   e.FLAGSOFF1,  e.FLAGSON2,   e.FLAGSOFF2, e.FLAGSON3,
-                                 e.FLAGSOFF3,  e.BLOCKBYTE,  e.TYPE,       e.BASEKIND,  e.BOARD,
-                                 e.MAPPEDBYTE, e.ATTRIBUTES, e.COPIEDBYTE, e.BITCLASS,  e.VALUEA,
-                                 e.VALUEB,     e.VALUEC,     e.AKANO};
+  for (const fmail::SecurityBlock& block : e.security) {
+    EXPECT_EQ(block.flags_on, 0u);
+    EXPECT_EQ(block.flags_off, 0u);
+  }
+  const std::uint32_t zeros[] = {e.BLOCKBYTE,  e.TYPE,       e.BASEKIND,   e.BOARD,
+                                 e.MAPPEDBYTE, e.ATTRIBUTES, e.COPIEDBYTE, e.BITCLASS,
+                                 e.VALUEA,     e.VALUEB,     e.VALUEC,     e.AKANO};
   for (std::size_t i = 0; i < std::size(zeros); ++i) EXPECT_EQ(zeros[i], 0u) << "numeric " << i;
 }
 
@@ -151,8 +154,8 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
                            area(2, 1, 32766)};
   const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});
-  EXPECT_EQ(plan.directory_entries[0].SECURITY3, 32767u);
-  EXPECT_EQ(plan.directory_entries[1].SECURITY1, 32767u);
+  EXPECT_EQ(plan.directory_entries[0].security[2].level, 32767u);
+  EXPECT_EQ(plan.directory_entries[1].security[0].level, 32767u);
 }
 
 TEST(Planning, LastAkaBelongsToNetGroup32) {
