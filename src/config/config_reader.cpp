@@ -6,6 +6,7 @@
 #include "codec/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
+#include "report/input_files.h"
 #include "report/trace.h"
 
 namespace config {
@@ -98,6 +99,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
     run.STDOUT("! Error opening configuration file, exiting...");
     run.FILEIOERRO();
   }
+  report::note_input(run, "Config-file", file_name);
   KV_LINE();
   run.STDOUT("+ File opened, file size is " + std::to_string(*size_bytes));
 

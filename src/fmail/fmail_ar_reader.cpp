@@ -9,6 +9,7 @@
 #include "codec/text.h"
 #include "config/block_reader.h"
 #include "fmail/area_rules.h"
+#include "report/input_files.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -162,6 +163,7 @@ int read_fmail_ar(report::Run& run, const config::Settings& settings,
     run.STDOUT("? Cannot open FMail area-configuration " + file_name);
     return 5;
   }
+  report::note_input(run, "FMail area-configuration", file_name);
   const std::uint64_t size = *size_found;
   std::unique_ptr<platform::File> file = std::move(*opened);
   run.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +

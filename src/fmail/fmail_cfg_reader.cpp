@@ -7,6 +7,7 @@
 #include "codec/fields.h"
 #include "codec/text.h"
 #include "fmail/area_rules.h"
+#include "report/input_files.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -128,6 +129,7 @@ int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::G
     run.STDOUT("! Unable to open FMail-configuration file " + file_name);
     return 5;
   }
+  report::note_input(run, "FMail-configuration file", file_name);
   std::unique_ptr<platform::File> file = std::move(*opened);
   run.STDOUT("- FMail configuration opened, file size is " + std::to_string(size));
   run.STDOUT("- Reading " + std::to_string(size) + " bytes from file " + file_name);

@@ -208,7 +208,7 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   // The file was created with no sharing but rename and delete: it is held already.
   Status lock() override { return {}; }
 
-  Result<Ownership> commit(Naming naming) override {
+  Result<Committed> commit(Naming naming) override {
     if (committed_) return error_of(ERROR_INVALID_FUNCTION);
     if (!FlushFileBuffers(handle_)) return last_error();
     if (marked_) {
@@ -238,7 +238,7 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
     committed_ = true;
     HeldFiles::add(key_, this);  // the hold now under the target's name
     FlushFileBuffers(handle_);   // the rename is done; making it durable cannot undo it
-    return Ownership::kKept;
+    return Committed{};
   }
 
  private:
@@ -283,6 +283,25 @@ Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
     return last_error();
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return error_of(ERROR_ACCESS_DENIED);
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+Result<FileIdentity> WindowsFileSystem::identity(const std::string& path) {
+  // Opened for no access at all: only its attributes are read.
+  const HANDLE h = CreateFileW(host_path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool got = GetFileInformationByHandle(h, &info) != 0;
+  const FsError error = got ? FsError() : last_error();
+  CloseHandle(h);
+  if (!got) return error;
+  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  // In units of 100 ns since 1601; from 1970 on, in nanoseconds, as on POSIX hosts.
+  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
+  const auto written = static_cast<std::int64_t>(
+      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
+                      pair(info.nFileSizeHigh, info.nFileSizeLow), (written - kUnitsTo1970) * 100};
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& path) {

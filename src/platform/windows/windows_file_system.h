@@ -13,6 +13,7 @@ class WindowsFileSystem : public FileSystem {
  public:
   Existence exists(const std::string& path) override;
   Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<FileIdentity> identity(const std::string& path) override;
   Result<std::unique_ptr<File>> open_read(const std::string& path) override;
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
