@@ -138,6 +138,17 @@ TEST(PosixLinks, AnotherUsersLinkIsFollowedForWritingOnlyIntoWhatItsOwnerOwns) {
   }
 }
 
+// /dev/stderr leads through /proc links that name no path ("pipe:[...]") when it is a pipe.
+TEST(PosixLinks, TheStandardStreamsCanBeWrittenThroughTheirLinks) {
+  PosixFileSystem fs;
+  for (const std::string path : {"/dev/stdout", "/dev/stderr"}) {
+    SCOPED_TRACE(path);
+    auto file = fs.open_append(path);
+    ASSERT_TRUE(file) << platform::cause_text(file.error());
+    EXPECT_TRUE((*file)->write(bytes("")));
+  }
+}
+
 // A plain user's run trusts root's links (/dev/stdout, /var/run) but not a third user's.
 TEST(PosixLinks, InAPlainUsersRunRootsLinksAreFollowedAndAThirdUsersAreNot) {
   if (::geteuid() != 0) GTEST_SKIP() << "links owned by another user need root to be made";
