@@ -66,7 +66,9 @@ struct OldFile {
   std::uint64_t names = 0;  // its hard links
 };
 
-Result<OldFile> old_file(const std::wstring& path) {
+// What the file system keeps of the file at `path`, read through a handle opened for no access
+// at all, so that no holder's share mode stands in the way.
+Result<BY_HANDLE_FILE_INFORMATION> file_information(const std::wstring& path) {
   const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_error();
@@ -75,7 +77,13 @@ Result<OldFile> old_file(const std::wstring& path) {
   const FsError error = got ? FsError() : last_error();
   CloseHandle(h);
   if (!got) return error;
-  return OldFile{info.dwFileAttributes, info.nNumberOfLinks};
+  return info;
+}
+
+Result<OldFile> old_file(const std::wstring& path) {
+  const auto info = file_information(path);
+  if (!info) return info.error();
+  return OldFile{info->dwFileAttributes, info->nNumberOfLinks};
 }
 
 // Gives the file of `handle` the security descriptor of the file at `old`: its DACL (who may
@@ -378,15 +386,9 @@ Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
 }
 
 Result<FileIdentity> WindowsFileSystem::identity(const std::string& path) {
-  // Opened for no access at all: only its attributes are read.
-  const HANDLE h = CreateFileW(host_path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool got = GetFileInformationByHandle(h, &info) != 0;
-  const FsError error = got ? FsError() : last_error();
-  CloseHandle(h);
-  if (!got) return error;
+  const auto found = file_information(host_path(path));
+  if (!found) return found.error();
+  const BY_HANDLE_FILE_INFORMATION& info = *found;
   auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
   // In units of 100 ns since 1601; from 1970 on, in nanoseconds, as on POSIX hosts.
   constexpr std::int64_t kUnitsTo1970 = 116444736000000000;

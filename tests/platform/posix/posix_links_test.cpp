@@ -29,25 +29,20 @@ struct WriteCall {
   bool creates;  // makes a file that is not there
   std::function<platform::Status(PosixFileSystem&, const std::string&)> write;
 };
+platform::Status write_new(platform::Result<std::unique_ptr<platform::File>> opened) {
+  if (!opened) return opened.error();
+  return (*opened)->write(bytes("new"));
+}
+
 const WriteCall kWriteCalls[] = {
     {"open_update", false,
-     [](PosixFileSystem& fs, const std::string& path) -> platform::Status {
-       auto file = fs.open_update(path);
-       if (!file) return file.error();
-       return (*file)->write(bytes("new"));
-     }},
+     [](PosixFileSystem& fs, const std::string& path) { return write_new(fs.open_update(path)); }},
     {"open_exclusive", false,
-     [](PosixFileSystem& fs, const std::string& path) -> platform::Status {
-       auto file = fs.open_exclusive(path);
-       if (!file) return file.error();
-       return (*file)->write(bytes("new"));
+     [](PosixFileSystem& fs, const std::string& path) {
+       return write_new(fs.open_exclusive(path));
      }},
     {"open_append", true,
-     [](PosixFileSystem& fs, const std::string& path) -> platform::Status {
-       auto file = fs.open_append(path);
-       if (!file) return file.error();
-       return (*file)->write(bytes("new"));
-     }},
+     [](PosixFileSystem& fs, const std::string& path) { return write_new(fs.open_append(path)); }},
     {"create_replacement", true,
      [](PosixFileSystem& fs, const std::string& path) -> platform::Status {
        auto file = fs.create_replacement(path);
