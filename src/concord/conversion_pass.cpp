@@ -8,8 +8,8 @@
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
 #include "base/error.h"
-#include "report/input_files.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace concord {
 namespace {

@@ -6,8 +6,8 @@
 #include "codec/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
-#include "report/input_files.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace config {
 namespace {

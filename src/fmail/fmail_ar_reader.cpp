@@ -9,8 +9,8 @@
 #include "codec/text.h"
 #include "config/block_reader.h"
 #include "fmail/area_rules.h"
-#include "report/input_files.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace fmail {
 

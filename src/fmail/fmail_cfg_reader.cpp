@@ -7,8 +7,8 @@
 #include "codec/fields.h"
 #include "codec/text.h"
 #include "fmail/area_rules.h"
-#include "report/input_files.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace fmail {
 

@@ -12,7 +12,7 @@
 namespace report {
 
 // A file the run read, as it was when opened (or why the host could not tell).
-struct InputFile {
+struct NotedInput {
   std::string what;  // as its messages name it
   std::string path;
   platform::Result<platform::FileIdentity> identity;
@@ -48,7 +48,7 @@ struct RunState {
   bool COMMITTED = false;
   // The inputs read (configuration file, FMAIL.CFG, FMAIL.AR), to be still the same files when
   // MAREAS.DAT and the database are replaced.
-  std::vector<InputFile> inputs_read;
+  std::vector<NotedInput> inputs_read;
 
   // Messages and log
   std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

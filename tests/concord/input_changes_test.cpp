@@ -9,7 +9,6 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
-using concord_test::StoredArea;
 using Call = support::MemoryFileSystem::Call;
 
 TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothing) {

@@ -1,4 +1,4 @@
-#include "report/input_files.h"
+#include "report/unchanged_inputs.h"
 
 namespace report {
 
@@ -7,7 +7,7 @@ void note_input(Run& run, std::string what, const std::string& path) {
 }
 
 bool inputs_unchanged(Run& run) {
-  for (const InputFile& input : run.state().inputs_read) {
+  for (const NotedInput& input : run.state().inputs_read) {
     const platform::Result<platform::FileIdentity> now = run.fs().identity(input.path);
     if (input.identity && now && *now == *input.identity) continue;
     run.STDOUT("! " + input.what + " " + input.path + " changed while it was read, run again");
