@@ -90,6 +90,12 @@ Result<OldFile> old_file(const std::wstring& path) {
 // read and write it), then its owner and group where this process may set them. The DACL is
 // what decides access; without it the file is as good as lost to its old readers.
 Ownership keep_security(HANDLE handle, const std::wstring& old) {
+  // FAT and the like keep no security descriptor: nothing to keep, nothing lost.
+  DWORD volume_flags = 0;
+  if (GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &volume_flags, nullptr,
+                                    0) &&
+      !(volume_flags & FILE_PERSISTENT_ACLS))
+    return Ownership::kKept;
   constexpr SECURITY_INFORMATION kWhat =
       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   PSID owner = nullptr, group = nullptr, new_owner = nullptr, new_group = nullptr;
