@@ -55,8 +55,9 @@ bool AreaDatabase::CREATEDBAS() {
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (!run_.fs().create_replacement(files.table).ok()) {
+  if (const auto probe = run_.fs().create_replacement(files.table); !probe) {
     run_.STDOUT("! Cannot create areas database, exiting...");
+    run_.say_cause(probe.error());
     run_.FILEIOERRO();
   }
   run_.STDOUT("+ Creating calls database");

@@ -9,6 +9,7 @@
 #include "concord/record_writer.h"
 #include "base/error.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace concord {
 namespace {
@@ -75,6 +76,7 @@ class Pass {
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
+    if (!report::inputs_unchanged(run_)) return fail();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     KV_LINE();
     const auto committed = output_->commit();
@@ -85,8 +87,11 @@ class Pass {
       return 5;
     }
     run_.state().COMMITTED = true;
-    if (*committed == platform::Ownership::kLost)
+    if (committed->ownership == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);
+    if (committed->old_names > 1)
+      run_.STDOUT("? MAREAS.DAT had " + std::to_string(committed->old_names) +
+                  " names; the others keep the old contents");
     blocks_.reset();
     output_.reset();
     return 0;
@@ -101,8 +106,9 @@ class Pass {
     } else {
       run_.STDOUT("+ Opening Concord area-configuration " + path_);
       // The old file must be writable for us, as it would be when overwritten in place.
-      if (!fs.open_update(path_).ok()) {
+      if (const auto old = fs.open_update(path_); !old) {
         run_.STDOUT("! Error creating Concord area-configuration " + path_);
+        run_.say_cause(old.error());
         return false;
       }
     }
@@ -110,6 +116,7 @@ class Pass {
     auto output = fs.create_replacement(path_);
     if (!output) {
       run_.STDOUT("! Error creating Concord area-configuration " + path_);
+      run_.say_cause(output.error());
       return false;
     }
     output_ = std::move(*output);
@@ -166,6 +173,11 @@ class Pass {
         case PlanStep::Kind::kCloseDatabase:
           // Records that cannot be written fail the run before the database is written back.
           if (!drain()) return false;
+          // Nor is it written back from inputs that changed under the run.
+          if (!report::inputs_unchanged(run_)) {
+            database_.reset();
+            return false;
+          }
           close_database();
           break;
       }

@@ -96,7 +96,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing) {
   KV_ROUTINE("READINI");
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name);
+  report::InputFile input = report::open_input(run, file_name, "Config-file");
   if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {

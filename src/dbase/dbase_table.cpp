@@ -98,6 +98,13 @@ void check_layout(const DbaseLayout& layout) {
   if (!key_found) bad("no numeric field " + layout.key_field + " to index");
 }
 
+// A refusal of the tool's own (a symbolic link it does not follow) has no system error number
+// to report: the description says it.
+std::string described(std::string what, const platform::FsError& error) {
+  if (error.reason != nullptr) what += ": " + platform::cause_text(error);
+  return what;
+}
+
 }  // namespace
 
 DbaseTable::DbaseTable(platform::FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
@@ -145,8 +152,8 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
     if (held.error().in_use())
       throw base::Error(files.table + " is in use by another process",
                                     base::GenCode::kShared, "open table", held.error().os_code);
-    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
-                                  "open table", held.error().os_code);
+    throw base::Error(described("Cannot open " + files.table, held.error()),
+                      base::GenCode::kOpen, "open table", held.error().os_code);
   }
   table.hold_ = std::move(*held);
   table.read_table();
@@ -420,8 +427,8 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto created = fs_->create_replacement(path);
     if (!created)
-      throw base::Error("Cannot create " + path, base::GenCode::kCreate,
-                                    "close table", created.error().os_code);
+      throw base::Error(described("Cannot create " + path, created.error()),
+                        base::GenCode::kCreate, "close table", created.error().os_code);
     std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
       if (const platform::Status written = file->write(part); !written)
@@ -454,7 +461,7 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
       throw base::Error("Cannot replace " + path, base::GenCode::kWrite,
                                     "close table", committed.error().os_code);
     }
-    if (*committed == platform::Ownership::kLost) ownership_lost_.push_back(path);
+    if (committed->ownership == platform::Ownership::kLost) ownership_lost_.push_back(path);
   };
   if (table) commit(*table, files_.table, table_naming);
   table_changed_ = false;

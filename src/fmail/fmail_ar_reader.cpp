@@ -216,7 +216,7 @@ int read_fmail_ar(report::Run& run, const std::string& fmail_dir, const std::str
   KV_ROUTINE("READFMAR");
   const std::string file_name = fmail_dir + "FMAIL.AR";
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name);
+  report::InputFile input = report::open_input(run, file_name, "FMail area-configuration");
   if (input.missing()) {
     run.STDOUT("? Cannot find FMail area-configuration " + file_name);
     return 5;

@@ -96,7 +96,7 @@ int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::Group
   KV_ROUTINE("READFMCFG");
   const std::string file_name = fmail_dir + "FMAIL.CFG";
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name);
+  report::InputFile input = report::open_input(run, file_name, "FMail-configuration file");
   if (input.missing()) {
     run.STDOUT("! Cannot find FMail-configuration file " + file_name);
     return 5;

@@ -84,6 +84,7 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
     auto opened = run.fs().open_append(path);
     if (!opened) {
       run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
+      run.say_cause(opened.error());
       continue;
     }
     std::unique_ptr<platform::File> file = std::move(*opened);

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "report/unchanged_inputs.h"
+
 namespace report {
 
-InputFile open_input(Run& run, const std::string& path) {
+InputFile open_input(Run& run, const std::string& path, std::string what) {
   platform::FileSystem& fs = run.fs();
   InputFile input;
   const platform::Existence present = fs.exists(path);
@@ -24,6 +26,7 @@ InputFile open_input(Run& run, const std::string& path) {
     input.error = opened.error();
     return input;
   }
+  note_input(run, std::move(what), path);
   input.answer = InputFile::Answer::kOpen;
   input.file = std::move(*opened);
   input.size_bytes = *size;

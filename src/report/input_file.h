@@ -28,7 +28,9 @@ struct InputFile {
 
 // Opens `path` for reading. A look-up that cannot tell whether the file is there, or a size that
 // cannot be read, is never taken for a missing or an empty file: it is kCannotOpen, with the
-// system's reason. Reports nothing.
-InputFile open_input(Run& run, const std::string& path);
+// system's reason. Reports nothing. An opened file is noted as an input of the run under `what`,
+// the name its messages give it ("FMail area-configuration"), so that a file rewritten before
+// the run replaces anything is refused.
+InputFile open_input(Run& run, const std::string& path, std::string what);
 
 }  // namespace report

@@ -4,11 +4,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace report {
+
+// A file the run read, as it was when opened (or why the host could not tell).
+struct NotedInput {
+  std::string what;  // as its messages name it
+  std::string path;
+  platform::Result<platform::FileIdentity> identity;
+};
 
 inline constexpr const char* kVersionLine = "Korvalin V1.00\xE1-2 (7-May-97)";
 inline constexpr const char* kVersion = "1.00\xE1-2";
@@ -37,6 +45,9 @@ struct RunState {
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no
   // longer turns the run into a failure.
   bool COMMITTED = false;
+  // The inputs read (configuration file, FMAIL.CFG, FMAIL.AR), to be still the same files when
+  // MAREAS.DAT and the database are replaced.
+  std::vector<NotedInput> inputs_read;
 
   // Messages and log
   std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -283,6 +283,24 @@ TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
   }
 }
 
+// A replacement gives the new file to this one name; the file's other hard links keep the old.
+TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
+  for (const int names : {1, 3}) {
+    SCOPED_TRACE(names);
+    Conversion c("");
+    c.areas({"A"});
+    c.fake.fs.put(kMareas, "old");
+    for (int k = 1; k < names; ++k)
+      c.fake.fs.link(kMareas, "/bbs/backup/MAREAS" + std::to_string(k) + ".DAT");
+    ASSERT_EQ(c.run(), 0);
+    EXPECT_EQ(c.board_tags(), (Tags{"A"}));
+    const std::string said = "? MAREAS.DAT had 3 names; the others keep the old contents";
+    EXPECT_EQ(c.shown(said), names == 3);
+    for (int k = 1; k < names; ++k)
+      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), "old");
+  }
+}
+
 TEST(ConversionPass, TheLogMayBeAnyWritableFile) {
   Conversion c("LOGNAME=/dev/stdout\r\n");
   c.areas({"A"});

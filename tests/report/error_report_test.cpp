@@ -97,6 +97,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
   const std::string to_stderr = "! The error report follows on standard error";
+  const std::string io_cause = "- Cause: " + platform::os_error_text(5);
   const auto no_create = [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
   const Case cases[] = {
       {"cannot open",
@@ -105,12 +106,12 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
          fs.put("/p/KORVALIN.ERR", "");
          fs.fail_open("/p/KORVALIN.ERR");
        },
-       {at_p, "! Unable to open error-log file", to_stderr},
+       {at_p, "! Unable to open error-log file", io_cause, to_stderr},
        nullptr},
       {"cannot create",
        "",
        no_create,
-       {at_p, "! Unable to create error-log file", to_stderr},
+       {at_p, "! Unable to create error-log file", io_cause, to_stderr},
        nullptr},
       {"short write",
        "",
@@ -120,7 +121,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
       {"database directory takes it",
        "/db/",
        no_create,
-       {at_p, "! Unable to create error-log file", at_db},
+       {at_p, "! Unable to create error-log file", io_cause, at_db},
        "/db/KORVALIN.ERR"},
       {"database directory fails too",
        "/db/",
@@ -129,8 +130,8 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
          fs.put("/db/KORVALIN.ERR", "");
          fs.fail_open("/db/KORVALIN.ERR");
        },
-       {at_p, "! Unable to create error-log file", at_db, "! Unable to open error-log file",
-        to_stderr},
+       {at_p, "! Unable to create error-log file", io_cause, at_db,
+        "! Unable to open error-log file", io_cause, to_stderr},
        nullptr},
       {"the program directory comes first",
        "/db/",

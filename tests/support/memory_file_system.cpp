@@ -22,6 +22,8 @@ const char* name_of(Call call) {
       return "exists";
     case Call::kFileSize:
       return "file_size";
+    case Call::kIdentity:
+      return "identity";
     case Call::kOpenRead:
       return "open_read";
     case Call::kOpenUpdate:
@@ -106,6 +108,7 @@ class MemoryFile : public platform::File {
     if (n > 0) std::memcpy(node_->bytes.data() + pos_, from.data(), n);
     pos_ += n;
     node_->written += n;
+    ++node_->modified;
     if (n < from.size()) return MemoryFileSystem::kNoSpace;
     return {};
   }
@@ -163,23 +166,25 @@ class MemoryReplacement : public platform::ReplacementFile {
     locked_ = true;
     return {};
   }
-  Result<platform::Ownership> commit(platform::Naming naming) override {
+  Result<platform::Committed> commit(platform::Naming naming) override {
     if (auto e = fs_.call(Call::kCommit, target_)) return *e;
     if (committed_) return kReadOnly;
     const std::optional<std::string> old = fs_.find(target_);
     if (old && naming == platform::Naming::kNew) return kExists;
-    platform::Ownership ownership = platform::Ownership::kKept;
+    platform::Committed kept;
     if (old) {
       if (fs_.call(Call::kOwnerChange, target_))
-        ownership = platform::Ownership::kLost;
+        kept.ownership = platform::Ownership::kLost;
       else if (fs_.group_only_.count(fs_.key(target_)))
-        ownership = platform::Ownership::kGroupKept;
+        kept.ownership = platform::Ownership::kGroupKept;
+      const auto& old_node = fs_.files_.at(*old);
+      for (const auto& [stored, node] : fs_.files_) kept.old_names += node == old_node ? 1 : 0;
     }
     // The replacement's own node takes the name, as a rename would: the handle stays on the
     // file now named `target` and keeps its hold.
     fs_.files_[old.value_or(target_)] = node_;
     committed_ = true;
-    return ownership;
+    return kept;
   }
 
  private:
@@ -248,6 +253,11 @@ std::optional<std::string> MemoryFileSystem::find(const std::string& path) const
 
 std::optional<FsError> MemoryFileSystem::call(Call call, const std::string& path) {
   ++calls_;
+  if (auto it = actions_.find({call, key(path)}); it != actions_.end()) {
+    const std::function<void()> action = std::move(it->second);
+    actions_.erase(it);
+    action();
+  }
   if (calls_ == fail_at_) {
     failed_call_ = std::string(name_of(call)) + " " + path;
     return fail_at_error_;
@@ -270,6 +280,10 @@ void MemoryFileSystem::put_special(const std::string& path) {
   auto node = std::make_shared<Node>();
   node->special = true;
   files_[resolve(path)] = node;
+}
+
+void MemoryFileSystem::link(const std::string& existing, const std::string& name) {
+  files_[resolve(name)] = files_.at(*find(existing));
 }
 
 void MemoryFileSystem::put_exact(const std::string& path, std::string bytes) {
@@ -296,6 +310,7 @@ std::unique_ptr<platform::File> MemoryFileSystem::create(const std::string& path
   if (auto it = files_.find(stored); it != files_.end()) {
     node = it->second;  // emptied in place: other handles see the same file
     node->bytes.clear();
+    ++node->modified;
   }
   files_[stored] = node;
   return std::make_unique<MemoryFile>(*this, stored, node, true, false, false);
@@ -343,6 +358,15 @@ Result<std::uint64_t> MemoryFileSystem::file_size(const std::string& path) {
   if (!files_.count(k)) return kNotFound;
   if (files_.at(k)->special) return kNotRegular;
   return static_cast<std::uint64_t>(files_.at(k)->bytes.size());
+}
+
+Result<platform::FileIdentity> MemoryFileSystem::identity(const std::string& path) {
+  const std::string k = resolve(path);
+  if (auto e = call(Call::kIdentity, k)) return *e;
+  if (!files_.count(k)) return kNotFound;
+  const Node& node = *files_.at(k);
+  return platform::FileIdentity{0, node.number, node.bytes.size(),
+                                static_cast<std::int64_t>(node.modified)};
 }
 
 Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string& stored,

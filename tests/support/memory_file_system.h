@@ -5,6 +5,7 @@
 // entry of its directory that matches it ignoring letter case (the lowest in byte order), as on
 // the real file system.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class MemoryFileSystem : public platform::FileSystem {
   enum class Call {
     kExists,
     kFileSize,
+    kIdentity,
     kOpenRead,
     kOpenUpdate,
     kOpenExclusive,
@@ -43,6 +45,8 @@ class MemoryFileSystem : public platform::FileSystem {
   void put_exact(const std::string& path, std::string bytes);
   // A device, FIFO or socket under that name (a link to /dev/null, a named pipe).
   void put_special(const std::string& path);
+  // Another name for the file at `existing`, as a hard link gives it: both name one file.
+  void link(const std::string& existing, const std::string& name);
   std::optional<std::string> get(const std::string& path) const;
   bool has(const std::string& path) const { return get(path).has_value(); }
   std::set<std::string> paths() const;  // as stored
@@ -60,6 +64,11 @@ class MemoryFileSystem : public platform::FileSystem {
     fail_at_error_ = error;
   }
   std::uint64_t calls() const { return calls_; }  // interface calls so far
+  // Runs `action` once, when the first call of that kind on that file is made (before the call
+  // does anything): another program changing files in the middle of a run.
+  void on_call(Call call, const std::string& path, std::function<void()> action) {
+    actions_[{call, key(path)}] = std::move(action);
+  }
   // The call that fail_call_number made fail, once it has.
   std::optional<std::string> failed_call() const { return failed_call_; }
 
@@ -91,6 +100,9 @@ class MemoryFileSystem : public platform::FileSystem {
 
   platform::Existence exists(const std::string& path) override;
   platform::Result<std::uint64_t> file_size(const std::string& path) override;
+  // A file's number is new with every put (a new file under the name); every write and every
+  // emptying makes its time later.
+  platform::Result<platform::FileIdentity> identity(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::File>> open_read(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::File>> open_update(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::File>> open_exclusive(
@@ -101,6 +113,9 @@ class MemoryFileSystem : public platform::FileSystem {
   std::vector<platform::CaseChoice> take_case_choices() override;
 
   struct Node {
+    static inline std::uint64_t last_number = 0;
+    std::uint64_t number = ++last_number;  // the file's own, for identity()
+    std::int64_t modified = 0;             // counts writes and emptyings
     std::string bytes;
     std::size_t written = 0;
     std::size_t read = 0;
@@ -130,6 +145,7 @@ class MemoryFileSystem : public platform::FileSystem {
 
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::map<std::pair<Call, std::string>, platform::FsError> failures_;
+  std::map<std::pair<Call, std::string>, std::function<void()>> actions_;
   std::set<std::string> held_, group_only_;
   std::map<std::string, std::size_t> write_limit_, read_limit_;
   std::uint64_t calls_ = 0, fail_at_ = 0;

@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
 
   Existence exists(const std::string& path) override;
   Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<FileIdentity> identity(const std::string& path) override;
   Result<std::unique_ptr<File>> open_read(const std::string& path) override;
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;

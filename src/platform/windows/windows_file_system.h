@@ -13,13 +13,15 @@ class WindowsFileSystem : public FileSystem {
  public:
   Existence exists(const std::string& path) override;
   Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<FileIdentity> identity(const std::string& path) override;
   Result<std::unique_ptr<File>> open_read(const std::string& path) override;
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
   Result<std::unique_ptr<File>> open_append(const std::string& path) override;
   // A new file beside the target, already held, and marked for deletion so that even a killed
   // process leaves nothing behind; committing takes the mark off and moves it over the target
-  // (write-through, atomic). Owner and group are the directory's as Windows gives them: kKept.
+  // (write-through, atomic), keeping the old file's attributes and security descriptor (its
+  // DACL; owner and group where this process may set them).
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
   // The path as the Windows API takes it: UTF-16, separators made "\".

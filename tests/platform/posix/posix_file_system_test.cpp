@@ -150,7 +150,7 @@ TEST_P(PosixReplacement, CommitReplacesTheTargetKeepingItsMode) {
   EXPECT_EQ(dir.get("areas.fdd"), "old table");
   const auto committed = replacement->commit();
   ASSERT_TRUE(committed);
-  EXPECT_EQ(*committed, platform::Ownership::kKept);
+  EXPECT_EQ(committed->ownership, platform::Ownership::kKept);
   EXPECT_EQ(dir.get("areas.fdd"), "new table");
   EXPECT_EQ(dir.names(), std::set<std::string>{"areas.fdd"});
   EXPECT_EQ(mode_of(dir / "areas.fdd"), 0640u);

@@ -84,7 +84,7 @@ TEST(WindowsFileSystem, ACommittedReplacementTakesTheTargetsPlace) {
   EXPECT_EQ(dir.get("MAREAS.DAT"), "old records");  // untouched until committed
   const auto committed = replacement->commit();
   ASSERT_TRUE(committed);
-  EXPECT_EQ(*committed, platform::Ownership::kKept);
+  EXPECT_EQ(committed->ownership, platform::Ownership::kKept);
   EXPECT_FALSE(replacement->commit());
   EXPECT_TRUE(replacement->write(bytes("!")));  // still open, now under the target's name
   replacement.reset();
