@@ -59,58 +59,101 @@ YesNo YESNOCHECK(std::string_view text) {
   return YesNo::none;
 }
 
+std::span<const SettingKey> setting_keys() {
+  // In the order the user guide lists them.
+  static constexpr SettingKey kKeys[] = {
+      {"COLOR",
+       [](std::string_view value, SettingTargets& to) {
+         const YesNo answer = YESNOCHECK(value);
+         if (answer == YesNo::none) return false;
+         to.state.USECOLOR = answer == YesNo::yes && to.state.COLORDISPLAY;
+         if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
+         return true;
+       }},
+      {"LOGNAME",
+       [](std::string_view value, SettingTargets& to) {
+         to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
+         return true;
+       }},
+      {"DISPLEVELS",
+       [](std::string_view value, SettingTargets& to) {
+         return set_levels(value, to.state.DISPLEVELS);
+       }},
+      {"LOGLEVELS",
+       [](std::string_view value, SettingTargets& to) {
+         return set_levels(value, to.state.LOGLEVELS);
+       }},
+      {"FMAIL",
+       [](std::string_view value, SettingTargets& to) {
+         to.settings.FMAIL = PREPPATH(value);
+         return true;
+       }},
+      {"CONCORD",
+       [](std::string_view value, SettingTargets& to) {
+         to.settings.CONCORD = PREPPATH(value);
+         return true;
+       }},
+      {"DATABASE",
+       [](std::string_view value, SettingTargets& to) {
+         to.state.DATABASE = PREPPATH(value);
+         return true;
+       }},
+      {"AREATAGASNAME",
+       [](std::string_view value, SettingTargets& to) {
+         return set_yes_no(value, to.settings.AREATAGASNAME);
+       }},
+      {"CONVERTORIGIN",
+       [](std::string_view value, SettingTargets& to) {
+         return set_yes_no(value, to.settings.CONVERTORIGIN);
+       }},
+      {"STRUCTURED",
+       [](std::string_view value, SettingTargets& to) {
+         return set_yes_no(value, to.settings.STRUCTURED);
+       }},
+      {"PARENTDIRGROUP",
+       [](std::string_view value, SettingTargets& to) {
+         to.settings.PARENTDIRGROUP = value.substr(0, 3);
+         return true;
+       }},
+      {"PARENTDIRNAME",
+       [](std::string_view value, SettingTargets& to) {
+         to.settings.PARENTDIRNAME = value;
+         return true;
+       }},
+      {"DIRGROUP",
+       [](std::string_view value, SettingTargets& to) {
+         to.settings.DIRGROUP = value.substr(0, 3);
+         return true;
+       }},
+      {"SORTDIR",
+       [](std::string_view value, SettingTargets& to) {
+         return set_yes_no(value, to.settings.SORTDIR);
+       }},
+      {"DIRRESERVE",
+       [](std::string_view value, SettingTargets& to) {
+         return set_number(value, to.settings.DIRRESERVE, 100);
+       }},
+      {"KEEPBOARDNUMBERS",
+       [](std::string_view value, SettingTargets& to) {
+         return set_yes_no(value, to.settings.KEEPBOARDNUMBERS);
+       }},
+      {"RESERVEAREAS",
+       [](std::string_view value, SettingTargets& to) {
+         return set_number(value, to.settings.RESERVEAREAS, std::numeric_limits<double>::max());
+       }},
+  };
+  return kKeys;
+}
+
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
                 platform::VirtualScreen& screen) {
   KV_ROUTINE("SETSETTING");
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return false;
-
-  if (key == "COLOR") {
-    const YesNo answer = YESNOCHECK(value);
-    if (answer == YesNo::none) return false;
-    state.USECOLOR = answer == YesNo::yes && state.COLORDISPLAY;
-    if (!state.USECOLOR) screen.set_color(state.SAVEDCOLOR);
-    return true;
-  }
-  if (key == "LOGNAME") {
-    state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
-    return true;
-  }
-  if (key == "DISPLEVELS") return set_levels(value, state.DISPLEVELS);
-  if (key == "LOGLEVELS") return set_levels(value, state.LOGLEVELS);
-  if (key == "FMAIL") {
-    settings.FMAIL = PREPPATH(value);
-    return true;
-  }
-  if (key == "CONCORD") {
-    settings.CONCORD = PREPPATH(value);
-    return true;
-  }
-  if (key == "DATABASE") {
-    state.DATABASE = PREPPATH(value);
-    return true;
-  }
-  if (key == "AREATAGASNAME") return set_yes_no(value, settings.AREATAGASNAME);
-  if (key == "CONVERTORIGIN") return set_yes_no(value, settings.CONVERTORIGIN);
-  if (key == "STRUCTURED") return set_yes_no(value, settings.STRUCTURED);
-  if (key == "SORTDIR") return set_yes_no(value, settings.SORTDIR);
-  if (key == "KEEPBOARDNUMBERS") return set_yes_no(value, settings.KEEPBOARDNUMBERS);
-  if (key == "PARENTDIRGROUP") {
-    settings.PARENTDIRGROUP = value.substr(0, 3);
-    return true;
-  }
-  if (key == "DIRGROUP") {
-    settings.DIRGROUP = value.substr(0, 3);
-    return true;
-  }
-  if (key == "PARENTDIRNAME") {
-    settings.PARENTDIRNAME = value;
-    return true;
-  }
-  if (key == "DIRRESERVE") return set_number(value, settings.DIRRESERVE, 100);
-  if (key == "RESERVEAREAS") {
-    return set_number(value, settings.RESERVEAREAS, std::numeric_limits<double>::max());
+  SettingTargets targets{state, settings, screen};
+  for (const SettingKey& known : setting_keys()) {
+    if (known.key == key) return known.apply(value, targets);
   }
   return false;
 }
