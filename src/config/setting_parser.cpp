@@ -40,6 +40,100 @@ std::string env_value(platform::SystemInfo& info, const std::string& name) {
   return codec::trim(info.env(name).value_or(std::string{}));
 }
 
+// Where a setting goes: COLOR, LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run state,
+// the others into the settings record.
+struct Targets {
+  report::RunState& state;
+  Settings& settings;
+  platform::VirtualScreen& screen;
+};
+
+// One key of [SETTINGS] and how its value is applied: false when the value is rejected.
+struct SettingKey {
+  std::string_view key;
+  bool (*apply)(std::string_view value, Targets& to);
+};
+
+constexpr SettingKey kSettingKeys[] = {
+    {"COLOR",
+     [](std::string_view value, Targets& to) {
+       const YesNo answer = YESNOCHECK(value);
+       if (answer == YesNo::none) return false;
+       to.state.USECOLOR = answer == YesNo::yes && to.state.COLORDISPLAY;
+       if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
+       return true;
+     }},
+    {"LOGNAME",
+     [](std::string_view value, Targets& to) {
+       to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
+       return true;
+     }},
+    {"DISPLEVELS",
+     [](std::string_view value, Targets& to) { return set_levels(value, to.state.DISPLEVELS); }},
+    {"LOGLEVELS",
+     [](std::string_view value, Targets& to) { return set_levels(value, to.state.LOGLEVELS); }},
+    {"FMAIL",
+     [](std::string_view value, Targets& to) {
+       to.settings.FMAIL = PREPPATH(value);
+       return true;
+     }},
+    {"CONCORD",
+     [](std::string_view value, Targets& to) {
+       to.settings.CONCORD = PREPPATH(value);
+       return true;
+     }},
+    {"DATABASE",
+     [](std::string_view value, Targets& to) {
+       to.state.DATABASE = PREPPATH(value);
+       return true;
+     }},
+    {"AREATAGASNAME",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.AREATAGASNAME);
+     }},
+    {"CONVERTORIGIN",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.CONVERTORIGIN);
+     }},
+    {"STRUCTURED",
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.STRUCTURED); }},
+    {"SORTDIR",
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.SORTDIR); }},
+    {"KEEPBOARDNUMBERS",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.KEEPBOARDNUMBERS);
+     }},
+    {"PARENTDIRGROUP",
+     [](std::string_view value, Targets& to) {
+       to.settings.PARENTDIRGROUP = value.substr(0, 3);
+       return true;
+     }},
+    {"DIRGROUP",
+     [](std::string_view value, Targets& to) {
+       to.settings.DIRGROUP = value.substr(0, 3);
+       return true;
+     }},
+    {"PARENTDIRNAME",
+     [](std::string_view value, Targets& to) {
+       to.settings.PARENTDIRNAME = value;
+       return true;
+     }},
+    {"DIRRESERVE",
+     [](std::string_view value, Targets& to) {
+       return set_number(value, to.settings.DIRRESERVE, 100);
+     }},
+    {"RESERVEAREAS",
+     [](std::string_view value, Targets& to) {
+       return set_number(value, to.settings.RESERVEAREAS, std::numeric_limits<double>::max());
+     }},
+};
+
+const SettingKey* find_key(std::string_view key) {
+  for (const SettingKey& known : kSettingKeys)
+    if (known.key == key) return &known;
+  return nullptr;
+}
+
 }  // namespace
 
 bool GETSETTING(std::string_view line, std::string& key, std::string& value) {
@@ -59,103 +153,22 @@ YesNo YESNOCHECK(std::string_view text) {
   return YesNo::none;
 }
 
-std::span<const SettingKey> setting_keys() {
-  // In the order the user guide lists them.
-  static constexpr SettingKey kKeys[] = {
-      {"COLOR",
-       [](std::string_view value, SettingTargets& to) {
-         const YesNo answer = YESNOCHECK(value);
-         if (answer == YesNo::none) return false;
-         to.state.USECOLOR = answer == YesNo::yes && to.state.COLORDISPLAY;
-         if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
-         return true;
-       }},
-      {"LOGNAME",
-       [](std::string_view value, SettingTargets& to) {
-         to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
-         return true;
-       }},
-      {"DISPLEVELS",
-       [](std::string_view value, SettingTargets& to) {
-         return set_levels(value, to.state.DISPLEVELS);
-       }},
-      {"LOGLEVELS",
-       [](std::string_view value, SettingTargets& to) {
-         return set_levels(value, to.state.LOGLEVELS);
-       }},
-      {"FMAIL",
-       [](std::string_view value, SettingTargets& to) {
-         to.settings.FMAIL = PREPPATH(value);
-         return true;
-       }},
-      {"CONCORD",
-       [](std::string_view value, SettingTargets& to) {
-         to.settings.CONCORD = PREPPATH(value);
-         return true;
-       }},
-      {"DATABASE",
-       [](std::string_view value, SettingTargets& to) {
-         to.state.DATABASE = PREPPATH(value);
-         return true;
-       }},
-      {"AREATAGASNAME",
-       [](std::string_view value, SettingTargets& to) {
-         return set_yes_no(value, to.settings.AREATAGASNAME);
-       }},
-      {"CONVERTORIGIN",
-       [](std::string_view value, SettingTargets& to) {
-         return set_yes_no(value, to.settings.CONVERTORIGIN);
-       }},
-      {"STRUCTURED",
-       [](std::string_view value, SettingTargets& to) {
-         return set_yes_no(value, to.settings.STRUCTURED);
-       }},
-      {"PARENTDIRGROUP",
-       [](std::string_view value, SettingTargets& to) {
-         to.settings.PARENTDIRGROUP = value.substr(0, 3);
-         return true;
-       }},
-      {"PARENTDIRNAME",
-       [](std::string_view value, SettingTargets& to) {
-         to.settings.PARENTDIRNAME = value;
-         return true;
-       }},
-      {"DIRGROUP",
-       [](std::string_view value, SettingTargets& to) {
-         to.settings.DIRGROUP = value.substr(0, 3);
-         return true;
-       }},
-      {"SORTDIR",
-       [](std::string_view value, SettingTargets& to) {
-         return set_yes_no(value, to.settings.SORTDIR);
-       }},
-      {"DIRRESERVE",
-       [](std::string_view value, SettingTargets& to) {
-         return set_number(value, to.settings.DIRRESERVE, 100);
-       }},
-      {"KEEPBOARDNUMBERS",
-       [](std::string_view value, SettingTargets& to) {
-         return set_yes_no(value, to.settings.KEEPBOARDNUMBERS);
-       }},
-      {"RESERVEAREAS",
-       [](std::string_view value, SettingTargets& to) {
-         return set_number(value, to.settings.RESERVEAREAS, std::numeric_limits<double>::max());
-       }},
-  };
-  return kKeys;
-}
-
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
                 platform::VirtualScreen& screen) {
   KV_ROUTINE("SETSETTING");
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return false;
-  SettingTargets targets{state, settings, screen};
-  for (const SettingKey& known : setting_keys()) {
-    if (known.key == key) return known.apply(value, targets);
-  }
-  return false;
+  const SettingKey* known = find_key(key);
+  if (known == nullptr) return false;
+  Targets targets{state, settings, screen};
+  return known->apply(value, targets);
+}
+
+std::vector<std::string_view> setting_keys() {
+  std::vector<std::string_view> keys;
+  for (const SettingKey& known : kSettingKeys) keys.push_back(known.key);
+  return keys;
 }
 
 std::string TRANSENV(std::string_view line, platform::SystemInfo& info,

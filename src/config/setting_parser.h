@@ -1,7 +1,6 @@
 #pragma once
 // One [SETTINGS] line turned into a change of one setting, and the environment references that
 // every configuration line may hold.
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,22 +20,6 @@ enum class YesNo { yes, no, none };
 // "YES" or "NO" in any case, blanks around allowed; anything else is none.
 YesNo YESNOCHECK(std::string_view text);
 
-// What a [SETTINGS] line may change.
-struct SettingTargets {
-  report::RunState& state;
-  Settings& settings;
-  platform::VirtualScreen& screen;
-};
-
-// A key of [SETTINGS] and how its value (trimmed, case kept) is applied; false: a bad value.
-struct SettingKey {
-  std::string_view key;
-  bool (*apply)(std::string_view value, SettingTargets& to);
-};
-
-// Every key there is; the user guide and the manual page explain each of them.
-std::span<const SettingKey> setting_keys();
-
 // Applies one [SETTINGS] line (trimmed, comment-free, expanded). COLOR, LOGNAME, DISPLEVELS and
 // LOGLEVELS go to the run state, the other keys to `settings`; switching colour off restores the
 // start colour on `screen`. False when the line is to be reported: no "=", an unknown key or a
@@ -44,6 +27,9 @@ std::span<const SettingKey> setting_keys();
 // RESERVEAREAS becomes 0.
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
                 platform::VirtualScreen& screen);
+
+// Every key of [SETTINGS]; the user guide and the manual page explain each of them.
+std::vector<std::string_view> setting_keys();
 
 // The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
 // value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of

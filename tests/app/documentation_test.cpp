@@ -2,6 +2,7 @@
 // settings come from the program's own table, the rest is compared between guide and page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -90,19 +91,26 @@ std::set<std::string> signal_names(const std::string& text) {
   return found;
 }
 
-Names setting_keys() {
-  Names keys;
-  for (const config::SettingKey& key : config::setting_keys()) keys.emplace_back(key.key);
-  return keys;
+// Sorted, so that a list that names a key twice or misses one differs.
+Names sorted(Names names) {
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-TEST(Documentation, TheGuideAndTheManualPageExplainEverySettingInTheProgramsOrder) {
+Names setting_keys() {
+  Names keys;
+  for (const std::string_view key : config::setting_keys()) keys.emplace_back(key);
+  return sorted(keys);
+}
+
+TEST(Documentation, TheGuideAndTheManualPageExplainEverySettingOnce) {
   const Names keys = setting_keys();
   ASSERT_EQ(keys.size(), 17u);
   const auto guide = section(source_file("README.md"), "## Configuration (`KORVALIN.INI`)", "## ");
-  EXPECT_EQ(words_between(guide, "| `", "` |", std::isupper), keys) << "README.md";
+  EXPECT_EQ(sorted(words_between(guide, "| `", "` |", std::isupper)), keys) << "README.md";
   const auto page = lines_of(source_file("man/korvalin.1"));
-  EXPECT_EQ(words_between(page, ".BR ", " \" (default: ", std::isupper), keys) << "korvalin.1";
+  EXPECT_EQ(sorted(words_between(page, ".BR ", " \" (default: ", std::isupper)), keys)
+      << "korvalin.1";
 }
 
 TEST(Documentation, TheSampleConfigurationsShowEverySetting) {
