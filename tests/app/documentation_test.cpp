@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
 #include "config/setting_parser.h"
+#include "report/run_state.h"
 
 namespace {
 
@@ -158,6 +160,22 @@ TEST(Documentation, TheGuideAndTheManualPagesGiveTheSameExitCodesAndSignals) {
   const std::string lister_page = source_file("man/list_mareas.1");
   EXPECT_EQ(tagged_paragraphs(section(lister_page, ".SH \"EXIT STATUS\"", ".SH ")),
             (Names{"0", "1", "2"}));
+}
+
+// The version the program reports, as the manual pages and the Windows version resource give it.
+TEST(Documentation, TheVersionIsTheProgramsEverywhere) {
+  const std::string version = base::cp437_to_utf8(report::kVersion);  // "1.00ß-2"
+  std::string roff = version;
+  roff.replace(roff.find("\xC3\x9F"), 2, "\\[ss]");
+  for (const char* page : {"man/korvalin.1", "man/list_mareas.1"}) {
+    EXPECT_NE(lines_of(source_file(page)).front().find("\"Korvalin " + roff + "\""),
+              std::string::npos)
+        << page;
+  }
+  const std::string resource = source_file("packaging/windows/program.rc.in");
+  EXPECT_NE(resource.find("\"FileVersion\", \"" + version + "\""), std::string::npos);
+  EXPECT_NE(resource.find("\"ProductVersion\", \"" + version + " (" + report::kCompDate + ")\""),
+            std::string::npos);
 }
 
 }  // namespace
