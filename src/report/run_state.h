@@ -34,7 +34,10 @@ struct RunState {
   std::uint8_t SAVEDCOLOR = 0x07;
   bool SAVEDCURSOR = true;
   std::string PROGDIR;
-  std::string DATABASE;  // directory of the area database; empty: the program directory
+  // Where the program keeps its own files, the area database and KORVALIN.ERR, as the build
+  // says; empty: PROGDIR. An installed program lies in a directory that is not for its data.
+  std::string default_database;
+  std::string DATABASE;  // directory of the area database; empty: the default above
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
@@ -68,9 +71,14 @@ struct RunState {
   std::string UNFILEDREPORT;
 };
 
+// Where the program's own files go unless DATABASE says otherwise.
+inline std::string home_dir(const RunState& state) {
+  return state.default_database.empty() ? state.PROGDIR : state.default_database;
+}
+
 // Where AREAS.FDD and AREAS.FDI live.
 inline std::string database_dir(const RunState& state) {
-  return state.DATABASE.empty() ? state.PROGDIR : state.DATABASE;
+  return state.DATABASE.empty() ? home_dir(state) : state.DATABASE;
 }
 
 }  // namespace report
