@@ -192,7 +192,9 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
 
 Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
     const std::string& target) {
-  const std::string final_target = follow_links(resolve(target));
+  const auto resolved = resolve(target);
+  if (!resolved) return resolved.error();
+  const std::string final_target = follow_links(*resolved);
   // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.
   struct stat st {};
   if (::stat(final_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return error_of(ENODEV);
