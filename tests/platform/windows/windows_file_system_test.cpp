@@ -33,9 +33,9 @@ class WindowsSubject {
     return dir_.get(relative);
   }
   std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
-  // A test cannot make a device of its own here.
-  std::vector<std::string> make_special_files() { return {}; }
-  bool is_special(const std::string&) const { return false; }
+  // A device name is the device in every directory.
+  std::vector<std::string> make_special_files() { return {"NUL"}; }
+  bool is_special(const std::string& relative) const { return relative == "NUL"; }
   // Names are found by the system, which lists nothing for the tool.
   bool make_unlistable(const std::string&) { return false; }
 
