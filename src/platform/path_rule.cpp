@@ -20,7 +20,8 @@ std::string normal_path(const std::string& path) {
 std::vector<std::string> candidate_spellings(const std::string& component) {
   std::vector<std::string> out{component};
   auto add = [&](std::string spelling) {
-    if (std::find(out.begin(), out.end(), spelling) == out.end()) out.push_back(std::move(spelling));
+    if (std::find(out.begin(), out.end(), spelling) == out.end())
+      out.push_back(std::move(spelling));
   };
   add(base::upper(component));
   return out;

@@ -254,10 +254,10 @@ class OnDisk {
   support::FaultyFileSystem& faults() { return faults_; }
   int run() {
     parts_.terminal.lines.clear();
-    dir_.put("KORVALIN.INI", "[SETTINGS]\r\nFMAIL=" + dir_.path() + "/bbs/fmail\r\nCONCORD=" +
-                                 dir_.path() + "/bbs/concord\r\nKEEPBOARDNUMBERS=YES\r\n" +
-                                 "STRUCTURED=YES\r\nLOGNAME=" + dir_.path() +
-                                 "/var/log/korvalin.log\r\n");
+    dir_.put("KORVALIN.INI",
+             "[SETTINGS]\r\nFMAIL=" + dir_.path() + "/bbs/fmail\r\nCONCORD=" + dir_.path() +
+                 "/bbs/concord\r\nKEEPBOARDNUMBERS=YES\r\n" +
+                 "STRUCTURED=YES\r\nLOGNAME=" + dir_.path() + "/var/log/korvalin.log\r\n");
     return app::run_tool(sys_, {"/NOWAIT", "/C" + dir_ / "KORVALIN.INI"});
   }
   const std::vector<std::string>& lines() const { return parts_.terminal.lines; }
@@ -267,16 +267,15 @@ class OnDisk {
     Files out;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
       if (entry.is_directory()) continue;
-      const std::string relative =
-          entry.path().lexically_relative(dir_.path()).generic_string();
+      const std::string relative = entry.path().lexically_relative(dir_.path()).generic_string();
       out[key(relative == "KORVALIN.INI" ? relative : "/" + relative)] = dir_.get(relative);
     }
     return out;
   }
   std::map<std::string, long> boards() {
     std::map<std::string, long> out;
-    dbase::DbaseTable table = dbase::DbaseTable::open(*host_, files(kFiles), concord_test::kLayout,
-                                                      parts_.clock);
+    dbase::DbaseTable table =
+        dbase::DbaseTable::open(*host_, files(kFiles), concord_test::kLayout, parts_.clock);
     for (table.go_top(); !table.at_end(); table.skip()) {
       std::string tag = table.get_text("AREATAG");
       tag.erase(tag.find_last_not_of(' ') + 1);

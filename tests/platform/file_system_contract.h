@@ -128,11 +128,9 @@ TYPED_TEST_P(FileSystemContract, AChoiceAmongNamesIsReportedOncePerPath) {
     std::string contents;
   };
   const Case cases[] = {
-      {"both/FMail/FMAIL.CFG", "as written"},
-      {"both/FMAIL/fmail.cfg", "upper case"},
+      {"both/FMail/FMAIL.CFG", "as written"}, {"both/FMAIL/fmail.cfg", "upper case"},
       {"mixed/fmail/area.cfg", "Fmail"},  // "F" sorts before "f"
-      {"mixed/fmail/AREA.CFG", "Fmail"},
-      {"mixed/FMAIL/AREA.CFG", "Fmail"},
+      {"mixed/fmail/AREA.CFG", "Fmail"},      {"mixed/FMAIL/AREA.CFG", "Fmail"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -285,8 +283,7 @@ TYPED_TEST_P(FileSystemContract, AnUncommittedReplacementLeavesTheTargetAndNoTra
   EXPECT_EQ(this->subject.get("areas.fdi"), "old index");
   EXPECT_EQ(this->subject.names(), std::set<std::string>{"areas.fdi"});
   if (!this->kTraits.every_directory_exists) {
-    EXPECT_TRUE(
-        fs.create_replacement(this->path("NO\\SUCH\\DIR\\MAREAS.DAT")).error().not_found());
+    EXPECT_TRUE(fs.create_replacement(this->path("NO\\SUCH\\DIR\\MAREAS.DAT")).error().not_found());
   }
 }
 
@@ -375,18 +372,14 @@ TYPED_TEST_P(FileSystemContract, DevicesAndFifosAreNeitherReadNorReplacedAndNeve
   EXPECT_TRUE(fs.open_read(this->path("plain")));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemContract,
-                            PathsFindTheirFileInAnyLetterCaseWithEitherSeparator,
-                            AChoiceAmongNamesIsReportedOncePerPath,
-                            ADirectoryThatCannotBeListedMakesNoFileMissing,
-                            NewFilesKeepTheGivenName,
-                            UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile,
-                            AnExclusiveHoldRefusesTheOtherWritingOpensUntilDropped,
-                            ACommittedReplacementTakesTheTargetsPlace,
-                            AnUncommittedReplacementLeavesTheTargetAndNoTrace,
-                            AMissingTargetIsCreatedUnderTheGivenName,
-                            ANewFileNeverTakesAnExistingName,
-                            AHolderReplacesTheFileItHoldsAndKeepsHoldingIt,
-                            DevicesAndFifosAreNeitherReadNorReplacedAndNeverWaitedOn);
+REGISTER_TYPED_TEST_SUITE_P(
+    FileSystemContract, PathsFindTheirFileInAnyLetterCaseWithEitherSeparator,
+    AChoiceAmongNamesIsReportedOncePerPath, ADirectoryThatCannotBeListedMakesNoFileMissing,
+    NewFilesKeepTheGivenName, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile,
+    AnExclusiveHoldRefusesTheOtherWritingOpensUntilDropped,
+    ACommittedReplacementTakesTheTargetsPlace, AnUncommittedReplacementLeavesTheTargetAndNoTrace,
+    AMissingTargetIsCreatedUnderTheGivenName, ANewFileNeverTakesAnExistingName,
+    AHolderReplacesTheFileItHoldsAndKeepsHoldingIt,
+    DevicesAndFifosAreNeitherReadNorReplacedAndNeverWaitedOn);
 
 }  // namespace contract

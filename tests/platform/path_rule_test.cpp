@@ -66,8 +66,8 @@ TEST(PathRule, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
     const char* unlisted = nullptr;  // the directory that could not be listed
   };
   const Case cases[] = {
-      {"both/FMail/FMAIL.CFG", "both/FMail/fmail.cfg"},  // each component on its own
-      {"both/FMAIL/fmail.cfg", "both/FMAIL/FMAIL.CFG"},  // upper-cased where not as written
+      {"both/FMail/FMAIL.CFG", "both/FMail/fmail.cfg"},    // each component on its own
+      {"both/FMAIL/fmail.cfg", "both/FMAIL/FMAIL.CFG"},    // upper-cased where not as written
       {"both\\fmail\\FMAIL.CFG", "both/FMAIL/FMAIL.CFG"},  // either separator
       {"both\\fmail/", "both/FMAIL/"},
       {"both/fmail", "both/FMAIL"},

@@ -255,9 +255,8 @@ Result<std::uint64_t> MemoryFiles::file_size(const std::string& path) {
   return static_cast<std::uint64_t>(it->second->bytes.size());
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open(const std::string& stored,
-                                                          bool writable, bool exclusive,
-                                                          bool append) {
+Result<std::unique_ptr<platform::File>> MemoryFiles::open(const std::string& stored, bool writable,
+                                                          bool exclusive, bool append) {
   return std::unique_ptr<platform::File>(
       std::make_unique<MemoryFile>(*this, stored, files_.at(stored), writable, exclusive, append));
 }

@@ -27,9 +27,7 @@ struct FailingLister : platform::DirectoryLister {
   platform::PosixDirectoryLister system;
   std::set<std::string> unlistable;
 
-  platform::Existence has_entry(const std::string& path) override {
-    return system.has_entry(path);
-  }
+  platform::Existence has_entry(const std::string& path) override { return system.has_entry(path); }
   platform::Result<std::vector<std::string>> list(const std::string& dir) override {
     if (unlistable.count(dir)) return platform::FsError{platform::FsError::Kind::kOther, EIO};
     return system.list(dir);
@@ -58,7 +56,8 @@ class PosixSubject {
   }
   bool is_special(const std::string& relative) const {
     struct stat st {};
-    return ::lstat(path(relative).c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISLNK(st.st_mode));
+    return ::lstat(path(relative).c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISLNK(st.st_mode));
   }
   bool make_unlistable(const std::string& dir) {
     lister_.unlistable.insert(path(dir) + "/");
