@@ -15,8 +15,10 @@
 //   bool is_special(const std::string& relative);
 //   bool make_unlistable(const std::string& dir);    listing `dir` fails from now on (an I/O
 //                                                    error); false where it cannot be made to
+// A host's subject keeps its files in a temporary directory (InTempDir gives the first four).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +27,7 @@
 
 #include "platform/file_contents.h"
 #include "platform/file_system.h"
+#include "platform/temp_dir.h"
 
 namespace contract {
 
@@ -46,6 +49,21 @@ struct Traits {
   // the names of the files in them.
   bool every_directory_exists = false;
   InProgress in_progress = InProgress::kUnnamed;
+};
+
+// The part of a subject that keeps its files in a temporary directory: the hosts'.
+class InTempDir {
+ public:
+  std::string path(const std::string& relative) const { return dir_ / relative; }
+  void put(const std::string& relative, const std::string& bytes) { dir_.put(relative, bytes); }
+  std::optional<std::string> get(const std::string& relative) const {
+    if (!std::filesystem::exists(path(relative))) return std::nullopt;
+    return dir_.get(relative);
+  }
+  std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
+
+ protected:
+  testing_support::TempDir dir_;
 };
 
 template <class Subject>

@@ -36,19 +36,12 @@ struct FailingLister : platform::DirectoryLister {
 
 // The host's files in a temporary directory, replacements unnamed until committed or named.
 template <bool kUnnamed>
-class PosixSubject {
+class PosixSubject : public contract::InTempDir {
  public:
   static constexpr contract::Traits kTraits{
       .in_progress = kUnnamed ? contract::InProgress::kUnnamed : contract::InProgress::kTemporary};
 
   platform::FileSystem& fs() { return fs_; }
-  std::string path(const std::string& relative) const { return dir_ / relative; }
-  void put(const std::string& relative, const std::string& bytes) { dir_.put(relative, bytes); }
-  std::optional<std::string> get(const std::string& relative) const {
-    if (!std::filesystem::exists(path(relative))) return std::nullopt;
-    return dir_.get(relative);
-  }
-  std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
   std::vector<std::string> make_special_files() {
     EXPECT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/null", path("MAREAS.DAT"));
@@ -65,7 +58,6 @@ class PosixSubject {
   }
 
  private:
-  TempDir dir_;
   FailingLister lister_;
   PosixFileSystem fs_{PosixFileSystem::Options{kUnnamed, &lister_}};
 };

@@ -17,7 +17,7 @@ using testing_support::bytes;
 using testing_support::TempDir;
 
 // The host's files in a temporary directory.
-class WindowsSubject {
+class WindowsSubject : public contract::InTempDir {
  public:
   // Names ignore case in the system itself; an exclusive hold is a share mode; a replacement is a
   // hidden file marked for deletion until committed, so that a kill leaves nothing.
@@ -26,13 +26,6 @@ class WindowsSubject {
                                             .in_progress = contract::InProgress::kTemporary};
 
   platform::FileSystem& fs() { return fs_; }
-  std::string path(const std::string& relative) const { return dir_ / relative; }
-  void put(const std::string& relative, const std::string& bytes) { dir_.put(relative, bytes); }
-  std::optional<std::string> get(const std::string& relative) const {
-    if (!std::filesystem::exists(path(relative))) return std::nullopt;
-    return dir_.get(relative);
-  }
-  std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
   // A device name is the device in every directory.
   std::vector<std::string> make_special_files() { return {"NUL"}; }
   bool is_special(const std::string& relative) const { return relative == "NUL"; }
@@ -40,7 +33,6 @@ class WindowsSubject {
   bool make_unlistable(const std::string&) { return false; }
 
  private:
-  TempDir dir_;
   WindowsFileSystem fs_;
 };
 
