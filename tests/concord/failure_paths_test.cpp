@@ -17,7 +17,6 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
-using concord_test::StoredArea;
 using Call = support::MemoryFileSystem::Call;
 
 bool any_line_starts(const Conversion& c, const std::string& start) {
@@ -195,8 +194,11 @@ namespace fault_injection {
 
 using Files = std::map<std::string, std::string>;
 
-constexpr const char* kSettings =
-    "KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nLOGNAME=/var/log/korvalin.log\r\n";
+// The settings of the installation below `root` ("" on the in-memory files), its directories
+// aside.
+std::string settings(const std::string& root) {
+  return "KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nLOGNAME=" + root + "/var/log/korvalin.log\r\n";
+}
 
 // By upper-cased path: the run names its files in upper case.
 std::string key(std::string path) {
@@ -218,9 +220,17 @@ Files files_of(const support::MemoryFileSystem& fs) {
   return out;
 }
 
-std::map<std::string, long> boards_of(Conversion& c) {
+// The board number of each tag in the area database.
+std::map<std::string, long> boards_in(platform::FileSystem& fs, const dbase::DbaseFiles& files,
+                                      platform::Clock& clock) {
   std::map<std::string, long> out;
-  for (const StoredArea& a : c.stored()) out[a.tag] = a.board;
+  dbase::DbaseTable table = dbase::DbaseTable::open(fs, files, concord_test::kLayout, clock);
+  for (table.go_top(); !table.at_end(); table.skip()) {
+    std::string tag = table.get_text("AREATAG");
+    tag.erase(tag.find_last_not_of(' ') + 1);
+    out[tag] = static_cast<long>(table.get_number("CBOARD"));
+  }
+  table.close();
   return out;
 }
 
@@ -234,11 +244,11 @@ class InMemory {
   int run() { return c_.run(); }
   const std::vector<std::string>& lines() const { return c_.fake.terminal.lines; }
   Files files() const { return files_of(c_.fake.fs); }
-  std::map<std::string, long> boards() { return boards_of(c_); }
+  std::map<std::string, long> boards() { return boards_in(c_.fake.fs, kFiles, c_.fake.clock); }
   bool held(const std::string& path) const { return c_.fake.fs.in_use(path); }
 
  private:
-  Conversion c_{kSettings};
+  Conversion c_{settings("")};
 };
 
 // Whole runs on the host's files in a temporary directory, through the wrapper over the host's
@@ -254,10 +264,8 @@ class OnDisk {
   support::FaultyFileSystem& faults() { return faults_; }
   int run() {
     parts_.terminal.lines.clear();
-    dir_.put("KORVALIN.INI",
-             "[SETTINGS]\r\nFMAIL=" + dir_.path() + "/bbs/fmail\r\nCONCORD=" + dir_.path() +
-                 "/bbs/concord\r\nKEEPBOARDNUMBERS=YES\r\n" +
-                 "STRUCTURED=YES\r\nLOGNAME=" + dir_.path() + "/var/log/korvalin.log\r\n");
+    dir_.put("KORVALIN.INI", "[SETTINGS]\r\nFMAIL=" + dir_.path() + "/bbs/fmail\r\nCONCORD=" +
+                                 dir_.path() + "/bbs/concord\r\n" + settings(dir_.path()));
     return app::run_tool(sys_, {"/NOWAIT", "/C" + dir_ / "KORVALIN.INI"});
   }
   const std::vector<std::string>& lines() const { return parts_.terminal.lines; }
@@ -273,16 +281,8 @@ class OnDisk {
     return out;
   }
   std::map<std::string, long> boards() {
-    std::map<std::string, long> out;
-    dbase::DbaseTable table =
-        dbase::DbaseTable::open(*host_, files(kFiles), concord_test::kLayout, parts_.clock);
-    for (table.go_top(); !table.at_end(); table.skip()) {
-      std::string tag = table.get_text("AREATAG");
-      tag.erase(tag.find_last_not_of(' ') + 1);
-      out[tag] = static_cast<long>(table.get_number("CBOARD"));
-    }
-    table.close();
-    return out;
+    return boards_in(*host_, {dir_.path() + kFiles.table, dir_.path() + kFiles.index},
+                     parts_.clock);
   }
   // Whether some handle still holds the file: it can then not be held again.
   bool held(const std::string& path) const {
@@ -291,10 +291,6 @@ class OnDisk {
   }
 
  private:
-  dbase::DbaseFiles files(const dbase::DbaseFiles& in) const {
-    return {dir_.path() + in.table, dir_.path() + in.index};
-  }
-
   testing_support::TempDir dir_;
   std::unique_ptr<platform::FileSystem> host_ = platform::host_file_system();
   support::FaultyFileSystem faults_{*host_};
@@ -329,7 +325,7 @@ TYPED_TEST(FaultInjection, NoFailedCallPassesForSuccessOrLeavesDamage) {
   using Place = TypeParam;
   Files before;
   {
-    Conversion first{kSettings};
+    Conversion first{settings("")};
     first.database({{"FIDO.SYSOP", 7, true}, {"LOCAL.CHAT", 3, true}});
     first.areas({"LOCAL.CHAT", "FIDO.SYSOP", "NEW.ONE", "NEW.TWO"});
     ASSERT_EQ(first.run(), 0);
