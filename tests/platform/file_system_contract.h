@@ -1,7 +1,8 @@
 #pragma once
 // What every file system promises the tool, as one typed suite: the in-memory files that the
 // whole-run tests trust, and each host's files in a temporary directory, instantiate it with a
-// subject of their own (INSTANTIATE_TYPED_TEST_SUITE_P(Name, FileSystemContract, Subject)).
+// subject of their own (INSTANTIATE_TYPED_TEST_SUITE_P(Name, FileSystemContract, Subject),
+// inside namespace contract).
 //
 // A subject gives:
 //   static constexpr contract::Traits kTraits;   where it legitimately differs
