@@ -2,6 +2,9 @@
 // Files as the tool sees them: a small interface with a real implementation per host and an
 // in-memory fake for tests. Paths may use "/" or "\" as separators; a component without an exact
 // match is matched ignoring letter case, because the tool upper-cases the paths it is given.
+// Where that needs a directory listed and the listing fails, it cannot be told whether the file
+// is there: every call on the path fails with that reason (exists answers kCannotTell), so that
+// a file is never taken for missing, nor a name for free, only because its letter case differs.
 //
 // Every call that can fail says why, so that "could not look" is never taken for "not there" or
 // "empty": the caller decides what a failure means, with the system's own error number at hand

@@ -82,8 +82,10 @@ using posix_fs::open_file;
 using posix_fs::PosixFile;
 
 Existence PosixFileSystem::exists(const std::string& path) {
+  const auto host_path = resolve(path);
+  if (!host_path) return {Existence::Answer::kCannotTell, host_path.error()};
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) == 0)
+  if (::stat(host_path->c_str(), &st) == 0)
     return {S_ISDIR(st.st_mode) ? Existence::Answer::kNo : Existence::Answer::kYes, {}};
   const FsError error = last_error();
   if (error.not_found()) return {Existence::Answer::kNo, error};
@@ -91,8 +93,10 @@ Existence PosixFileSystem::exists(const std::string& path) {
 }
 
 Result<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) != 0) return last_error();
+  if (::stat(host_path->c_str(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return error_of(EISDIR);
   if (!S_ISREG(st.st_mode)) return error_of(ENODEV);  // a device or FIFO has no size to read
   return static_cast<std::uint64_t>(st.st_size);
@@ -100,7 +104,9 @@ Result<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
 
 Result<FileIdentity> PosixFileSystem::identity(const std::string& path) {
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) != 0) return last_error();
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  if (::stat(host_path->c_str(), &st) != 0) return last_error();
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                       static_cast<std::uint64_t>(st.st_size),
                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
@@ -108,13 +114,17 @@ Result<FileIdentity> PosixFileSystem::identity(const std::string& path) {
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path) {
-  const auto fd = open_file(resolve(path), O_RDONLY);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_file(*host_path, O_RDONLY);
   if (!fd) return fd.error();
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& path) {
-  const auto fd = open_to_write(resolve(path), O_RDWR);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_to_write(*host_path, O_RDWR);
   if (!fd) return fd.error();
   // Shared use gives way to an exclusive holder, as a sharing-mode open does.
   if (::flock(*fd, LOCK_SH | LOCK_NB) != 0) {
@@ -127,7 +137,9 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& pa
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string& path) {
-  const std::string host_path = resolve(path);
+  const auto resolved = resolve(path);
+  if (!resolved) return resolved.error();
+  const std::string& host_path = *resolved;
   // A holder may replace the file by rename and let go of the old one between our open and our
   // lock; we would then hold a file that no longer has the name. Then open it again.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -149,7 +161,9 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& path) {
-  const auto fd = open_to_write(resolve(path), O_WRONLY | O_APPEND | O_CREAT, 0666, Kinds::kAny);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_to_write(*host_path, O_WRONLY | O_APPEND | O_CREAT, 0666, Kinds::kAny);
   if (!fd) return fd.error();
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }

@@ -179,7 +179,9 @@ Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
     const std::string& target) {
   // Replacing the file the links end at keeps them pointing where they pointed; another user's
   // link is not followed.
-  const auto followed = posix_fs::follow_own_links(resolve(target));
+  const auto resolved = resolve(target);
+  if (!resolved) return resolved.error();
+  const auto followed = posix_fs::follow_own_links(*resolved);
   if (!followed) return followed.error();
   const std::string& final_target = followed->path;
   // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.

@@ -360,8 +360,19 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   bool committed_ = false;
 };
 
-Result<std::unique_ptr<File>> wrap(HANDLE handle) {
+// Only files on a disk are read, held or replaced: a device name (NUL, CON, COM1, ...) names the
+// device in every directory. A log may go to a device.
+enum class Kinds { kRegular, kAny };
+const FsError kNotRegular{FsError::Kind::kOther, 0, {}, "not a regular file"};
+
+bool on_disk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+Result<std::unique_ptr<File>> wrap(HANDLE handle, Kinds kinds = Kinds::kRegular) {
   if (handle == INVALID_HANDLE_VALUE) return last_error();
+  if (kinds == Kinds::kRegular && !on_disk(handle)) {
+    CloseHandle(handle);
+    return kNotRegular;
+  }
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle));
 }
 
@@ -417,19 +428,32 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::strin
   const HANDLE h =
       open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return last_error();
+  if (!on_disk(h)) {
+    CloseHandle(h);
+    return kNotRegular;
+  }
   return std::unique_ptr<File>(std::make_unique<HeldFile>(h, file_key(host)));
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& path) {
   // Append-only access: the system puts every write at the end as it is then.
   return wrap(open_handle(host_path(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                          kShareAll, OPEN_ALWAYS));
+                          kShareAll, OPEN_ALWAYS),
+              Kinds::kAny);
 }
 
 Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
     const std::string& target) {
   static unsigned counter = 0;
   const std::wstring final_target = host_path(target);
+  // A rename over a device name would fail only at the commit; refused before anything is
+  // written. (A target that cannot be opened at all is left to the rename to judge.)
+  const HANDLE probe = open_handle(final_target, 0, kShareAll, OPEN_EXISTING);
+  if (probe != INVALID_HANDLE_VALUE) {
+    const bool disk = on_disk(probe);
+    CloseHandle(probe);
+    if (!disk) return kNotRegular;
+  }
   const std::wstring dir = directory_part(final_target), name = name_part(final_target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring temporary = dir + L"." + name + L"." +

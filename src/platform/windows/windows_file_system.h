@@ -1,8 +1,9 @@
 #pragma once
 // The host's file system. Paths take "\" and "/" alike and ignore letter case, as Windows
-// does; their bytes are code page 437. Exclusive use is a share mode that lets no other handle
-// read or write the file (only rename or delete it, which is how the holder itself replaces
-// it).
+// does (no directory is listed to find a name); their bytes are code page 437. Only files on a
+// disk are read, held or replaced, never a device name (NUL, CON, ...); a log may be one.
+// Exclusive use is a share mode that lets no other handle read or write the file (only rename or
+// delete it, which is how the holder itself replaces it).
 #include <string>
 
 #include "platform/file_system.h"
