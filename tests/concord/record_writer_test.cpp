@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "concord/mareas_reader.h"
-#include "concord/plain_run.h"
 #include "report/trace.h"
+#include "support/run_fixture.h"
 
 namespace {
 
 using concord::MareasRecord;
-using concord_test::PlainRun;
+using support::PlainRun;
 
 const std::string kPath = "C:\\CONCORD\\MAREAS.DAT";
 
@@ -167,14 +167,14 @@ TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "attributes=" << c.attributes);
     PlainRun r;
-    auto file = r.sys.fs.create(kPath);
+    auto file = r.fake.fs.create(kPath);
     fmail::AreaEntry e;
     e.ATTRIBUTES = c.attributes;
     e.ISDIR = c.is_dir;
     e.ACTIVE = c.active;
     ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
     EXPECT_EQ(e.ATTRIBUTES, c.want);  // stored back into the entry
-    EXPECT_EQ(concord::parse_file(*r.sys.fs.get(kPath)).at(0).flags, c.want);
+    EXPECT_EQ(concord::parse_file(*r.fake.fs.get(kPath)).at(0).flags, c.want);
   }
 }
 
@@ -237,24 +237,24 @@ TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
 
 TEST(RecordWriter, WritesOneRecordAtTheFilePositionAndSaysSo) {
   PlainRun r;
-  auto file = r.sys.fs.create(kPath);
+  auto file = r.fake.fs.create(kPath);
   fmail::AreaEntry first = fmail_area();
   fmail::AreaEntry second = fmail_area();
   second.TAG = "SECOND";
   ASSERT_TRUE(concord::WRITECONAR(r.run, first, *file, kPath, {}, tables()));
   ASSERT_TRUE(concord::WRITECONAR(r.run, second, *file, kPath, {}, tables()));
-  const std::vector<MareasRecord> records = concord::parse_file(*r.sys.fs.get(kPath));
-  ASSERT_EQ(r.sys.fs.get(kPath)->size(), 2 * 405u);
+  const std::vector<MareasRecord> records = concord::parse_file(*r.fake.fs.get(kPath));
+  ASSERT_EQ(r.fake.fs.get(kPath)->size(), 2 * 405u);
   EXPECT_EQ(records[0].TAG.text, "FIDO.SYSOP");
   EXPECT_EQ(records[1].TAG.text, "SECOND");
   const std::vector<std::string> want(2, "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT");
-  EXPECT_EQ(r.messages(), want);
+  EXPECT_EQ(r.lines(), want);
 }
 
 TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
   PlainRun r;
-  r.sys.fs.cut_writes_after(kPath, 405 + 100);
-  auto file = r.sys.fs.create(kPath);
+  r.fake.fs.cut_writes_after(kPath, 405 + 100);
+  auto file = r.fake.fs.create(kPath);
   fmail::AreaEntry e = fmail_area();
   ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
   EXPECT_FALSE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
@@ -263,8 +263,8 @@ TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
       "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
       "! Error while writing to Concord area-configuration C:\\CONCORD\\MAREAS.DAT",
   };
-  EXPECT_EQ(r.messages(), want);
-  EXPECT_EQ(r.sys.fs.get(kPath)->size(), 505u);
+  EXPECT_EQ(r.lines(), want);
+  EXPECT_EQ(r.fake.fs.get(kPath)->size(), 505u);
 }
 
 // The error report quotes the routine that was running; a write that fails unexpectedly
