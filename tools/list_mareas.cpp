@@ -3,8 +3,10 @@
 // cannot be read, 2 on a wrong command line.
 //
 // list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
-// per board, in UTF-8. Exit code 0 when both hold the same boards, 1 when they differ, 2 on
-// trouble (a file that cannot be read or is no whole number of records, a wrong command line).
+// per board, then how the areas compare (matched by tag as every conversion run matches them)
+// and each area that moved, in UTF-8. Exit code 0 when both hold the same boards, 1 when they
+// differ, 2 on trouble (a file that cannot be read or is no whole number of records, a wrong
+// command line).
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -12,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
+#include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
-#include "base/cp437.h"
 #include "platform/host_system.h"
 
 namespace {
@@ -59,26 +62,34 @@ int list(const std::string& path) {
   return 0;
 }
 
-std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
+// The whole file, when it is a whole number of records.
+std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
   if (!bytes) return std::nullopt;
   if (bytes->size() % concord::mareas::kRecordSize != 0) {
     std::cerr << "list_mareas: " << path << " is no whole number of "
               << concord::mareas::kRecordSize << "-byte records (" << bytes->size() << " bytes)\n";
     return std::nullopt;
   }
-  return concord::parse_file(*bytes);
+  return bytes;
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
-  const auto old_records = board_list(old_path);
-  const auto new_records = board_list(new_path);
-  if (!old_records || !new_records) return 2;
-  const std::vector<std::string> lines = concord::board_differences(*old_records, *new_records);
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
+  if (!old_bytes || !new_bytes) return 2;
+  const std::vector<concord::MareasRecord> old_records = concord::parse_file(*old_bytes);
+  const std::vector<concord::MareasRecord> new_records = concord::parse_file(*new_bytes);
+  const std::vector<std::string> lines = concord::board_differences(old_records, new_records);
   if (lines.empty()) return 0;
-  std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
-  std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
+  std::cout << "--- " << old_path << " (" << old_records.size() << " boards)\n";
+  std::cout << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
   for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
+  const concord::AreaMatch match =
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes));
+  std::cout << "Areas: " << concord::match_counts(match) << "\n";
+  for (const concord::AreaMatch::Pair& moved : match.moved)
+    std::cout << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
   return 1;
 }
 
