@@ -204,6 +204,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   config::GroupTables groups;
   KV_LINE();
   config::READINI(run, state.CONFIGNAME, settings, groups);
+  if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   state.LOGREADY = true;
   KV_LINE();
   const int result = KORVALIN(run, settings, groups);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,23 @@ class Conversion {
     testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
   }
 
-  int run() {
+  int run(const std::vector<std::string>& words = {"/NOWAIT"}) {
     fake.terminal.lines.clear();
+    write_configuration();
+    return app::run_tool(fake.sys, words);
+  }
+
+  // KORVALIN.INI with the settings of this conversion.
+  void write_configuration() {
     fake.fs.put("KORVALIN.INI",
                 "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n" + settings_);
-    return app::run_tool(fake.sys, {"/NOWAIT"});
+  }
+
+  // Every file and its bytes.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const std::string& path : fake.fs.paths()) out[path] = *fake.fs.get(path);
+    return out;
   }
 
   // The TAG field of every record of MAREAS.DAT, in board order.
