@@ -48,17 +48,6 @@ bool say_comparison(report::Run& run, const OldAreas& old, const std::vector<Boa
   return true;
 }
 
-platform::Result<std::size_t> AreaTap::read(std::span<std::uint8_t> into) { return to_.read(into); }
-
-platform::Status AreaTap::write(std::span<const std::uint8_t> from) {
-  scanner_.add(from);
-  return to_.write(from);
-}
-
-platform::Status AreaTap::seek(std::uint64_t offset) { return to_.seek(offset); }
-platform::Result<std::uint64_t> AreaTap::size() { return to_.size(); }
-platform::Status AreaTap::flush() { return to_.flush(); }
-
 OldFileComparison::OldFileComparison(platform::File* old) : old_(old) {
   if (old_ == nullptr) {
     differs_ = true;

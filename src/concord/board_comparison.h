@@ -1,7 +1,7 @@
 #pragma once
 // The run's comparison of the MAREAS.DAT it writes with the one it replaces: the old file's areas
-// are read before it is replaced (it is gone after), the new file's are noted as its records go
-// out, and a dry run compares the new records byte for byte with the old file instead of writing
+// are read before it is replaced (it is gone after), the new file's are noted by the caller as
+// its records go out, and a dry run compares the new records byte for byte with the old file instead of writing
 // them.
 #include <cstdint>
 #include <optional>
@@ -29,23 +29,6 @@ OldAreas read_old_areas(platform::File& file);
 // order of its new board (at most 20, then how many more), or why the files were not compared.
 // False when the old file could not be read.
 bool say_comparison(report::Run& run, const OldAreas& old, const std::vector<BoardArea>& now);
-
-// Passes every write on and notes the areas among the records written.
-class AreaTap : public platform::File {
- public:
-  explicit AreaTap(platform::File& to) : to_(to) {}
-  const std::vector<BoardArea>& areas() const { return scanner_.areas(); }
-
-  platform::Result<std::size_t> read(std::span<std::uint8_t> into) override;
-  platform::Status write(std::span<const std::uint8_t> from) override;
-  platform::Status seek(std::uint64_t offset) override;
-  platform::Result<std::uint64_t> size() override;
-  platform::Status flush() override;
-
- private:
-  platform::File& to_;
-  AreaScanner scanner_;
-};
 
 // A dry run's MAREAS.DAT: written nowhere, each write compared with the old file's next bytes.
 class OldFileComparison : public platform::File {

@@ -17,17 +17,21 @@ namespace {
 
 // The records in blocks of about 64 KB: nothing reads the replacement before it is committed, so
 // one write per record would only cost system calls. A failure shows at the write that hands a
-// block on, or at drain().
+// block on, or at drain(). The areas among the records are noted on the way, for the comparison
+// with the old file.
 class BlockedOutput : public platform::File {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
-  explicit BlockedOutput(platform::File& to) : to_(to) { pending_.reserve(kBlock + 512); }
+  BlockedOutput(platform::File& to, AreaScanner& areas) : to_(to), areas_(areas) {
+    pending_.reserve(kBlock + 512);
+  }
 
   platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
     if (auto drained = drain(); !drained) return drained.error();
     return to_.read(into);
   }
   platform::Status write(std::span<const std::uint8_t> from) override {
+    areas_.add(from);
     pending_.insert(pending_.end(), from.begin(), from.end());
     return pending_.size() >= kBlock ? drain() : platform::Status();
   }
@@ -52,6 +56,7 @@ class BlockedOutput : public platform::File {
 
  private:
   platform::File& to_;
+  AreaScanner& areas_;
   std::vector<std::uint8_t> pending_;
 };
 
@@ -93,7 +98,7 @@ class Pass {
       return 5;
     }
     run_.state().COMMITTED = true;
-    if (old_) say_comparison(run_, *old_, tap_->areas());
+    if (old_) say_comparison(run_, *old_, written_areas_.areas());
     if (*committed == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);
     close_output();
@@ -120,14 +125,13 @@ class Pass {
     auto output = fs.create_replacement(path_);
     if (!output) return cannot_create(output.error());
     if (dry_run_) {
-      // The replacement only shows that it could be made: it goes again unwritten.
+      // The replacement only shows that it can be made: it is dropped unwritten.
       comparison_ = std::make_unique<OldFileComparison>(old_file_.get());
-      blocks_ = std::make_unique<BlockedOutput>(*comparison_);
+      blocks_ = std::make_unique<BlockedOutput>(*comparison_, written_areas_);
     } else {
       output_ = std::move(*output);
-      blocks_ = std::make_unique<BlockedOutput>(*output_);
+      blocks_ = std::make_unique<BlockedOutput>(*output_, written_areas_);
     }
-    tap_ = std::make_unique<AreaTap>(*blocks_);
     return true;
   }
 
@@ -153,7 +157,7 @@ class Pass {
   int end_dry_run() {
     const platform::Result<bool> same = comparison_->same();
     if (!same) old_->failure = same.error();  // only an old file is read
-    const bool compared = !old_ || say_comparison(run_, *old_, tap_->areas());
+    const bool compared = !old_ || say_comparison(run_, *old_, written_areas_.areas());
     run_.STDOUT("+ Dry run: nothing was written");
     close_output();
     if (!compared) return 5;
@@ -161,7 +165,6 @@ class Pass {
   }
 
   void close_output() {
-    tap_.reset();
     blocks_.reset();
     comparison_.reset();
     output_.reset();
@@ -220,7 +223,7 @@ class Pass {
 
   bool write(fmail::AreaEntry& entry) {
     KV_LINE();
-    if (!WRITECONAR(run_, entry, *tap_, path_, settings_, groups_)) return false;
+    if (!WRITECONAR(run_, entry, *blocks_, path_, settings_, groups_)) return false;
     ++written_;
     return true;
   }
@@ -267,7 +270,7 @@ class Pass {
   std::unique_ptr<platform::ReplacementFile> output_;
   std::unique_ptr<OldFileComparison> comparison_;  // in a dry run, in place of output_
   std::unique_ptr<BlockedOutput> blocks_;          // in front of output_ or comparison_
-  std::unique_ptr<AreaTap> tap_;                   // in front of blocks_
+  AreaScanner written_areas_;                      // of the records handed to blocks_
   std::unique_ptr<AreaDatabase> database_;
   std::uint64_t written_ = 0;
 };

@@ -14,16 +14,13 @@ using concord_test::Tags;
 using Lines = std::vector<std::string>;
 using Call = support::MemoryFileSystem::Call;
 
-const std::string kClosing = "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
-
 // The lines between closing MAREAS.DAT and the run's own closing line.
 Lines after_closing(const Conversion& c) {
-  const Lines& lines = c.fake.terminal.lines;
-  const auto closing = std::find(lines.begin(), lines.end(), kClosing);
-  EXPECT_NE(closing, lines.end());
-  if (closing == lines.end()) return {};
+  Lines lines = c.shown_after(concord_test::kClosingMareas);
+  if (lines.empty()) return lines;
   EXPECT_EQ(lines.back().rfind("+ Korvalin active for ", 0), 0u);
-  return Lines(closing + 1, lines.end() - 1);
+  lines.pop_back();
+  return lines;
 }
 
 TEST(BoardComparison, TheRunSaysHowTheNewBoardsCompareWithTheOld) {

@@ -21,6 +21,8 @@ using Tags = std::vector<std::string>;
 
 inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
+inline const std::string kClosingMareas =
+    "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 
 using StoredArea = testing_support::Area;
 
@@ -86,6 +88,15 @@ class Conversion {
     for (const std::string& l : fake.terminal.lines)
       if (l == line) return true;
     return false;
+  }
+
+  // The lines shown after `line`; none, and a test failure, when it was not shown.
+  std::vector<std::string> shown_after(const std::string& line) const {
+    const std::vector<std::string>& lines = fake.terminal.lines;
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(at, lines.end()) << line;
+    return at == lines.end() ? std::vector<std::string>{}
+                             : std::vector<std::string>(at + 1, lines.end());
   }
 
   support::FakeSystem fake;

@@ -13,12 +13,12 @@
 namespace {
 
 using concord_test::Conversion;
+using concord_test::kClosingMareas;
 using concord_test::kFiles;
 using concord_test::kMareas;
 using Lines = std::vector<std::string>;
 using Call = support::MemoryFileSystem::Call;
 
-const std::string kClosing = "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 const std::string kNothingWritten = "+ Dry run: nothing was written";
 
 using Files = std::map<std::string, std::string>;
@@ -52,12 +52,6 @@ int dry_run(Conversion& c) {
   }
 }
 
-// The lines from closing MAREAS.DAT on.
-Lines from_closing(const Conversion& c) {
-  const Lines& lines = c.fake.terminal.lines;
-  return Lines(std::find(lines.begin(), lines.end(), kClosing), lines.end());
-}
-
 const char* const kSettings = "KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nRESERVEAREAS=8\r\n";
 
 TEST(DryRun, ItComparesAndLeavesEveryFileAsItWas) {
@@ -71,15 +65,13 @@ TEST(DryRun, ItComparesAndLeavesEveryFileAsItWas) {
       {"unchanged",
        {"A", "B", "C"},
        0,
-       {kClosing,
-        "+ Compared with the old Concord area-configuration: 3 areas on the same board, 0 "
+       {"+ Compared with the old Concord area-configuration: 3 areas on the same board, 0 "
         "moved, 0 new, 0 gone",
         kNothingWritten}},
       {"changed",
        {"A", "C", "D"},
        1,
-       {kClosing,
-        "+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
+       {"+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
         "moved, 1 new, 1 gone",
         kNothingWritten}},
   };
@@ -92,7 +84,7 @@ TEST(DryRun, ItComparesAndLeavesEveryFileAsItWas) {
     const auto before = c.files();
     EXPECT_EQ(dry_run(c), k.code);
     EXPECT_EQ(changed(before, c.files()), std::set<std::string>{});
-    EXPECT_EQ(from_closing(c), k.want);
+    EXPECT_EQ(c.shown_after(kClosingMareas), k.want);
     // Everything as in a normal run up to there.
     for (const char* line : {"+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT",
                              "+ Opening areas database",
@@ -116,7 +108,7 @@ TEST(DryRun, AFirstRunCreatesNothing) {
       << "no MAREAS.DAT, no database, no temporary file";
   EXPECT_TRUE(c.shown("+ Creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
   EXPECT_TRUE(c.shown("+ Creating calls database"));
-  EXPECT_EQ(from_closing(c), (Lines{kClosing, kNothingWritten}));
+  EXPECT_EQ(c.shown_after(kClosingMareas), (Lines{kNothingWritten}));
 }
 
 TEST(DryRun, AnIndexToRebuildIsRebuiltInMemoryOnly) {
@@ -136,10 +128,10 @@ TEST(DryRun, AnOldFileThatDiffersOnlyPastItsLastRecordDiffers) {
   ASSERT_EQ(c.run(), 0);
   c.fake.fs.put(kMareas, *c.fake.fs.get(kMareas) + "x");
   EXPECT_EQ(dry_run(c), 1);
-  EXPECT_EQ(from_closing(c), (Lines{kClosing,
-                                    "? The old Concord area-configuration is not a whole number "
-                                    "of records, not compared",
-                                    kNothingWritten}));
+  EXPECT_EQ(c.shown_after(kClosingMareas),
+            (Lines{"? The old Concord area-configuration is not a whole number "
+                   "of records, not compared",
+                   kNothingWritten}));
 }
 
 TEST(DryRun, AFailureEndsItWithFive) {
