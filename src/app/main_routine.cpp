@@ -204,8 +204,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   config::GroupTables groups;
   KV_LINE();
   config::READINI(run, state.CONFIGNAME, settings, groups);
-  if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   state.LOGREADY = true;
+  if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   KV_LINE();
   const int result = KORVALIN(run, settings, groups);
   run.EXIT(result, true);
