@@ -208,8 +208,8 @@ struct Installation {
   }
 };
 
-std::map<std::string, long> boards_of(Conversion& c) {
-  std::map<std::string, long> out;
+std::map<std::string, std::int64_t> boards_of(Conversion& c) {
+  std::map<std::string, std::int64_t> out;
   for (const StoredArea& a : c.stored()) out[a.tag] = a.board;
   return out;
 }
@@ -232,7 +232,7 @@ TEST(FaultInjection, NoFailedCallPassesForSuccessOrLeavesDamage) {
   Installation undisturbed(before);
   ASSERT_EQ(undisturbed.c.run(), 0);
   const Files after = files_of(undisturbed.c.fake.fs);
-  const std::map<std::string, long> boards = boards_of(undisturbed.c);
+  const std::map<std::string, std::int64_t> boards = boards_of(undisturbed.c);
   const std::uint64_t calls = undisturbed.c.fake.fs.calls();
   ASSERT_GT(calls, 20u);
 
