@@ -141,10 +141,10 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
   auto held = fs.open_exclusive(files.table);
   if (!held) {
     if (held.error().in_use())
-      throw base::Error(files.table + " is in use by another process", base::GenCode::kShared,
-                        "open table", held.error().os_code);
-    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen, "open table",
-                      held.error().os_code);
+      throw base::Error(files.table + " is in use by another process",
+                                    base::GenCode::kShared, "open table", held.error().os_code);
+    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
+                                  "open table", held.error().os_code);
   }
   table.hold_ = std::move(*held);
   table.read_table();
@@ -417,8 +417,8 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto created = fs_->create_replacement(path);
     if (!created)
-      throw base::Error("Cannot create " + path, base::GenCode::kCreate, "close table",
-                        created.error().os_code);
+      throw base::Error("Cannot create " + path, base::GenCode::kCreate,
+                                    "close table", created.error().os_code);
     std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
       if (const platform::Status written = file->write(part); !written)
