@@ -1,7 +1,8 @@
 // list_mareas FILE: one line per record of a MAREAS.DAT, in UTF-8, with any departure from the
 // record form the converter writes noted under the record.
 // list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
-// per board, in UTF-8.
+// per board, then how the areas compare (matched by tag as every conversion run matches them)
+// and each area that moved, in UTF-8.
 // Exit codes of both: 0 listed (or the same boards), 1 the boards differ, 2 trouble (a file that
 // cannot be read or is no whole number of records, a wrong command line, output that cannot be
 // written).
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
@@ -68,8 +70,9 @@ Command read_command_line(const std::vector<std::string>& words) {
   return {Kind::wrong, {}, files.empty() ? "no file named" : "more than two files named"};
 }
 
-// The records of a whole MAREAS.DAT, or nullopt after saying why not.
-std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
+// The bytes of a whole MAREAS.DAT that is a whole number of records, or nullopt after saying
+// why not.
+std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) {
   const auto fs = platform::host_file_system();
   auto opened = fs->open_read(path);
   const auto size = opened ? (*opened)->size() : platform::Result<std::uint64_t>(opened.error());
@@ -88,32 +91,40 @@ std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& 
               << concord::mareas::kRecordSize << "-byte records (" << bytes.size() << " bytes)\n";
     return std::nullopt;
   }
-  return concord::parse_file(bytes);
+  return bytes;
 }
 
 int list(const std::string& path) {
-  const auto records = board_list(path);
-  if (!records) return kTrouble;
+  const auto bytes = whole_records(path);
+  if (!bytes) return kTrouble;
+  const std::vector<concord::MareasRecord> records = concord::parse_file(*bytes);
   std::cout << concord::listing_header() << "\n";
-  for (std::size_t i = 0; i < records->size(); ++i) {
-    std::cout << base::cp437_to_utf8(concord::listing_line(i + 1, (*records)[i])) << "\n";
-    for (const std::string& fault : concord::layout_faults((*records)[i])) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::cout << base::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
+    for (const std::string& fault : concord::layout_faults(records[i])) {
       std::cout << "       ! " << base::cp437_to_utf8(fault) << "\n";
     }
   }
-  std::cout << records->size() << " records\n";
+  std::cout << records.size() << " records\n";
   return kListed;
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
-  const auto old_records = board_list(old_path);
-  const auto new_records = board_list(new_path);
-  if (!old_records || !new_records) return kTrouble;
-  const std::vector<std::string> lines = concord::board_differences(*old_records, *new_records);
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
+  if (!old_bytes || !new_bytes) return kTrouble;
+  const std::vector<concord::MareasRecord> old_records = concord::parse_file(*old_bytes);
+  const std::vector<concord::MareasRecord> new_records = concord::parse_file(*new_bytes);
+  const std::vector<std::string> lines = concord::board_differences(old_records, new_records);
   if (lines.empty()) return kListed;
-  std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
-  std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
+  std::cout << "--- " << old_path << " (" << old_records.size() << " boards)\n";
+  std::cout << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
   for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
+  const concord::AreaMatch match =
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes));
+  std::cout << "Areas: " << concord::match_counts(match) << "\n";
+  for (const concord::AreaMatch::Pair& moved : match.moved)
+    std::cout << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
   return kDiffer;
 }
 

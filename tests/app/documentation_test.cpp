@@ -152,7 +152,7 @@ TEST(Documentation, TheGuideAndTheManualPagesGiveTheSameExitCodesAndSignals) {
   const std::string page = source_file("man/korvalin.1");
   const auto guide_codes = words_between(section(readme, "## Exit codes", "## "), "| ", " |",
                                          std::isdigit);
-  EXPECT_EQ(guide_codes, (Names{"0", "5"}));
+  EXPECT_EQ(guide_codes, (Names{"0", "1", "5"}));  // 1: a dry run that would change MAREAS.DAT
   EXPECT_EQ(tagged_paragraphs(section(page, ".SH \"EXIT STATUS\"", ".SH ")), guide_codes);
   EXPECT_FALSE(signal_names(readme).empty());
   EXPECT_EQ(signal_names(page), signal_names(readme));

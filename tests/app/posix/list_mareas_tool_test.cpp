@@ -20,9 +20,12 @@ fmail::AreaEntry area(const std::string& tag) {
   return e;
 }
 
-std::string bytes_of(const std::vector<fmail::AreaEntry>& entries) {
+std::string bytes_of(std::vector<fmail::AreaEntry> entries) {
   std::string out;
-  for (const fmail::AreaEntry& e : entries) out += concord::build_record(e, {}, {});
+  for (fmail::AreaEntry& e : entries) {
+    e.ATTRIBUTES = concord::record_flags(e);
+    out += concord::build_record(e, {}, {});
+  }
   return out;
 }
 
@@ -53,6 +56,7 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
   dir.put("SAME.DAT", bytes_of({area("A"), area("B")}));
   dir.put("NEW.DAT", bytes_of({umlaut, area("B"), area("C")}));
+  dir.put("MOVED.DAT", bytes_of({area("B"), area("A")}));
   dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
 
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").exit_code, 0);
@@ -63,7 +67,15 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   EXPECT_EQ(differ.out, "--- " + dir / "OLD.DAT (2 boards)\n+++ " + dir / "NEW.DAT (3 boards)\n" +
                             "!     1  name \"A area\" -> \"Zur\xC3\xBC"
                             "ck\"\n"
-                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n");
+                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n"
+                            "Areas: 2 areas on the same board, 0 moved, 1 new, 0 gone\n");
+  const ToolResult moved = list_mareas(dir / "OLD.DAT " + dir / "MOVED.DAT");
+  EXPECT_EQ(moved.exit_code, 1);
+  EXPECT_NE(moved.out.find("Areas: 0 areas on the same board, 2 moved, 0 new, 0 gone\n"
+                           "Area B moved from board 2 to board 1\n"
+                           "Area A moved from board 1 to board 2\n"),
+            std::string::npos)
+      << moved.out;
 
   const ToolResult cut = list_mareas(dir / "OLD.DAT " + dir / "CUT.DAT");
   EXPECT_EQ(cut.exit_code, 2);
