@@ -5,6 +5,8 @@
 // list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
 // per board, in UTF-8. Exit code 0 when both hold the same boards, 1 when they differ, 2 on
 // trouble (a file that cannot be read or is no whole number of records, a wrong command line).
+//
+// With --json first, the same as JSON (one array of boards, or the comparison), same exit codes.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "concord/mareas_diff.h"
+#include "concord/mareas_json.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
@@ -37,6 +40,21 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
     return std::nullopt;
   }
   return bytes;
+}
+
+// Bytes after the last whole record, said on standard error so the JSON stays parseable.
+void note_rest(const std::string& path, std::size_t size) {
+  if (const std::size_t rest = size % concord::mareas::kRecordSize; rest != 0)
+    std::cerr << "list_mareas: " << path << " has " << rest
+              << " bytes after the last whole record\n";
+}
+
+int list_json(const std::string& path) {
+  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
+  if (!bytes) return 1;
+  std::cout << concord::boards_json(concord::parse_file(*bytes));
+  note_rest(path, bytes->size());
+  return 0;
 }
 
 int list(const std::string& path) {
@@ -85,12 +103,18 @@ int compare(const std::string& old_path, const std::string& new_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool json = argc > 1 && std::string(argv[1]) == "--json";
+  if (json) {
+    --argc;
+    ++argv;
+  }
   if (argc != 2 && argc != 3) {
-    std::cerr << "usage: list_mareas PATH\n       list_mareas OLD NEW\n";
+    std::cerr << "usage: list_mareas [--json] PATH\n       list_mareas [--json] OLD NEW\n";
     return 2;
   }
   try {
-    const int code = argc == 2 ? list(argv[1]) : compare(argv[1], argv[2]);
+    const int code = argc == 2 ? (json ? list_json(argv[1]) : list(argv[1]))
+                               : compare(argv[1], argv[2]);
     std::cout.flush();
     return std::cout ? code : argc == 2 ? 1 : 2;
   } catch (const std::exception& e) {
