@@ -12,9 +12,13 @@
 
 namespace dbase {
 class DbaseTable;
-}
+struct DbaseLayout;
+}  // namespace dbase
 
 namespace concord {
+
+// The table AREAS.FDD: AREATAG C 60, CBOARD N 5, CONVERTED L 1, indexed on CBOARD.
+const dbase::DbaseLayout& area_table_layout();
 
 class AreaDatabase {
  public:
@@ -25,14 +29,14 @@ class AreaDatabase {
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").
   bool OPENDBASE();
   // Creates an empty database; ends the run when the table file cannot be created.
-  bool CREATEDBAS();
+  void CREATEDBAS();
 
   // The records in index order (ascending CBOARD, equal boards in record order); a row below
   // is a position in this list.
   std::vector<StoredBoard> rows();
   // Sets CONVERTED false in every record.
-  void reset_CONVERTED();
-  void set_CONVERTED(std::size_t row, bool converted);  // not after an append: logic_error
+  void reset_converted();
+  void set_converted(std::size_t row, bool converted);  // not after an append: logic_error
   // Appends a record with these values (keeping the index up to date).
   void append(const std::string& area_tag, long board, bool converted);
   // Writes every change back and closes table and index.

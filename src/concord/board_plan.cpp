@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "codec/text.h"
+#include "concord/area_matching.h"
 #include "concord/fillers.h"
 
 namespace concord {
@@ -17,10 +18,10 @@ std::uint64_t whole_count(double value) {
 
 constexpr std::uint64_t kLargestStoredBoard = 99999;
 
-// Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
-// back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
-// would gain a new record on every run.
-std::string tag_key(const std::string& tag) { return codec::trim(codec::upper(tag)); }
+// A stored row and an area entry meet by their tag_key, leading blanks not significant either:
+// the stored tag is matched trimmed on both sides, so a tag with leading blanks must be matched
+// trimmed too, or it would gain a new record on every run.
+std::string stored_key(const std::string& tag) { return codec::trim(tag_key(tag)); }
 
 PlanStep say(std::string text) {
   PlanStep step;
@@ -72,12 +73,12 @@ void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
   std::unordered_map<std::string, Unwritten> unwritten;
   unwritten.reserve(areas.size());
   for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten[tag_key(areas[i].TAG)].entries.push_back(i);
+    unwritten[stored_key(areas[i].TAG)].entries.push_back(i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string stored = codec::trim(rows[row].AREATAG);
+    const std::string stored = stored_key(rows[row].AREATAG);
     const long board = rows[row].CBOARD;
     const auto found = unwritten.find(stored);
     if (found == unwritten.end() || found->second.next == found->second.entries.size()) continue;
@@ -105,7 +106,7 @@ void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
       continue;
     }
     PlanStep& step = write(plan, PlanStep::Kind::kWriteArea, i, written);
-    step.append = StoredBoard{codec::upper(areas[i].TAG), static_cast<long>(step.board)};
+    step.append = StoredBoard{tag_key(areas[i].TAG), static_cast<long>(step.board)};
   }
 
   plan.push_back(marker(PlanStep::Kind::kCloseDatabase));

@@ -144,14 +144,14 @@ class Pass {
           run_.STDOUT(step.text);
           break;
         case PlanStep::Kind::kResetFlags:
-          database_->reset_CONVERTED();
+          database_->reset_converted();
           break;
         case PlanStep::Kind::kWriteDirectory:
           if (!write(directory_entries[step.index])) return false;
           break;
         case PlanStep::Kind::kWriteArea: {
           fmail::AreaEntry& entry = areas[step.index];
-          if (step.convert_row) database_->set_CONVERTED(*step.convert_row, true);
+          if (step.convert_row) database_->set_converted(*step.convert_row, true);
           if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
           entry.WRITTEN = true;
           if (!write(entry)) return false;

@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/main_routine.h"
 #include "concord/mareas_reader.h"
-#include "dbase/dbase_table.h"
+#include "dbase/area_table.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -19,21 +18,10 @@ namespace concord_test {
 
 using Tags = std::vector<std::string>;
 
-inline const dbase::DbaseLayout kLayout{
-    {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
 inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
 
-struct StoredArea {
-  std::string tag;
-  long board;
-  bool converted;
-  bool operator==(const StoredArea&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const StoredArea& a) {
-  return out << a.tag << "@" << a.board << (a.converted ? " T" : " F");
-}
+using StoredArea = testing_support::Area;
 
 class Conversion {
  public:
@@ -59,14 +47,7 @@ class Conversion {
   }
 
   void database(const std::vector<StoredArea>& stored) {
-    dbase::DbaseTable table = dbase::DbaseTable::create(fake.fs, kFiles, kLayout, fake.clock);
-    for (const StoredArea& a : stored) {
-      table.append_blank();
-      table.set_text("AREATAG", a.tag);
-      table.set_number("CBOARD", a.board);
-      table.set_logical("CONVERTED", a.converted);
-    }
-    table.close();
+    testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
   }
 
   int run() {
@@ -85,16 +66,7 @@ class Conversion {
   }
 
   std::vector<StoredArea> stored() {
-    std::vector<StoredArea> out;
-    dbase::DbaseTable table = dbase::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
-    for (table.go_top(); !table.at_end(); table.skip()) {
-      std::string tag = table.get_text("AREATAG");
-      tag.erase(tag.find_last_not_of(' ') + 1);
-      out.push_back(
-          {tag, static_cast<long>(table.get_number("CBOARD")), table.get_logical("CONVERTED")});
-    }
-    table.close();
-    return out;
+    return testing_support::read_table(fake.fs, kFiles, fake.clock);
   }
 
   bool shown(const std::string& line) const {

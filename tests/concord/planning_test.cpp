@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "concord/mareas_reader.h"
-#include "concord/plain_run.h"
 #include "concord/record_writer.h"
+#include "support/run_fixture.h"
 
 namespace {
 
 using concord::GroupRecord;
-using concord_test::PlainRun;
+using support::PlainRun;
 
 fmail::AreaEntry area(fmail::GroupRef groupno, std::uint32_t akano, std::uint32_t security1) {
   fmail::AreaEntry e;
@@ -91,7 +91,7 @@ TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
       "- Sorting directory entries",
       "- Adding directory entries to internal area-list",
   };
-  EXPECT_EQ(r.messages(), messages);
+  EXPECT_EQ(r.lines(), messages);
   expect_groups(plan.groups, {{"ECH ", "Echomail second", 40, 2}, {"NET", "Netmail AKA 0", 50, 1}});
   std::vector<std::uint32_t> indirs;
   for (const auto& a : areas) indirs.push_back(a.INDIR);
@@ -104,9 +104,10 @@ TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
 }
 
 TEST_F(PlanningSharedGroups, WithoutSortdirTheListKeepsTheOrderOfMeeting) {
-  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan =
+      concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"NET", "Netmail AKA 0", 50, 1}, {"ECH ", "Echomail second", 40, 2}});
-  for (const std::string& m : r.messages()) EXPECT_NE(m, "- Sorting directory entries");
+  for (const std::string& m : r.lines()) EXPECT_NE(m, "- Sorting directory entries");
   ASSERT_EQ(plan.directory_entries.size(), 4u);
   EXPECT_EQ(plan.directory_entries[0].OPENSDIR, 1u);
   EXPECT_EQ(plan.directory_entries[2].OPENSDIR, 2u);
@@ -131,12 +132,13 @@ TEST(Planning, EmptyAreaListStillReportsItsSteps) {
     SCOPED_TRACE(sort);
     PlainRun r;
     fmail::AreaList areas;
-    const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, {}, structured(sort));
+    const concord::DirectoryLayout plan =
+        concord::plan_structure(r.run, areas, {}, structured(sort));
     std::vector<std::string> want = {"+ Examining areas and groups for structured configuration",
                                      "- Creating group list"};
     if (sort) want.push_back("- Sorting directory entries");
     want.push_back("- Adding directory entries to internal area-list");
-    EXPECT_EQ(r.messages(), want);
+    EXPECT_EQ(r.lines(), want);
     EXPECT_TRUE(plan.groups.empty());
     EXPECT_TRUE(plan.directory_entries.empty());
   }
@@ -149,7 +151,8 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
   groups.echo_group(2) = {"Low", "LO"};
   fmail::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
                            area(2, 1, 32766)};
-  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan =
+      concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});
   EXPECT_EQ(plan.directory_entries[0].SECURITY3, 32767u);
   EXPECT_EQ(plan.directory_entries[1].SECURITY1, 32767u);
