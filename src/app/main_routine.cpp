@@ -168,6 +168,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
     const std::string up = codec::upper(word);
     if (codec::same_text(up, "/NOWAIT")) {
       state.NOWAIT = true;
+    } else if (codec::same_text(up, "--ADOPT")) {
+      state.adopt = true;
     } else if (up.substr(0, 2) == "/C") {
       // As written: the file system looks it up in this spelling first.
       state.CONFIGNAME = codec::trim(word.substr(2));

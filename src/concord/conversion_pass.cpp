@@ -1,9 +1,11 @@
 #include "concord/conversion_pass.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "concord/adoption.h"
 #include "concord/area_database.h"
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
@@ -67,7 +69,11 @@ class Pass {
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
     std::vector<StoredBoard> rows;
-    if (settings_.KEEPBOARDNUMBERS) rows = open_database();
+    if (settings_.KEEPBOARDNUMBERS) {
+      std::optional<std::vector<StoredBoard>> stored = open_database();
+      if (!stored) return fail();
+      rows = std::move(*stored);
+    }
     const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
     if (!carry_out(rest, areas, directory_entries)) return fail();
 
@@ -125,9 +131,22 @@ class Pass {
     return false;
   }
 
-  // Opened after the directory section is written; the rows in index order.
-  std::vector<StoredBoard> open_database() {
+  // Opened after the directory section is written; the rows in index order, or nullopt once the
+  // old MAREAS.DAT could not be adopted.
+  std::optional<std::vector<StoredBoard>> open_database() {
     database_ = std::make_unique<AreaDatabase>(run_, report::database_dir(run_.state()));
+    if (run_.state().adopt) {
+      // The old file is read before the database is made, so one that cannot be adopted leaves
+      // no database behind.
+      KV_LINE();
+      const std::optional<std::vector<BoardArea>> adopted = areas_to_adopt(run_, path_);
+      if (!adopted) return std::nullopt;
+      // Never over a database made since the run began: creating one fails where one exists.
+      KV_LINE();
+      database_->CREATEDBAS();
+      if (!adopted->empty()) adopt_boards(run_, *database_, *adopted);
+      return database_->rows();
+    }
     KV_LINE();
     if (!database_->OPENDBASE()) {
       KV_LINE();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/cp437.h"
+#include "concord/area_matching.h"
 
 namespace concord {
 namespace {
@@ -41,8 +42,8 @@ Json board_object(std::size_t board_no, const MareasRecord& r) {
 }  // namespace
 
 std::string board_kind(const MareasRecord& r) {
+  if (is_area(r)) return "area";
   if (!r.is_active()) return "filler";
-  if (!r.is_dir()) return "area";
   return r.OPENSDIR != 0 ? "directory" : "parent";
 }
 

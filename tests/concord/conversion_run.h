@@ -50,10 +50,12 @@ class Conversion {
     testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
   }
 
-  int run() {
+  // `word` comes before /NOWAIT when given.
+  int run(const std::string& word = "") {
     fake.terminal.lines.clear();
     fake.fs.put("KORVALIN.INI",
                 "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n" + settings_);
+    if (!word.empty()) return app::run_tool(fake.sys, {word, "/NOWAIT"});
     return app::run_tool(fake.sys, {"/NOWAIT"});
   }
 
