@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_json.h"
 #include "concord/mareas_layout.h"
@@ -77,15 +78,32 @@ int list(const std::string& path) {
   return 0;
 }
 
-std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
+// A file of whole records, or nullopt after saying why not.
+std::optional<std::vector<std::uint8_t>> board_file(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
   if (!bytes) return std::nullopt;
   if (bytes->size() % concord::mareas::kRecordSize != 0) {
     std::cerr << "list_mareas: " << path << " is no whole number of "
               << concord::mareas::kRecordSize << "-byte records (" << bytes->size() << " bytes)\n";
     return std::nullopt;
   }
+  return bytes;
+}
+
+std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
+  const std::optional<std::vector<std::uint8_t>> bytes = board_file(path);
+  if (!bytes) return std::nullopt;
   return concord::parse_file(*bytes);
+}
+
+// The areas matched by tag; the exit code says, as in the text form, whether the boards differ.
+int compare_json(const std::string& old_path, const std::string& new_path) {
+  const auto old_bytes = board_file(old_path);
+  const auto new_bytes = board_file(new_path);
+  if (!old_bytes || !new_bytes) return 2;
+  std::cout << concord::comparison_json(
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes)));
+  return *old_bytes == *new_bytes ? 0 : 1;
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
@@ -114,6 +132,7 @@ int main(int argc, char** argv) {
   }
   try {
     const int code = argc == 2 ? (json ? list_json(argv[1]) : list(argv[1]))
+                     : json    ? compare_json(argv[1], argv[2])
                                : compare(argv[1], argv[2]);
     std::cout.flush();
     return std::cout ? code : argc == 2 ? 1 : 2;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "concord/area_matching.h"
 #include "concord/mareas_reader.h"
 
 namespace concord {
@@ -17,5 +18,10 @@ std::string board_kind(const MareasRecord& record);
 // or null), security (the three levels), active. Texts are converted from code page 437, their
 // control bytes escaped.
 std::string boards_json(const std::vector<MareasRecord>& records);
+
+// Two files' areas matched by tag, as one JSON object of four arrays, one area per line, ending
+// in a newline: "same" (tag, board), "moved" (tag, old_board, new_board), "new" and "gone" (tag,
+// board), each in the order the match gives. Tags as in boards_json.
+std::string comparison_json(const AreaMatch& match);
 
 }  // namespace concord

@@ -107,4 +107,29 @@ TEST(MareasJson, OneObjectPerLineWithTheFieldsInTheirOrder) {
   EXPECT_EQ(concord::boards_json({}), "[]\n");
 }
 
+TEST(MareasJson, TheComparisonListsSameMovedNewAndGoneAreas) {
+  using concord::BoardArea;
+  const std::vector<BoardArea> old_areas = {
+      {"A", 1}, {"B", 2}, {"DUP", 3}, {"Caf\x82", 4}, {"DUP", 5}, {"GONE", 6}};
+  const std::vector<BoardArea> new_areas = {
+      {"B", 1}, {"a", 2}, {"DUP", 3}, {"Caf\x82", 4}, {"DUP", 6}, {"NEW", 7}};
+  const json got =
+      json::parse(concord::comparison_json(concord::match_areas(old_areas, new_areas)));
+  const json want = {
+      {"same", {{{"tag", "DUP"}, {"board", 3}}, {{"tag", "Caf\xC3\xA9"}, {"board", 4}}}},
+      {"moved",
+       {{{"tag", "B"}, {"old_board", 2}, {"new_board", 1}},
+        {{"tag", "a"}, {"old_board", 1}, {"new_board", 2}},
+        {{"tag", "DUP"}, {"old_board", 5}, {"new_board", 6}}}},
+      {"new", {{{"tag", "NEW"}, {"board", 7}}}},
+      {"gone", {{{"tag", "GONE"}, {"board", 6}}}},
+  };
+  EXPECT_EQ(got, want);
+
+  EXPECT_EQ(concord::comparison_json(concord::match_areas({{"A", 1}}, {{"A", 2}})),
+            "{\n\"same\": [],\n"
+            "\"moved\": [\n{\"tag\":\"A\",\"old_board\":1,\"new_board\":2}\n],\n"
+            "\"new\": [],\n\"gone\": []\n}\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "concord/record_writer.h"
@@ -70,6 +71,33 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   EXPECT_EQ(list_mareas(dir / "MISSING.DAT " + dir / "OLD.DAT").exit_code, 2);
   EXPECT_EQ(list_mareas(dir / "OLD.DAT").exit_code, 0) << "one file: the listing";
   EXPECT_EQ(list_mareas("a b c").exit_code, 2);
+}
+
+TEST(ListMareasTool, JsonFormsParseAndKeepTheExitCodes) {
+  testing_support::TempDir dir;
+  dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
+  dir.put("NEW.DAT", bytes_of({area("B"), area("A"), area("C")}));
+  dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
+
+  const ToolResult boards = list_mareas("--json " + dir / "NEW.DAT");
+  EXPECT_EQ(boards.exit_code, 0);
+  const nlohmann::json listed = nlohmann::json::parse(boards.out);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[2]["tag"], "C");
+  EXPECT_EQ(listed[2]["board"], 3);
+
+  const ToolResult differ = list_mareas("--json " + dir / "OLD.DAT " + dir / "NEW.DAT");
+  EXPECT_EQ(differ.exit_code, 1);
+  const nlohmann::json compared = nlohmann::json::parse(differ.out);
+  EXPECT_EQ(compared["moved"].size(), 2u);
+  EXPECT_EQ(compared["new"], nlohmann::json::parse(R"([{"tag":"C","board":3}])"));
+
+  const ToolResult same = list_mareas("--json " + dir / "OLD.DAT " + dir / "OLD.DAT");
+  EXPECT_EQ(same.exit_code, 0);
+  EXPECT_EQ(nlohmann::json::parse(same.out)["same"].size(), 2u);
+
+  EXPECT_EQ(list_mareas("--json " + dir / "OLD.DAT " + dir / "CUT.DAT").exit_code, 2);
+  EXPECT_EQ(list_mareas("--json " + dir / "MISSING.DAT").exit_code, 1);
 }
 
 }  // namespace
