@@ -62,7 +62,8 @@ std::string board_kind(const MareasRecord& r) {
 std::string boards_json(const std::vector<MareasRecord>& records) {
   std::vector<Json> boards;
   boards.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) boards.push_back(board_object(i + 1, records[i]));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    boards.push_back(board_object(i + 1, records[i]));
   return array_lines(boards) + "\n";
 }
 

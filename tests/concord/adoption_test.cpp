@@ -6,7 +6,7 @@
 
 #include "concord/conversion_run.h"
 #include "concord/fillers.h"
-#include "concord/record_writer.h"
+#include "support/mareas_file.h"
 
 namespace {
 
@@ -36,20 +36,14 @@ fmail::AreaEntry directory(const std::string& name) {
   return e;
 }
 
-// A MAREAS.DAT as a sysop may have made it, one record per entry.
-std::string board_file(const std::vector<fmail::AreaEntry>& boards) {
-  std::string out;
-  for (const fmail::AreaEntry& e : boards) out += concord::build_record(e, {}, {});
-  return out;
-}
-
 std::span<const std::uint8_t> bytes(const std::string& file) {
   return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
 }
 
 // The areas that changed boards between two files, as the run's comparison counts them.
 std::size_t moved(const std::string& old_file, const std::string& new_file) {
-  return concord::match_areas(concord::areas_of(bytes(old_file)), concord::areas_of(bytes(new_file)))
+  return concord::match_areas(concord::areas_of(bytes(old_file)),
+                              concord::areas_of(bytes(new_file)))
       .moved.size();
 }
 
@@ -67,9 +61,9 @@ std::vector<std::ptrdiff_t> positions(const Conversion& c, const std::vector<std
 
 TEST(Adoption, AHandMadeBoardListKeepsEveryBoardTodayAndOnLaterRuns) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
-  const std::string old_file =
-      board_file({area("LOCAL.CHAT"), directory("Echomail"), area("fido.sysop"), area("NETMAIL"),
-                  concord::reserved_for_area(), area("GONE.AREA"), area("ZONE2.NEWS")});
+  const std::string old_file = support::mareas_file(
+      {area("LOCAL.CHAT"), directory("Echomail"), area("fido.sysop"), area("NETMAIL"),
+       concord::reserved_for_area(), area("GONE.AREA"), area("ZONE2.NEWS")});
   c.fake.fs.put(kMareas, old_file);
   c.areas({"NETMAIL", "FIDO.SYSOP", "NEW.AREA", "ZONE2.NEWS", "LOCAL.CHAT"});
 
@@ -100,7 +94,7 @@ TEST(Adoption, AHandMadeBoardListKeepsEveryBoardTodayAndOnLaterRuns) {
 }
 
 TEST(Adoption, RefusalsEndWithFiveAndWriteNothing) {
-  const std::string two_areas = board_file({area("A"), area("B")});
+  const std::string two_areas = support::mareas_file({area("A"), area("B")});
   struct Case {
     const char* what;
     std::string settings;
@@ -109,16 +103,31 @@ TEST(Adoption, RefusalsEndWithFiveAndWriteNothing) {
     std::vector<std::string> said;
   };
   const Case cases[] = {
-      {"board numbers not kept", "", two_areas, false,
+      {"board numbers not kept",
+       "",
+       two_areas,
+       false,
        {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
-      {"a database already there", "KEEPBOARDNUMBERS=YES\r\n", two_areas, true,
+      {"a database already there",
+       "KEEPBOARDNUMBERS=YES\r\n",
+       two_areas,
+       true,
        {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
-      {"a record cut short", "KEEPBOARDNUMBERS=YES\r\n", two_areas + "CUT", false,
+      {"a record cut short",
+       "KEEPBOARDNUMBERS=YES\r\n",
+       two_areas + "CUT",
+       false,
        {kAdopting, kCannot + "it is not a whole number of 405-byte records"}},
-      {"only fillers and directories", "KEEPBOARDNUMBERS=YES\r\n",
-       board_file({directory("Echomail"), concord::no_area_defined(2), concord::reserved_for_area()}),
-       false, {kAdopting, kCannot + "it holds no area"}},
-      {"an empty file", "KEEPBOARDNUMBERS=YES\r\n", "", false,
+      {"only fillers and directories",
+       "KEEPBOARDNUMBERS=YES\r\n",
+       support::mareas_file(
+           {directory("Echomail"), concord::no_area_defined(2), concord::reserved_for_area()}),
+       false,
+       {kAdopting, kCannot + "it holds no area"}},
+      {"an empty file",
+       "KEEPBOARDNUMBERS=YES\r\n",
+       "",
+       false,
        {kAdopting, kCannot + "it holds no area"}},
   };
   for (const Case& k : cases) {
@@ -144,7 +153,7 @@ TEST(Adoption, RefusalsEndWithFiveAndWriteNothing) {
 TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"A"});
-  const std::string old_file = board_file({area("A")});
+  const std::string old_file = support::mareas_file({area("A")});
   c.fake.fs.put(kMareas, old_file);
   c.fake.fs.fail(support::MemoryFileSystem::Call::kRead, kMareas);
   EXPECT_EQ(c.run("--adopt"), 5);
@@ -171,7 +180,8 @@ TEST(Adoption, WithoutAnOldFileTheRunIsAFirstRun) {
 // A tag held twice keeps both boards while FMail has it twice; once FMail has it once, the
 // first board keeps it.
 TEST(Adoption, DuplicateTagsPairInOrderOfOccurrence) {
-  const std::string old_file = board_file({area("DUP"), area("A"), area("DUP"), area("B")});
+  const std::string old_file =
+      support::mareas_file({area("DUP"), area("A"), area("DUP"), area("B")});
   struct Case {
     Tags fmail;
     Tags boards;
@@ -196,7 +206,7 @@ TEST(Adoption, DuplicateTagsPairInOrderOfOccurrence) {
 // others stay.
 TEST(Adoption, BoardsTheDirectorySectionNowCoversMoveToTheEnd) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\n");  // one group: two records
-  const std::string old_file = board_file({area("A"), area("B"), area("C")});
+  const std::string old_file = support::mareas_file({area("A"), area("B"), area("C")});
   c.fake.fs.put(kMareas, old_file);
   c.areas({"A", "B", "C"});
   ASSERT_EQ(c.run("--adopt"), 0);
@@ -204,11 +214,9 @@ TEST(Adoption, BoardsTheDirectorySectionNowCoversMoveToTheEnd) {
   EXPECT_TRUE(c.shown("? Cannot set area B for board 2, already in use"));
   EXPECT_EQ(c.board_tags(), (Tags{"Local areas", "Parent", "C", "A", "B"}));
   EXPECT_EQ(moved(old_file, *c.fake.fs.get(kMareas)), 2u);
-  EXPECT_EQ(c.stored(), (Stored{{"A", 1, false},
-                                {"B", 2, false},
-                                {"C", 3, true},
-                                {"A", 4, true},
-                                {"B", 5, true}}));
+  EXPECT_EQ(
+      c.stored(),
+      (Stored{{"A", 1, false}, {"B", 2, false}, {"C", 3, true}, {"A", 4, true}, {"B", 5, true}}));
 }
 
 }  // namespace

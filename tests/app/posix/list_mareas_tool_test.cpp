@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "concord/record_writer.h"
 #include "platform/temp_dir.h"
+#include "support/mareas_file.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ fmail::AreaEntry area(const std::string& tag) {
   e.BASEPATH = "/bbs/jam/" + tag;
   e.BASEKIND = 2;
   return e;
-}
-
-std::string bytes_of(const std::vector<fmail::AreaEntry>& entries) {
-  std::string out;
-  for (const fmail::AreaEntry& e : entries) out += concord::build_record(e, {}, {});
-  return out;
 }
 
 struct ToolResult {
@@ -49,10 +43,10 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   umlaut.COMMENT =
       "Zur\x81"
       "ck";
-  dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
-  dir.put("SAME.DAT", bytes_of({area("A"), area("B")}));
-  dir.put("NEW.DAT", bytes_of({umlaut, area("B"), area("C")}));
-  dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
+  dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("SAME.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("NEW.DAT", support::mareas_file({umlaut, area("B"), area("C")}));
+  dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");
 
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").exit_code, 0);
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").out, "");
@@ -75,9 +69,9 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
 
 TEST(ListMareasTool, JsonFormsParseAndKeepTheExitCodes) {
   testing_support::TempDir dir;
-  dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
-  dir.put("NEW.DAT", bytes_of({area("B"), area("A"), area("C")}));
-  dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
+  dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("NEW.DAT", support::mareas_file({area("B"), area("A"), area("C")}));
+  dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");
 
   const ToolResult boards = list_mareas("--json " + dir / "NEW.DAT");
   EXPECT_EQ(boards.exit_code, 0);
