@@ -166,6 +166,27 @@ TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
 }
 
+// A disk that fills up after the boards were adopted keeps the old MAREAS.DAT and writes the
+// database back with what it learnt, so the next run, without --adopt, keeps the boards.
+TEST(Adoption, AFailedWriteAfterwardsLeavesTheAdoptedBoardsForTheNextRun) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\nRESERVEAREAS=10\r\n");
+  const std::string old_file = support::mareas_file({area("B"), area("A")});
+  c.fake.fs.put(kMareas, old_file);
+  c.areas({"A", "B"});
+  c.fake.fs.cut_writes_after(kMareas, 405 + 100);
+  EXPECT_EQ(c.run("--adopt"), 5);
+  EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
+  EXPECT_EQ(c.stored(), (Stored{{"B", 1, true}, {"A", 2, true}}));
+
+  c.fake.fs.cut_writes_after(kMareas, 1 << 20);
+  EXPECT_EQ(c.run("--adopt"), 5) << "the database is there now";
+  EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
+  ASSERT_EQ(c.run(), 0);
+  Tags kept = {"B", "A"};
+  kept.resize(10, "Reserved for an area");
+  EXPECT_EQ(c.board_tags(), kept);
+}
+
 TEST(Adoption, WithoutAnOldFileTheRunIsAFirstRun) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"B", "A"});
