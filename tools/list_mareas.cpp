@@ -3,8 +3,10 @@
 // cannot be read, 2 on a wrong command line.
 //
 // list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
-// per board, in UTF-8. Exit code 0 when both hold the same boards, 1 when they differ, 2 on
-// trouble (a file that cannot be read or is no whole number of records, a wrong command line).
+// per board, then how the areas compare (matched by tag as every conversion run matches them)
+// and each area that moved, in UTF-8. Exit code 0 when both hold the same boards, 1 when they
+// differ, 2 on trouble (a file that cannot be read or is no whole number of records, a wrong
+// command line).
 //
 // With --json first, the same as JSON (one array of boards, or the comparison), same exit codes.
 #include <cstdint>
@@ -14,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_json.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
-#include "base/cp437.h"
 #include "platform/host_system.h"
 
 namespace {
@@ -78,8 +80,8 @@ int list(const std::string& path) {
   return 0;
 }
 
-// A file of whole records, or nullopt after saying why not.
-std::optional<std::vector<std::uint8_t>> board_file(const std::string& path) {
+// The whole file, when it is a whole number of records.
+std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
   if (!bytes) return std::nullopt;
   if (bytes->size() % concord::mareas::kRecordSize != 0) {
@@ -90,16 +92,10 @@ std::optional<std::vector<std::uint8_t>> board_file(const std::string& path) {
   return bytes;
 }
 
-std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = board_file(path);
-  if (!bytes) return std::nullopt;
-  return concord::parse_file(*bytes);
-}
-
 // The areas matched by tag; the exit code says, as in the text form, whether the boards differ.
 int compare_json(const std::string& old_path, const std::string& new_path) {
-  const auto old_bytes = board_file(old_path);
-  const auto new_bytes = board_file(new_path);
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
   if (!old_bytes || !new_bytes) return 2;
   std::cout << concord::comparison_json(
       concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes)));
@@ -107,14 +103,21 @@ int compare_json(const std::string& old_path, const std::string& new_path) {
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
-  const auto old_records = board_list(old_path);
-  const auto new_records = board_list(new_path);
-  if (!old_records || !new_records) return 2;
-  const std::vector<std::string> lines = concord::board_differences(*old_records, *new_records);
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
+  if (!old_bytes || !new_bytes) return 2;
+  const std::vector<concord::MareasRecord> old_records = concord::parse_file(*old_bytes);
+  const std::vector<concord::MareasRecord> new_records = concord::parse_file(*new_bytes);
+  const std::vector<std::string> lines = concord::board_differences(old_records, new_records);
   if (lines.empty()) return 0;
-  std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
-  std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
+  std::cout << "--- " << old_path << " (" << old_records.size() << " boards)\n";
+  std::cout << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
   for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
+  const concord::AreaMatch match =
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes));
+  std::cout << "Areas: " << concord::match_counts(match) << "\n";
+  for (const concord::AreaMatch::Pair& moved : match.moved)
+    std::cout << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
   return 1;
 }
 

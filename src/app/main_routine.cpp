@@ -207,6 +207,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   KV_LINE();
   config::READINI(run, state.CONFIGNAME, settings, groups);
   state.LOGREADY = true;
+  if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   KV_LINE();
   const int result = KORVALIN(run, settings, groups);
   run.EXIT(result, true);

@@ -1,6 +1,5 @@
 #include "concord/adoption.h"
 
-#include <array>
 #include <cstdint>
 
 namespace concord {
@@ -22,45 +21,28 @@ bool may_adopt(report::Run& run, const config::Settings& settings) {
   return false;
 }
 
-std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std::string& path) {
-  platform::FileSystem& fs = run.fs();
-  if (fs.exists(path).no()) {
+std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std::string& path,
+                                                     const std::optional<OldAreas>& old) {
+  if (!old) {
     run.STDOUT("? No Concord area-configuration " + path + " to adopt board numbers from");
     return std::vector<BoardArea>();
   }
   run.STDOUT("+ Adopting board numbers from Concord area-configuration " + path);
-  auto opened = fs.open_read(path);
-  AreaScanner scanner;
-  platform::FsError failure;
-  bool failed = !opened;
-  if (failed) failure = opened.error();
-  std::array<std::uint8_t, 64 * 1024> block{};
-  while (!failed) {
-    const auto arrived = (*opened)->read(block);
-    if (!arrived) {
-      failure = arrived.error();
-      failed = true;
-    } else if (*arrived == 0) {
-      break;
-    } else {
-      scanner.add(std::span(block).first(*arrived));
-    }
-  }
-  if (failed) {
+  if (old->failure) {
     run.STDOUT(cannot_adopt(path) + "it cannot be read");
-    run.say_cause(failure);
+    run.say_cause(*old->failure);
     return std::nullopt;
   }
-  if (!scanner.whole()) {
+  if (!old->scanned.whole()) {
     run.STDOUT(cannot_adopt(path) + "it is not a whole number of " +
                std::to_string(mareas::kRecordSize) + "-byte records");
     return std::nullopt;
   }
-  if (scanner.areas().empty()) {
+  if (old->scanned.areas().empty()) {
     run.STDOUT(cannot_adopt(path) + "it holds no area");
     return std::nullopt;
   }
-  return scanner.areas();
+  return old->scanned.areas();
 }
 
 void adopt_boards(report::Run& run, AreaDatabase& database, const std::vector<BoardArea>& areas) {

@@ -8,6 +8,7 @@
 
 #include "concord/area_database.h"
 #include "concord/area_matching.h"
+#include "concord/board_comparison.h"
 #include "config/settings.h"
 #include "report/run.h"
 
@@ -18,11 +19,12 @@ namespace concord {
 // cannot be looked at is left to the database's own open to fail on.
 bool may_adopt(report::Run& run, const config::Settings& settings);
 
-// The areas of the MAREAS.DAT at `path`, in board order, before it is replaced. Nullopt after
-// "! Cannot adopt board numbers from PATH: " and the reason (no whole number of records, no area,
-// cannot be read). Without such a file, none, after "? No Concord area-configuration PATH to
-// adopt board numbers from".
-std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std::string& path);
+// The areas of the MAREAS.DAT at `path` as read before it is replaced (`old`; none: there is no
+// such file), in board order. Nullopt after "! Cannot adopt board numbers from PATH: " and the
+// reason (no whole number of records, no area, cannot be read). Without an old file, none,
+// after "? No Concord area-configuration PATH to adopt board numbers from".
+std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std::string& path,
+                                                     const std::optional<OldAreas>& old);
 
 // The new, empty database learns each area's tag and board ("- Adopted N board numbers"); a
 // board that CBOARD's five digits cannot hold is not learnt, so its area counts as new.

@@ -22,8 +22,8 @@ const dbase::DbaseLayout& area_table_layout() {
   return kLayout;
 }
 
-AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir)
-    : run_(run), dir_(std::move(database_dir)) {}
+AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir, dbase::TableMode mode)
+    : run_(run), dir_(std::move(database_dir)), mode_(mode) {}
 
 AreaDatabase::~AreaDatabase() = default;
 
@@ -42,7 +42,7 @@ bool AreaDatabase::OPENDBASE() {
   run_.STDOUT("+ Opening areas database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::open(run_.fs(), files, area_table_layout(), run_.sys().clock));
+      dbase::DbaseTable::open(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
   if (table_->index_rebuilt()) run_.STDOUT("+ Rebuilding database index");
   return true;
 }
@@ -53,14 +53,15 @@ void AreaDatabase::CREATEDBAS() {
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (!run_.fs().create_replacement(files.table).ok()) {
+  if (const auto probe = run_.fs().create_replacement(files.table); !probe) {
     run_.STDOUT("! Cannot create areas database, exiting...");
+    run_.say_cause(probe.error());
     run_.FILEIOERRO();
   }
   run_.STDOUT("+ Creating calls database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::create(run_.fs(), files, area_table_layout(), run_.sys().clock));
+      dbase::DbaseTable::create(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
 }
 
 std::vector<StoredBoard> AreaDatabase::rows() {

@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "concord/board_plan.h"
+#include "dbase/dbase_table.h"
 #include "report/run.h"
-
-namespace dbase {
-class DbaseTable;
-struct DbaseLayout;
-}  // namespace dbase
 
 namespace concord {
 
@@ -22,7 +18,10 @@ const dbase::DbaseLayout& area_table_layout();
 
 class AreaDatabase {
  public:
-  AreaDatabase(report::Run& run, std::string database_dir);
+  // In a preview (a dry run) the database is read, held and changed as in an update, and nothing
+  // is written: not created where it is missing, its changes dropped at close().
+  AreaDatabase(report::Run& run, std::string database_dir,
+               dbase::TableMode mode = dbase::TableMode::kUpdate);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
   // Whether AREAS.FDD is there.
@@ -48,6 +47,7 @@ class AreaDatabase {
  private:
   report::Run& run_;
   std::string dir_;
+  dbase::TableMode mode_;
   std::unique_ptr<dbase::DbaseTable> table_;
   std::size_t row_ = 0;   // of the table's current record in index order, while walking
   bool walking_ = false;  // false after an append has moved the table off the walk

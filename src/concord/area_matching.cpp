@@ -1,10 +1,10 @@
 #include "concord/area_matching.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "base/little_endian.h"
 #include "base/text.h"
+#include "concord/occurrences.h"
 
 namespace concord {
 namespace {
@@ -69,27 +69,20 @@ std::vector<BoardArea> areas_of(std::span<const std::uint8_t> file) {
 
 AreaMatch match_areas(const std::vector<BoardArea>& old_areas,
                       const std::vector<BoardArea>& new_areas) {
-  // The old file's areas by tag, in board order, and how many of them are matched already.
-  struct Occurrences {
-    std::vector<std::size_t> at;
-    std::size_t matched = 0;
-  };
-  std::unordered_map<std::string, Occurrences> old_by_tag;
+  Occurrences old_by_tag;  // in board order
   old_by_tag.reserve(old_areas.size());
-  for (std::size_t i = 0; i < old_areas.size(); ++i)
-    old_by_tag[tag_key(old_areas[i].tag)].at.push_back(i);
+  for (std::size_t i = 0; i < old_areas.size(); ++i) old_by_tag.add(tag_key(old_areas[i].tag), i);
 
   AreaMatch match;
   std::vector<bool> old_matched(old_areas.size(), false);
   for (const BoardArea& area : new_areas) {
-    const auto found = old_by_tag.find(tag_key(area.tag));
-    if (found == old_by_tag.end() || found->second.matched == found->second.at.size()) {
+    const std::optional<std::size_t> old = old_by_tag.take(tag_key(area.tag));
+    if (!old) {
       match.added.push_back(area);
       continue;
     }
-    const std::size_t old = found->second.at[found->second.matched++];
-    old_matched[old] = true;
-    const AreaMatch::Pair pair{area.tag, old_areas[old].board, area.board};
+    old_matched[*old] = true;
+    const AreaMatch::Pair pair{area.tag, old_areas[*old].board, area.board};
     (pair.old_board == pair.new_board ? match.same : match.moved).push_back(pair);
   }
   for (std::size_t i = 0; i < old_areas.size(); ++i)

@@ -138,8 +138,9 @@ bool WRITECONAR(report::Run& run, fmail::AreaEntry& entry, platform::File& file,
   KV_LINE();
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()),
                                             record.size());
-  if (!file.write(bytes)) {
+  if (const platform::Status written = file.write(bytes); !written) {
     run.STDOUT("! Error while writing to Concord area-configuration " + path);
+    run.say_cause(written.error());
     return false;
   }
   return true;

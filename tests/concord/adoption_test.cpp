@@ -67,11 +67,14 @@ TEST(Adoption, AHandMadeBoardListKeepsEveryBoardTodayAndOnLaterRuns) {
   c.fake.fs.put(kMareas, old_file);
   c.areas({"NETMAIL", "FIDO.SYSOP", "NEW.AREA", "ZONE2.NEWS", "LOCAL.CHAT"});
 
-  ASSERT_EQ(c.run("--adopt"), 0);
+  ASSERT_EQ(c.run({"--adopt", "/NOWAIT"}), 0);
   const Tags kept = {"LOCAL.CHAT", no_area(2), "FIDO.SYSOP", "NETMAIL",
                      no_area(5),   no_area(6), "ZONE2.NEWS", "NEW.AREA"};
   EXPECT_EQ(c.board_tags(), kept);
   EXPECT_EQ(moved(old_file, *c.fake.fs.get(kMareas)), 0u);
+  EXPECT_TRUE(
+      c.shown("+ Compared with the old Concord area-configuration: 4 areas on the same "
+              "board, 0 moved, 1 new, 1 gone"));
   const std::vector<std::ptrdiff_t> order =
       positions(c, {kAdopting, "+ Creating calls database", "- Adopted 5 board numbers",
                     "- Converting areas already present in database"});
@@ -140,7 +143,7 @@ TEST(Adoption, RefusalsEndWithFiveAndWriteNothing) {
     const auto files_before = c.fake.fs.paths();
     const auto table_before = c.fake.fs.get(kFiles.table);
 
-    EXPECT_EQ(c.run("--adopt"), 5);
+    EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
     const std::vector<std::ptrdiff_t> order = positions(c, k.said);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(c.fake.fs.paths(), files_before) << "no database, no temporary file";
@@ -156,7 +159,7 @@ TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   const std::string old_file = support::mareas_file({area("A")});
   c.fake.fs.put(kMareas, old_file);
   c.fake.fs.fail(support::MemoryFileSystem::Call::kRead, kMareas);
-  EXPECT_EQ(c.run("--adopt"), 5);
+  EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
   const std::vector<std::ptrdiff_t> at =
       positions(c, {kCannot + "it cannot be read", "- Cause: Input/output error",
                     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT"});
@@ -174,12 +177,12 @@ TEST(Adoption, AFailedWriteAfterwardsLeavesTheAdoptedBoardsForTheNextRun) {
   c.fake.fs.put(kMareas, old_file);
   c.areas({"A", "B"});
   c.fake.fs.cut_writes_after(kMareas, 405 + 100);
-  EXPECT_EQ(c.run("--adopt"), 5);
+  EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
   EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
   EXPECT_EQ(c.stored(), (Stored{{"B", 1, true}, {"A", 2, true}}));
 
   c.fake.fs.cut_writes_after(kMareas, 1 << 20);
-  EXPECT_EQ(c.run("--adopt"), 5) << "the database is there now";
+  EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5) << "the database is there now";
   EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
   ASSERT_EQ(c.run(), 0);
   Tags kept = {"B", "A"};
@@ -187,10 +190,29 @@ TEST(Adoption, AFailedWriteAfterwardsLeavesTheAdoptedBoardsForTheNextRun) {
   EXPECT_EQ(c.board_tags(), kept);
 }
 
+TEST(Adoption, ADryRunShowsTheAdoptionAndWritesNothing) {
+  Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.fake.fs.put(kMareas, support::mareas_file({area("B"), area("GONE"), area("A")}));
+  c.areas({"A", "B", "C"});
+  c.write_configuration();
+  const auto before = c.files();
+  EXPECT_EQ(c.convert({.dry_run = true, .adopt = true}), 1) << "the records would differ";
+  const std::vector<std::ptrdiff_t> order = positions(
+      c, {kAdopting, "- Adopted 3 board numbers",
+          "+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
+          "moved, 1 new, 1 gone",
+          "+ Dry run: nothing was written"});
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(c.files(), before);
+
+  EXPECT_EQ(c.convert({.adopt = true}), 0);
+  EXPECT_EQ(c.board_tags(), (Tags{"B", no_area(2), "A", "C"}));
+}
+
 TEST(Adoption, WithoutAnOldFileTheRunIsAFirstRun) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"B", "A"});
-  ASSERT_EQ(c.run("--adopt"), 0);
+  ASSERT_EQ(c.run({"--adopt", "/NOWAIT"}), 0);
   EXPECT_TRUE(c.shown(
       "? No Concord area-configuration /bbs/concord/MAREAS.DAT to adopt board numbers from"));
   EXPECT_FALSE(c.shown(kAdopting));
@@ -216,7 +238,7 @@ TEST(Adoption, DuplicateTagsPairInOrderOfOccurrence) {
     Conversion c("KEEPBOARDNUMBERS=YES\r\n");
     c.fake.fs.put(kMareas, old_file);
     c.areas(k.fmail);
-    ASSERT_EQ(c.run("--adopt"), 0);
+    ASSERT_EQ(c.run({"--adopt", "/NOWAIT"}), 0);
     EXPECT_TRUE(c.shown("- Adopted 4 board numbers"));
     EXPECT_EQ(c.board_tags(), k.boards);
     EXPECT_EQ(moved(old_file, *c.fake.fs.get(kMareas)), 0u);
@@ -230,7 +252,7 @@ TEST(Adoption, BoardsTheDirectorySectionNowCoversMoveToTheEnd) {
   const std::string old_file = support::mareas_file({area("A"), area("B"), area("C")});
   c.fake.fs.put(kMareas, old_file);
   c.areas({"A", "B", "C"});
-  ASSERT_EQ(c.run("--adopt"), 0);
+  ASSERT_EQ(c.run({"--adopt", "/NOWAIT"}), 0);
   EXPECT_TRUE(c.shown("? Cannot set area A for board 1, already in use"));
   EXPECT_TRUE(c.shown("? Cannot set area B for board 2, already in use"));
   EXPECT_EQ(c.board_tags(), (Tags{"Local areas", "Parent", "C", "A", "B"}));

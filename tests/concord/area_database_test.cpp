@@ -48,7 +48,8 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   const auto at =
       std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
   ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "! Operation failed!");
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(5));
+  EXPECT_EQ(*(at + 2), "! Operation failed!");
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
 }

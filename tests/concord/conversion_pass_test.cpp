@@ -145,9 +145,10 @@ TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
                             "! Error while writing to Concord area-configuration "
                             "/bbs/concord/MAREAS.DAT");
   ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "- Closing database");
-  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
-  EXPECT_EQ(*(at + 3), "! Operation failed!");
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(28));
+  EXPECT_EQ(*(at + 2), "- Closing database");
+  EXPECT_EQ(*(at + 3), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
+  EXPECT_EQ(*(at + 4), "! Operation failed!");
   EXPECT_TRUE(c.fake.fs.has(kFiles.table));
 }
 
@@ -210,7 +211,8 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
       EXPECT_EQ(c->fake.terminal.lines.back().rfind("+ Korvalin active for ", 0), 0u);
     }
   }
-  EXPECT_EQ(successes, 1) << "a break at the closing line comes after the commit";
+  EXPECT_EQ(successes, 2)
+      << "a break at the comparison line or at the closing line comes after the commit";
 }
 
 TEST(ConversionPass, TheSpellingTheUserWroteWins) {

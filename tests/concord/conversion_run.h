@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/korvalin.h"
 #include "app/main_routine.h"
+#include "config/config_reader.h"
 #include "concord/mareas_reader.h"
 #include "dbase/area_table.h"
 #include "support/fake_system.h"
@@ -20,6 +23,8 @@ using Tags = std::vector<std::string>;
 
 inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
+inline const std::string kClosingMareas =
+    "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 
 using StoredArea = testing_support::Area;
 
@@ -50,13 +55,48 @@ class Conversion {
     testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
   }
 
-  // `word` comes before /NOWAIT when given.
-  int run(const std::string& word = "") {
+  int run(const std::vector<std::string>& words = {"/NOWAIT"}) {
     fake.terminal.lines.clear();
+    write_configuration();
+    return app::run_tool(fake.sys, words);
+  }
+
+  // What the command line can ask for beyond the conversion itself.
+  struct Words {
+    bool dry_run = false;
+    bool adopt = false;
+  };
+  // The conversion as the entry routine runs it once the command line is read: the
+  // configuration as it is (written by an earlier run or write_configuration), then the
+  // converter routine. The result is what the run ends with.
+  int convert(Words words) {
+    fake.terminal.lines.clear();
+    report::Run run(fake.sys);
+    run.state().dry_run = words.dry_run;
+    run.state().adopt = words.adopt;
+    run.state().PROGDIR = "/opt/korvalin/";
+    config::Settings settings;
+    config::GroupTables groups;
+    try {
+      config::READINI(run, run.state().CONFIGNAME, settings, groups);
+      run.state().LOGREADY = true;
+      return app::KORVALIN(run, settings, groups);
+    } catch (const report::ExitRequest& exit) {
+      return exit.code;
+    }
+  }
+
+  // KORVALIN.INI with the settings of this conversion.
+  void write_configuration() {
     fake.fs.put("KORVALIN.INI",
                 "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n" + settings_);
-    if (!word.empty()) return app::run_tool(fake.sys, {word, "/NOWAIT"});
-    return app::run_tool(fake.sys, {"/NOWAIT"});
+  }
+
+  // Every file and its bytes.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const std::string& path : fake.fs.paths()) out[path] = *fake.fs.get(path);
+    return out;
   }
 
   // The TAG field of every record of MAREAS.DAT, in board order.
@@ -75,6 +115,15 @@ class Conversion {
     for (const std::string& l : fake.terminal.lines)
       if (l == line) return true;
     return false;
+  }
+
+  // The lines shown after `line`; none, and a test failure, when it was not shown.
+  std::vector<std::string> shown_after(const std::string& line) const {
+    const std::vector<std::string>& lines = fake.terminal.lines;
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(at, lines.end()) << line;
+    return at == lines.end() ? std::vector<std::string>{}
+                             : std::vector<std::string>(at + 1, lines.end());
   }
 
   support::FakeSystem fake;

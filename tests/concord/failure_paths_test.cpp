@@ -109,14 +109,61 @@ TEST(FailurePaths, AFullDiskKeepsTheFailureSequenceAndTheOldDatabase) {
                             "! Error while writing to Concord area-configuration "
                             "/bbs/concord/MAREAS.DAT");
   ASSERT_NE(at, lines.end());
-  ASSERT_GE(lines.end() - at, 5);
-  EXPECT_EQ(*(at + 1), "- Closing database");
-  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
-  EXPECT_EQ((at + 3)->rfind("! Areas database not written back, it stays as it was: ", 0), 0u);
+  ASSERT_GE(lines.end() - at, 7);
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(28));
+  EXPECT_EQ(*(at + 2), "- Closing database");
+  EXPECT_EQ(*(at + 3), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
+  EXPECT_EQ((at + 4)->rfind("! Areas database not written back, it stays as it was: ", 0), 0u);
+  EXPECT_EQ(*(at + 5), "- Cause: " + platform::os_error_text(28));
   EXPECT_FALSE(any_line_starts(c, "! Runtime error detected"));
   EXPECT_EQ(*c.fake.fs.get(kMareas), old_file);
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table);
   EXPECT_EQ(*c.fake.fs.get(kFiles.index), index);
+}
+
+// Every "!" about a file the system refused is followed by the system's reason, and by the path
+// it was asked about where that is not the one in the message.
+TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
+  using platform::FsError;
+  struct Case {
+    const char* what;
+    Call call;
+    std::string path;
+    FsError error;
+    std::string message;
+  };
+  const std::string create = "! Error creating Concord area-configuration " + std::string(kMareas);
+  const std::string write =
+      "! Error while writing to Concord area-configuration " + std::string(kMareas);
+  const Case cases[] = {
+      {"old file not writable", Call::kOpenUpdate, kMareas, {FsError::Kind::kOther, 13}, create},
+      {"directory not writable",
+       Call::kCreateReplacement,
+       kMareas,
+       {FsError::Kind::kOther, 13, "/bbs/concord/"},
+       create},
+      {"record refused", Call::kWrite, kMareas, {FsError::Kind::kOther, 27}, write},
+      {"rename refused", Call::kCommit, kMareas, {FsError::Kind::kOther, 16}, write},
+      {"no database directory",
+       Call::kCreateReplacement,
+       "/var/lib/bbs/AREAS.FDD",
+       {FsError::Kind::kNotFound, 2, "/var/lib/bbs/"},
+       "! Cannot create areas database, exiting..."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Conversion c("KEEPBOARDNUMBERS=YES\r\nDATABASE=/var/lib/bbs\r\n");
+    c.areas({"A"});
+    c.fake.fs.put(kMareas, "old board list");
+    c.fake.fs.fail(k.call, k.path, k.error);
+    EXPECT_EQ(c.run(), 5);
+    const std::vector<std::string>& lines = c.fake.terminal.lines;
+    const auto at = std::find(lines.begin(), lines.end(), k.message);
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "- Cause: " + platform::cause_text(k.error));
+    EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
+  }
 }
 
 TEST(FailurePaths, TheLogIsAddedToAndNeverEmptied) {
@@ -161,8 +208,8 @@ struct Installation {
   }
 };
 
-std::map<std::string, long> boards_of(Conversion& c) {
-  std::map<std::string, long> out;
+std::map<std::string, std::int64_t> boards_of(Conversion& c) {
+  std::map<std::string, std::int64_t> out;
   for (const StoredArea& a : c.stored()) out[a.tag] = a.board;
   return out;
 }
@@ -185,7 +232,7 @@ TEST(FaultInjection, NoFailedCallPassesForSuccessOrLeavesDamage) {
   Installation undisturbed(before);
   ASSERT_EQ(undisturbed.c.run(), 0);
   const Files after = files_of(undisturbed.c.fake.fs);
-  const std::map<std::string, long> boards = boards_of(undisturbed.c);
+  const std::map<std::string, std::int64_t> boards = boards_of(undisturbed.c);
   const std::uint64_t calls = undisturbed.c.fake.fs.calls();
   ASSERT_GT(calls, 20u);
 

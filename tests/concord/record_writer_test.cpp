@@ -319,6 +319,7 @@ TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
       "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
       "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
       "! Error while writing to Concord area-configuration C:\\CONCORD\\MAREAS.DAT",
+      "- Cause: " + platform::os_error_text(28),
   };
   EXPECT_EQ(r.lines(), want);
   EXPECT_EQ(r.fake.fs.get(kPath)->size(), 505u);

@@ -46,6 +46,7 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
   dir.put("SAME.DAT", support::mareas_file({area("A"), area("B")}));
   dir.put("NEW.DAT", support::mareas_file({umlaut, area("B"), area("C")}));
+  dir.put("MOVED.DAT", support::mareas_file({area("B"), area("A")}));
   dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");
 
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").exit_code, 0);
@@ -56,7 +57,15 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   EXPECT_EQ(differ.out, "--- " + dir / "OLD.DAT (2 boards)\n+++ " + dir / "NEW.DAT (3 boards)\n" +
                             "!     1  name \"A area\" -> \"Zur\xC3\xBC"
                             "ck\"\n"
-                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n");
+                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n"
+                            "Areas: 2 areas on the same board, 0 moved, 1 new, 0 gone\n");
+  const ToolResult moved = list_mareas(dir / "OLD.DAT " + dir / "MOVED.DAT");
+  EXPECT_EQ(moved.exit_code, 1);
+  EXPECT_NE(moved.out.find("Areas: 0 areas on the same board, 2 moved, 0 new, 0 gone\n"
+                           "Area B moved from board 2 to board 1\n"
+                           "Area A moved from board 1 to board 2\n"),
+            std::string::npos)
+      << moved.out;
 
   const ToolResult cut = list_mareas(dir / "OLD.DAT " + dir / "CUT.DAT");
   EXPECT_EQ(cut.exit_code, 2);
