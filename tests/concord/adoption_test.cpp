@@ -161,7 +161,8 @@ TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   c.fake.fs.fail(support::MemoryFileSystem::Call::kRead, kMareas);
   EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
   const std::vector<std::ptrdiff_t> at =
-      positions(c, {kCannot + "it cannot be read", "- Cause: Input/output error",
+      positions(c, {kCannot + "it cannot be read",
+                    "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError),
                     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT"});
   EXPECT_EQ(at[1], at[0] + 1);
   EXPECT_EQ(at[2], at[1] + 1);
