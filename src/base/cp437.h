@@ -19,6 +19,11 @@ void append_utf8(std::string& out, char32_t code_point);
 // Every byte as its glyph in UTF-8; the result holds no control characters.
 std::string cp437_to_utf8(std::string_view text);
 
+// Every byte as the character it stands for in a text field, for a format that escapes control
+// characters itself (JSON): 0x00 to 0x1F and 0x7F as those ASCII controls, the others as their
+// glyphs.
+std::string cp437_text_to_utf8(std::string_view text);
+
 // Text from an editor that writes UTF-8: when `text` is valid UTF-8 and holds at least one
 // multi-byte character, each such character becomes the byte whose glyph it is ("?" for one
 // without a glyph here) and the ASCII bytes stay. Any other text (ASCII only, or bytes that are
