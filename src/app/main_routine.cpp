@@ -226,7 +226,7 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
   report::RunState& state = run.state();
   KV_ROUTINE("MAIN");
 
-  state.USECOLOR = state.COLORDISPLAY = sys.terminal.color_display();
+  state.USECOLOR = state.color_display = sys.terminal.color_display();
   state.SAVEDCOLOR = run.screen().color();
   state.SAVEDCURSOR = run.screen().cursor_visible();
   run.screen().show_cursor(false);
@@ -287,7 +287,7 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilo
   }
   Run run(sys);
   const int code = MAIN(run, words);
-  epilogue.err = utf8_lines(run.state().UNFILEDREPORT);
+  epilogue.err = utf8_lines(run.state().unfiled_report);
   return code;
 }
 

@@ -84,7 +84,7 @@ class Pass {
       output_.reset();
       return 5;
     }
-    run_.state().COMMITTED = true;
+    run_.state().committed = true;
     if (*committed == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);
     blocks_.reset();

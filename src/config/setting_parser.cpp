@@ -69,7 +69,7 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
   if (key == "COLOR") {
     const YesNo answer = YESNOCHECK(value);
     if (answer == YesNo::none) return false;
-    state.USECOLOR = answer == YesNo::yes && state.COLORDISPLAY;
+    state.USECOLOR = answer == YesNo::yes && state.color_display;
     if (!state.USECOLOR) screen.set_color(state.SAVEDCOLOR);
     return true;
   }

@@ -101,7 +101,7 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
   }
   if (!filed) {
     run.STDOUT("! The error report follows on standard error");
-    state.UNFILEDREPORT = comments + record;
+    state.unfiled_report = comments + record;
   }
   run.FILEIOERRO();
 }

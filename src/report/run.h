@@ -1,12 +1,13 @@
 #pragma once
-// The run: the host, the run state, the screen with its windows, and the one way a message
-// leaves the tool (STDOUT). Every layer above gets a Run&.
+// The run: the host, the run state, the screen with its windows, the log file, and the one way
+// a message leaves the tool (STDOUT). Every layer above gets a Run&.
 #include <string>
 #include <string_view>
 
-#include "platform/system.h"
 #include "platform/console/virtual_screen.h"
+#include "platform/system.h"
 #include "report/exit_request.h"
+#include "report/log_file.h"
 #include "report/run_state.h"
 #include "screen/window_stack.h"
 
@@ -30,7 +31,7 @@ class Run {
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 
-  // Ends the run by unwinding to the entry point; never returns.
+  // Ends the run by unwinding to the entry point.
   [[noreturn]] void EXIT(int code, bool summary);
   [[noreturn]] void FILEIOERRO() { EXIT(5, true); }
   // Looks at the next pending key; a break key ends the run through ABORT.
@@ -38,17 +39,20 @@ class Run {
   [[noreturn]] void ABORT();
 
   // Closes the log file if it is open.
-  void close_log();
+  void close_log() { log_.close(); }
   // Terminal mode: paint the screen (throttled unless `now`).
   void refresh(bool now = false);
 
  private:
-  void write_log(const std::string& line);
+  void show(std::string_view message);
+  void log(std::string_view message);
+  void open_log();
 
   platform::System& sys_;
   RunState state_;
   platform::VirtualScreen screen_;
   screen::WindowStack windows_;
+  LogFile log_;
 };
 
 // True when every character is a blank or a message class character; an empty text passes.

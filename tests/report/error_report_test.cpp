@@ -147,7 +147,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
     const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);
-    const std::string& unfiled = r.run.state().UNFILEDREPORT;
+    const std::string& unfiled = r.run.state().unfiled_report;
     if (c.filed_in) {
       EXPECT_EQ(unfiled, "");
       EXPECT_NE(r.fake.fs.get(c.filed_in).value_or("").find("Description=x\r\n"),
