@@ -44,7 +44,7 @@ std::string error_record(const RunState& state, const Failure& failure,
                          const std::vector<FrameRecord>& chain, const platform::Date& today,
                          double seconds_since_midnight) {
   std::string r;
-  auto line = [&r](const std::string& text) { r += text + "\r\n"; };
+  auto line = [&r](const std::string& text) { r += safe_to_display(text) + "\r\n"; };
   line("[Error]");
   line("Program=Korvalin");
   line(std::string("Version=") + kVersion);

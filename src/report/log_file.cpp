@@ -29,7 +29,7 @@ void LogFile::add(std::string_view message, std::string_view levels, const platf
   if (levels.find(first) != std::string_view::npos) {
     held_ += first;
     held_ += " " + time + " ";
-    held_ += message.substr(1);
+    held_ += safe_to_display(message.substr(1));
     held_ += "\r\n";
   }
 }
@@ -45,6 +45,15 @@ platform::Status LogFile::write_held() {
   if (text.empty() || !file_) return {};  // closed at the end of the run: nothing more to log
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   return file_->write({bytes, text.size()});
+}
+
+std::string safe_to_display(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return safe;
 }
 
 }  // namespace report

@@ -39,4 +39,8 @@ class LogFile {
   bool start_due_ = false;
 };
 
+// The text with every control byte (00 to 1F and 7F) as "?", for the text files the tool writes:
+// showing them with cat or tail -f must not let a tag from an input file drive the terminal.
+std::string safe_to_display(std::string_view text);
+
 }  // namespace report

@@ -249,6 +249,26 @@ TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
 
 namespace {
 
+TEST(MainRoutine, EscapeSequencesInFmailTextsReachMareasDatButNotTheLog) {
+  support::FakeSystem fake;
+  fake.terminal.plain_mode = true;
+  fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=k.log\r\nFMAIL=/f\r\nCONCORD=/c\r\n");
+  support::FmailAreaFile ar;
+  support::FmailArea area;
+  area.tag = "EVIL\x1b]2;owned\x07";
+  area.comment = "Clears \x1b[2J";
+  area.board = 1;
+  ar.areas.push_back(area);
+  support::write_fmail(fake.fs, "/f/", {}, ar);
+  ASSERT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 0);
+  const std::string log = *fake.fs.get("K.LOG");
+  EXPECT_NE(log.find("  Found area EVIL?]2;owned? (Clears ?[2J)\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  const std::string mareas = *fake.fs.get("/c/MAREAS.DAT");
+  EXPECT_NE(mareas.find("EVIL\x1b]2;owned\x07"), std::string::npos) << "kept as FMail has it";
+  EXPECT_NE(mareas.find("Clears \x1b[2J"), std::string::npos);
+}
+
 TEST(MainRoutine, WithOnlyErrorsLoggedTheClosingLineIsLoggedButNotTheErrorlevel) {
   support::FakeSystem fake;
   fake.terminal.plain_mode = true;

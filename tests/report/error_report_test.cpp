@@ -76,6 +76,20 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   EXPECT_EQ(*r.fake.fs.get("/opt/tools/KORVALIN.ERR"), first + "\r\n" + record);
 }
 
+TEST(ErrorReport, ControlBytesInTheRecordAreQuestionMarks) {
+  PlainRun r;
+  r.run.state().PROGDIR = "/p/";
+  r.run.state().OSNAME = "Linux\x1b[2J";
+  const report::Failure failure{"area \x1b]2;x\x07 is bad", 2, 0, "read\ttable\x7f", 32};
+  expect_exit([&] { report::ERRORHANDL(r.run, failure, {{"MAIN", 7}}); });
+  const std::string file = r.fake.fs.get("/p/KORVALIN.ERR").value_or("");
+  EXPECT_NE(file.find("\r\nOperatingSystem=Linux?[2J\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\nDescription=area_?]2;x?_is_bad\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\nOperation=read?table?\r\nGenCode=32\r\nCalledBy=MAIN(7)\r\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   PlainRun r;
   r.run.state().PROGDIR = "";
@@ -161,8 +175,8 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
 }
 
 TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {
-  const report::Failure platform_failure = report::describe(std::make_exception_ptr(
-      base::Error("in use", base::GenCode::kShared, "open", 11)));
+  const report::Failure platform_failure = report::describe(
+      std::make_exception_ptr(base::Error("in use", base::GenCode::kShared, "open", 11)));
   EXPECT_EQ(platform_failure.Description, "in use");
   EXPECT_EQ(platform_failure.GenCode, 40);
   EXPECT_EQ(platform_failure.OsCode, 11);

@@ -122,6 +122,20 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
   }
 }
 
+TEST(Messages, ControlBytesReachTheLogAsQuestionMarksAndTheScreenAsTheyAre) {
+  PlainRun r;
+  r.run.state().LOGNAME = "K.LOG";
+  r.run.state().LOGREADY = true;
+  r.fake.clock.set(8, 0, 0);
+  const std::string message =
+      "+ Found area EVIL\x1b]2;owned\x07 (\x1b[2J\x7f\x01\r\n\x1f \x80\xFF)";
+  r.run.STDOUT(message);
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{message}));  // the screen shows every glyph
+  EXPECT_EQ(
+      *r.fake.fs.get("K.LOG"),
+      std::string(kHeader) + "+ 08:00:00  Found area EVIL?]2;owned? (?[2J????? \x80\xFF)\r\n");
+}
+
 TEST(Messages, ABreakKeyEndsTheRunOnceBeforeTheMessageIsShown) {
   for (const int key : {platform::kCtrlC, platform::kAltC}) {
     PlainRun r;
