@@ -23,6 +23,11 @@ void Run::say_cause(const platform::FsError& error) {
   STDOUT("- Cause: " + platform::cause_text(error));
 }
 
+void Run::say_cause(platform::FsError error, const std::string& path) {
+  if (error.path.empty()) error.path = path;
+  say_cause(error);
+}
+
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;
   const char c = message.front();
@@ -68,9 +73,11 @@ void Run::log(std::string_view message) {
   log_.add(message, state_.LOGLEVELS, sys_.clock.today(),
            platform::hms(sys_.clock.seconds_since_midnight()));
   if (!state_.LOGREADY) return;
-  if (!log_.write_held()) {
+  if (const platform::Status written = log_.write_held(); !written) {
+    const std::string name = std::move(state_.LOGNAME);
     state_.LOGNAME.clear();
     STDOUT("! Error writing to Korvalin's log file, exiting...");
+    say_cause(written.error(), name);
     close_log();
     FILEIOERRO();
   }
@@ -82,9 +89,11 @@ void Run::open_log() {
   const bool is_new = sys_.fs.exists(state_.LOGNAME).no();
   auto log = sys_.fs.open_append(state_.LOGNAME);
   if (!log) {
+    const std::string name = std::move(state_.LOGNAME);
     state_.LOGNAME.clear();
     STDOUT(is_new ? "! Unable to create Korvalin's log file, exiting..."
                   : "! Unable to open Korvalin's log file, exiting...");
+    say_cause(log.error(), name);
     FILEIOERRO();
   }
   log_.opened_as(std::move(*log));

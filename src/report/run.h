@@ -28,6 +28,9 @@ class Run {
   void STDOUT(std::string_view message);
   // The "- Cause: " line that follows a "!" message about a file the system refused.
   void say_cause(const platform::FsError& error);
+  // The same after a message that names no file: the cause names `path` where the system named
+  // no other.
+  void say_cause(platform::FsError error, const std::string& path);
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 

@@ -61,6 +61,7 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.summary);
   EXPECT_EQ(r.lines().at(0), "! Runtime error detected, see file /opt/tools/KORVALIN.ERR");
+  EXPECT_EQ(r.lines().at(1), "- Cause: Table is damaged");
   const std::string record =
       "[Error]\r\nProgram=Korvalin\r\nVersion=1.00\xE1"
       "-2\r\nCompDate=7-May-97\r\nCompTime=23:19:28\r\n"
@@ -99,57 +100,72 @@ TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   EXPECT_TRUE(r.fake.fs.has("KORVALIN.ERR"));
 }
 
-TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
+TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNextPlace) {
   using Lines = std::vector<std::string>;
+  using support::MemoryFileSystem;
   struct Case {
     const char* name;
     std::string database;  // the DATABASE setting
-    void (*arrange)(support::MemoryFileSystem&);
+    void (*arrange)(MemoryFileSystem&);
     Lines messages;
     const char* filed_in;  // null: kept for standard error
   };
+  const auto cause = [](platform::FsError error, const char* path) {
+    error.path = path;  // the messages name no file: the causes do
+    return "- Cause: " + platform::cause_text(error);
+  };
+  const std::string io_p = cause(MemoryFileSystem::kIoError, "/p/KORVALIN.ERR");
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
-  const std::string to_stderr = "! The error report follows on standard error";
-  const auto no_create = [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
+  const std::string to_stderr =
+      "! Runtime error detected, the error report follows on standard error";
+  const std::string what = "- Cause: x";
+  const auto no_create = [](MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
+  const auto short_write = [](MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
   const Case cases[] = {
       {"cannot open",
        "",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.put("/p/KORVALIN.ERR", "");
          fs.fail_open("/p/KORVALIN.ERR");
        },
-       {at_p, "! Unable to open error-log file", to_stderr},
+       {"! Unable to open error-log file", io_p, to_stderr, what},
        nullptr},
       {"cannot create",
        "",
        no_create,
-       {at_p, "! Unable to create error-log file", to_stderr},
+       {"! Unable to create error-log file", io_p, to_stderr, what},
        nullptr},
       {"short write",
        "",
-       [](support::MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); },
-       {at_p, "! Error while writing", to_stderr},
+       short_write,
+       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), to_stderr,
+        what},
        nullptr},
       {"database directory takes it",
        "/db/",
        no_create,
-       {at_p, "! Unable to create error-log file", at_db},
+       {"! Unable to create error-log file", io_p, at_db, what},
+       "/db/KORVALIN.ERR"},
+      {"database directory takes what a short write left out",
+       "/db/",
+       short_write,
+       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), at_db, what},
        "/db/KORVALIN.ERR"},
       {"database directory fails too",
        "/db/",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.fail_create("/p/KORVALIN.ERR");
          fs.put("/db/KORVALIN.ERR", "");
          fs.fail_open("/db/KORVALIN.ERR");
        },
-       {at_p, "! Unable to create error-log file", at_db, "! Unable to open error-log file",
-        to_stderr},
+       {"! Unable to create error-log file", io_p, "! Unable to open error-log file",
+        cause(MemoryFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
        nullptr},
       {"the program directory comes first",
        "/db/",
-       [](support::MemoryFileSystem&) {},
-       {at_p},
+       [](MemoryFileSystem&) {},
+       {at_p, what},
        "/p/KORVALIN.ERR"},
   };
   for (const Case& c : cases) {
@@ -172,6 +188,16 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
       EXPECT_NE(unfiled.find("\r\nGenCode=99\r\n"), std::string::npos);
     }
   }
+}
+
+TEST(ErrorReport, APendingBreakKeyEndsTheRunBeforeTheReportFileIsTouched) {
+  PlainRun r;
+  r.run.state().PROGDIR = "/p/";
+  r.fake.keys.press(platform::kCtrlC);
+  const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
+  EXPECT_TRUE(r.fake.fs.paths().empty());
 }
 
 TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {

@@ -89,23 +89,25 @@ TEST(Messages, ASecondRunAppendsAHeaderAndStartLineAndMidnightAddsOnlyAHeader) {
                 "! 00:00:01  two\r\n");
 }
 
-TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
+TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
+  using support::MemoryFileSystem;
   struct Case {
     const char* name;
-    void (*arrange)(support::MemoryFileSystem&);
+    void (*arrange)(MemoryFileSystem&);
     const char* message;
+    platform::FsError cause;
   };
   const Case cases[] = {
       {"cannot open",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.put("K.LOG", "");
          fs.fail_open("K.LOG");
        },
-       "! Unable to open Korvalin's log file, exiting..."},
-      {"cannot create", [](support::MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
-       "! Unable to create Korvalin's log file, exiting..."},
-      {"short write", [](support::MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
-       "! Error writing to Korvalin's log file, exiting..."},
+       "! Unable to open Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
+      {"cannot create", [](MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
+       "! Unable to create Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
+      {"short write", [](MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
+       "! Error writing to Korvalin's log file, exiting...", MemoryFileSystem::kNoSpace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +118,11 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
     const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ message", c.message}));
+    // The message names no file: the cause does.
+    platform::FsError cause = c.cause;
+    cause.path = "K.LOG";
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ message", c.message,
+                                                   "- Cause: " + platform::cause_text(cause)}));
     EXPECT_EQ(r.run.state().LOGNAME, "");
     r.run.STDOUT("+ later");  // logging is off: no second failure
   }
