@@ -133,8 +133,14 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   state.LOGLEVELS = "-+#!?";
   if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
   run.close_log();
-  if (request.summary && !state.NOWAIT && sys.terminal.interactive())
+  if (request.summary && !state.NOWAIT && sys.terminal.interactive()) {
+    if (!sys.terminal.plain()) {
+      if (state.USECOLOR) run.screen().set_color(screen::color_attr("W/B"));
+      run.windows().OUTTEXT(state.STATUSWIN,
+                            "Press a key, or wait " + std::to_string(kWaitSeconds) + " seconds", 0);
+    }
     wait_for_key(run, kWaitSeconds);
+  }
   if (state.STATUSWIN != 0) run.windows().RMVWINDOW(state.STATUSWIN);
   run.screen().set_color(state.SAVEDCOLOR);
   run.screen().show_cursor(state.SAVEDCURSOR);
@@ -142,6 +148,8 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   run.screen().write(4, 0, " ");
   run.screen().move_cursor(4, 1);
   run.refresh(true);
+  // The window is gone: what the run came to stays below the banner.
+  sys.terminal.write_outcome(run.outcome().lines());
 }
 
 // Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).

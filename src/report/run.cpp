@@ -1,6 +1,7 @@
 #include "report/run.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -13,6 +14,12 @@ constexpr std::string_view kClassChars = "-+#$?!";
 // The level table: a message's class by position (1: no class), and its colour on the screen.
 constexpr std::array<char, 7> kLevelChars = {'\0', '-', '+', '#', '$', '?', '!'};
 constexpr std::array<const char*, 7> kLevelColors = {"W/B", "G+", "G+", "BG", "BG+", "GR+", "R+"};
+// How often a log that is a FIFO is tried again while it waits for its reader.
+constexpr int kReaderPollMs = 100;
+
+bool is_break_key(std::optional<int> key) {
+  return key && (*key == platform::kCtrlC || *key == platform::kAltC);
+}
 
 }  // namespace
 
@@ -53,6 +60,7 @@ void Run::STDOUT(std::string_view message) {
 
 void Run::show(std::string_view message) {
   const int p = STRDCHECK(message);
+  outcome_.note(message, p != 0);
   if (p == 0) return;
   if (state_.USECOLOR) {
     screen_.set_color(screen::color_attr(kLevelColors[static_cast<std::size_t>(p - 1)]));
@@ -87,7 +95,7 @@ void Run::open_log() {
   // Opened for appending and never emptied: runs that share a log (two cron jobs) add their
   // lines to it without writing over each other's.
   const bool is_new = sys_.fs.exists(state_.LOGNAME).no();
-  auto log = sys_.fs.open_append(state_.LOGNAME);
+  auto log = open_log_file(state_.LOGNAME);
   if (!log) {
     const std::string name = std::move(state_.LOGNAME);
     state_.LOGNAME.clear();
@@ -99,12 +107,32 @@ void Run::open_log() {
   log_.opened_as(std::move(*log));
 }
 
+platform::Result<std::unique_ptr<platform::File>> Run::open_log_file(const std::string& name) {
+  // Without a keyboard the open itself waits for the reader of a FIFO, and a break signal ends
+  // that wait.
+  if (!sys_.terminal.interactive()) return sys_.fs.open_append(name);
+  // At a keyboard the break keys end this wait as they end any other.
+  for (;;) {
+    auto log = sys_.fs.open_append_now(name);
+    if (log || !log.error().no_reader()) return log;
+    sys_.keys.wait(kReaderPollMs);
+    if (const auto key = sys_.keys.peek()) {
+      if (is_break_key(key)) {
+        state_.LOGNAME.clear();  // the closing lines must not wait for the reader again
+        CHECKABORT();
+        FILEIOERRO();  // a break seen before: the closing lines were waiting
+      }
+      sys_.keys.take();  // any other key: the wait goes on
+    }
+    refresh(false);  // a terminal resized meanwhile is painted again
+  }
+}
+
 void Run::EXIT(int code, bool summary) { throw ExitRequest{code, summary}; }
 
 void Run::CHECKABORT() {
   if (state_.committed) return;  // the key stays pending; the closing wait takes it
-  const auto key = sys_.keys.peek();
-  if (key && (*key == platform::kCtrlC || *key == platform::kAltC) && !state_.BREAKSEEN) {
+  if (is_break_key(sys_.keys.peek()) && !state_.BREAKSEEN) {
     state_.BREAKSEEN = true;
     sys_.keys.discard();
     ABORT();

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "report/exit_request.h"
 #include "report/log_file.h"
+#include "report/outcome.h"
 #include "report/run_state.h"
 #include "screen/window_stack.h"
 
@@ -22,6 +23,8 @@ class Run {
   RunState& state() { return state_; }
   platform::VirtualScreen& screen() { return screen_; }
   screen::WindowStack& windows() { return windows_; }
+  // What the run showed that a terminal keeps once the status window is gone.
+  const Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure.
@@ -50,12 +53,14 @@ class Run {
   void show(std::string_view message);
   void log(std::string_view message);
   void open_log();
+  platform::Result<std::unique_ptr<platform::File>> open_log_file(const std::string& name);
 
   platform::System& sys_;
   RunState state_;
   platform::VirtualScreen screen_;
   screen::WindowStack windows_;
   LogFile log_;
+  Outcome outcome_;
 };
 
 // True when every character is a blank or a message class character; an empty text passes.

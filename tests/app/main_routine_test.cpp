@@ -224,6 +224,26 @@ TEST(MainRoutine, LinesAtAKeyboardKeepTheClosingWaitAndTheUsageWait) {
   EXPECT_EQ(usage.terminal.lines.back(), "Press any key to continue.");
 }
 
+TEST(MainRoutine, TheTerminalGetsTheOutcomeOnceTheWindowIsGone) {
+  FakeSystem fake;  // a terminal; no FMail files
+  fake.info.memory_kb = 100;
+  EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 5);
+  ASSERT_TRUE(fake.terminal.outcome.has_value());
+  const Lines& outcome = *fake.terminal.outcome;
+  ASSERT_EQ(outcome.size(), 6u);
+  EXPECT_EQ(outcome[0], "? Quite low on base memory, should be more than 150k");
+  EXPECT_EQ(outcome[1], "? Config-file KORVALIN.INI not found, using defaults");
+  EXPECT_EQ(outcome[2], "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG");
+  EXPECT_EQ(outcome[3], "! Operation failed!");
+  EXPECT_EQ(outcome[4], "+ Exiting at errorlevel 5");
+  EXPECT_TRUE(starts_with(outcome[5], "+ Korvalin active for ")) << outcome[5];
+
+  FakeSystem usage;
+  usage.keys.press('k');  // ends the usage screen's wait
+  app::run_tool(usage.sys, {"/?"});
+  EXPECT_EQ(usage.terminal.outcome, Lines{}) << "the usage screen leaves nothing behind";
+}
+
 TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
   FakeSystem fake;
   fake.terminal.start_rows = 40;

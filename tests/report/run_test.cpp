@@ -128,6 +128,50 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
   }
 }
 
+TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
+  using support::MemoryFileSystem;
+  const platform::FsError no_reader{platform::FsError::Kind::kNoReader, 6};
+  support::FakeSystem fake;  // a terminal
+  report::Run run(fake.sys);
+  fake.fs.put_special("K.FIFO");
+  fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  run.state().LOGNAME = "K.FIFO";
+  run.state().LOGREADY = true;
+  fake.keys.press_after(4, 'x');  // not a break key: the wait goes on
+  fake.keys.press_after(9, platform::kAltC);
+  const report::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_GE(fake.keys.waits(), 8);
+  EXPECT_EQ(run.outcome().lines(),
+            (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
+  EXPECT_EQ(run.state().LOGNAME, "") << "the closing lines do not wait again";
+  const int waits = fake.keys.waits();
+  run.STDOUT("+ Exiting at errorlevel 5");
+  EXPECT_EQ(fake.keys.waits(), waits);
+  EXPECT_EQ(*fake.fs.get("K.FIFO"), "");
+
+  // A break key while the closing lines of a broken run wait ends the wait all the same.
+  support::FakeSystem again;
+  report::Run closing(again.sys);
+  again.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  closing.state().LOGNAME = "K.FIFO";
+  closing.state().LOGREADY = true;
+  closing.state().BREAKSEEN = true;
+  again.keys.press_after(3, platform::kCtrlC);
+  EXPECT_EQ(expect_exit([&] { closing.STDOUT("! Operation failed!"); }).code, 5);
+  EXPECT_EQ(closing.state().LOGNAME, "");
+
+  // Without a keyboard the open itself waits (a break signal ends it); nothing polls.
+  PlainRun plain;
+  plain.fake.fs.put_special("K.FIFO");
+  plain.fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  plain.run.state().LOGNAME = "K.FIFO";
+  plain.run.state().LOGREADY = true;
+  expect_exit([&] { plain.run.STDOUT("+ message"); });
+  EXPECT_EQ(plain.fake.keys.waits(), 0);
+  EXPECT_EQ(plain.lines().at(1), "! Unable to open Korvalin's log file, exiting...");
+}
+
 TEST(Messages, ControlBytesReachTheLogAsQuestionMarksAndTheScreenAsTheyAre) {
   PlainRun r;
   r.run.state().LOGNAME = "K.LOG";

@@ -139,6 +139,19 @@ void TtyTerminal::write_line(std::string_view text) {
   if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
 
+void TtyTerminal::write_outcome(const std::vector<std::string>& lines) {
+  if (broken_ || !screen_shown_) return;  // lines since the screen: they are on the terminal
+  // Made too small for the screen (during the closing wait, say), the terminal shows pieces of
+  // the window, cut and wrapped: the lines go on an empty terminal instead.
+  out_ = plain() ? "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" : "\x1b[0m\r";
+  screen_shown_ = false;
+  for (const std::string& line : lines) {
+    out_ += glyphs_.encode(line);
+    out_ += '\n';
+  }
+  if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
+}
+
 PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
   // A reader that goes away (a pipe into head) must not kill a run halfway through writing
   // its files: the lines are dropped instead.

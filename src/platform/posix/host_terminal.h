@@ -37,6 +37,7 @@ class TtyTerminal : public Terminal {
   // after lines, the whole screen is painted afresh.
   void show(const VirtualScreen& screen, bool now) override;
   void write_line(std::string_view text) override;
+  void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
   void notice_resize() const;

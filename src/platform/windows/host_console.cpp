@@ -58,6 +58,20 @@ void ConsoleTerminal::show(const VirtualScreen& screen, bool now) {
   if (!out_.empty() && !api_.write(out_)) broken_ = true;
 }
 
+void ConsoleTerminal::write_outcome(const std::vector<std::string>& lines) {
+  if (broken_ || !painted_) return;
+  // A window made too small for the screen shows pieces of it, cut and wrapped: the lines go
+  // on an empty window instead.
+  const Size size = window_size(api_.output());
+  std::string out =
+      size.columns < 80 || size.rows < 24 ? "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" : "\x1b[0m\r";
+  for (const std::string& line : lines) {
+    out += base::cp437_to_utf8(line);
+    out += "\r\n";
+  }
+  if (!api_.write(out)) broken_ = true;
+}
+
 void PlainTerminal::write_line(std::string_view text) {
   if (broken_) return;
   std::string line = base::cp437_to_utf8(text);

@@ -25,6 +25,7 @@ class ConsoleTerminal : public Terminal {
   int columns() const override { return 80; }
   void show(const VirtualScreen& screen, bool now) override;
   void write_line(std::string_view) override {}  // lines are shown through the screen
+  void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
   WinConsoleApi& api_;
