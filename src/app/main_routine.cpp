@@ -77,6 +77,7 @@ void IDENTIFY(Run& run) {
 // midnight; forever when seconds is empty.
 void wait_for_key(Run& run, std::optional<double> seconds) {
   platform::System& sys = run.sys();
+  sys.terminal.flush();
   run.refresh(true);
   const double start = sys.clock.seconds_since_midnight();
   for (;;) {
@@ -126,6 +127,9 @@ std::string two_decimals(double value) {
 void exit_sequence(Run& run, const report::ExitRequest& request) {
   report::RunState& state = run.state();
   platform::System& sys = run.sys();
+  // Whatever ended the run (a break key or signal, a runtime error, the conversion's end), the
+  // lines so far are out before the closing lines.
+  sys.terminal.flush();
   if (request.code > 1 && request.code < 10) run.STDOUT("! Operation failed!");
   if (request.code != 0) run.STDOUT("+ Exiting at errorlevel " + std::to_string(request.code));
   double elapsed = sys.clock.seconds_since_midnight() - state.STARTTIME;
@@ -150,6 +154,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   run.refresh(true);
   // The window is gone: what the run came to stays below the banner.
   sys.terminal.write_outcome(run.outcome().lines());
+  sys.terminal.flush();
 }
 
 // Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
@@ -248,6 +253,7 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
     request = exit;
   } catch (...) {
     // A failure nobody expected: the chain as it was when the failure started to unwind.
+    sys.terminal.flush();  // should the report fail too, the lines so far are out
     std::vector<report::FrameRecord> chain = report::failure_chain();
     if (chain.empty()) chain = report::current_chain();
     const report::Failure failure = report::describe(std::current_exception());

@@ -32,6 +32,9 @@ struct Terminal {
   // terminal that can no longer show the screen is cleared first; one that has shown lines
   // since has them already.
   virtual void write_outcome(const std::vector<std::string>& /*lines*/) {}
+  // Lines gathered for an output that is no terminal go out now: before the run waits, before
+  // its closing lines, and at its end.
+  virtual void flush() {}
 };
 
 // Plain mode on any host: no screen, no colours; each host says how a line goes out.

@@ -108,6 +108,7 @@ void Run::open_log() {
 }
 
 platform::Result<std::unique_ptr<platform::File>> Run::open_log_file(const std::string& name) {
+  sys_.terminal.flush();  // the open may wait for the reader of a FIFO
   // Without a keyboard the open itself waits for the reader of a FIFO, and a break signal ends
   // that wait.
   if (!sys_.terminal.interactive()) return sys_.fs.open_append(name);

@@ -224,6 +224,42 @@ TEST(MainRoutine, LinesAtAKeyboardKeepTheClosingWaitAndTheUsageWait) {
   EXPECT_EQ(usage.terminal.lines.back(), "Press any key to continue.");
 }
 
+TEST(MainRoutine,
+     GatheredLinesAreFlushedBeforeAWaitBeforeTheClosingLinesOnARuntimeErrorAndAtTheEnd) {
+  const auto index_of = [](const Lines& lines, const std::string& start) {
+    return static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return starts_with(l, start); }) -
+        lines.begin());
+  };
+  // Flushed with `shown` lines out before the flush, counting from the line starting so.
+  const auto flushed_at = [&](const FakeSystem& fake, const std::string& start, std::size_t shown) {
+    const std::vector<std::size_t>& at = fake.terminal.flushed_at;
+    return std::find(at.begin(), at.end(), index_of(fake.terminal.lines, start) + shown) !=
+           at.end();
+  };
+  PlainTool done;
+  done.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=k.log\r\n");
+  EXPECT_EQ(done.run({"/NOWAIT"}), 0);
+  const FakeSystem& d = done.fake;
+  // The log's open may wait for the reader of a FIFO: the message that opens it is out.
+  EXPECT_TRUE(flushed_at(d, "+ Opening FMail-configuration file", 1));
+  EXPECT_TRUE(flushed_at(d, "+ Korvalin active for ", 0));
+  EXPECT_EQ(d.terminal.flushed_at.back(), d.terminal.lines.size());
+
+  PlainTool broken;
+  broken.fake.keys.press_after(5, platform::kCtrlC);
+  EXPECT_EQ(broken.run({"/NOWAIT"}), 5);
+  EXPECT_TRUE(flushed_at(broken.fake, "! Operation failed!", 0));
+
+  PlainTool failed;
+  failed.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nKEEPBOARDNUMBERS=YES\r\n");
+  failed.fake.fs.put("/opt/korvalin/AREAS.FDD", "");
+  failed.fake.fs.hold_exclusively("/opt/korvalin/AREAS.FDD");  // a runtime error
+  EXPECT_EQ(failed.run({"/NOWAIT"}), 5);
+  EXPECT_TRUE(flushed_at(failed.fake, "! Runtime error detected, see file ", 0));
+}
+
 TEST(MainRoutine, TheTerminalGetsTheOutcomeOnceTheWindowIsGone) {
   FakeSystem fake;  // a terminal; no FMail files
   fake.info.memory_kb = 100;

@@ -152,7 +152,9 @@ void TtyTerminal::write_outcome(const std::vector<std::string>& lines) {
   if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
 
-PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
+PlainTerminal::PlainTerminal(GlyphSet glyphs)
+    : glyphs_(std::move(glyphs)),
+      output_([](std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }) {
   // A reader that goes away (a pipe into head) must not kill a run halfway through writing
   // its files: the lines are dropped instead.
   struct sigaction ignore {};
@@ -164,14 +166,16 @@ PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
 }
 
 PlainTerminal::~PlainTerminal() {
+  output_.flush();
   if (sigpipe_changed_) sigaction(SIGPIPE, &old_sigpipe_, nullptr);
 }
 
 void PlainTerminal::write_line(std::string_view text) {
-  if (broken_) return;
   std::string line = glyphs_.encode(text);
   line += '\n';
-  if (!write_all(STDOUT_FILENO, line)) broken_ = true;
+  output_.add(line);
+  // The run is ending and a second signal would end the process with the lines still gathered.
+  if (break_signal_arrived()) output_.flush();
 }
 
 }  // namespace platform

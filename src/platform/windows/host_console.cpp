@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/cp437.h"
 #include "platform/windows/console_keys.h"
@@ -72,11 +73,17 @@ void ConsoleTerminal::write_outcome(const std::vector<std::string>& lines) {
   if (!api_.write(out)) broken_ = true;
 }
 
+PlainTerminal::PlainTerminal(std::function<bool()> break_requested)
+    : break_requested_(std::move(break_requested)), output_([](std::string_view bytes) {
+        return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+      }) {}
+
 void PlainTerminal::write_line(std::string_view text) {
-  if (broken_) return;
   std::string line = base::cp437_to_utf8(text);
   line += '\n';
-  if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), line)) broken_ = true;
+  output_.add(line);
+  // The run is ending: nothing may stay gathered should the process be ended next.
+  if (break_requested_()) output_.flush();
 }
 
 void ConsoleKeyboard::read_available() {
@@ -132,7 +139,7 @@ HostConsole::HostConsole()
     keyboard_ = std::make_unique<ConsoleKeyboard>(guard_.raw() ? api_.input() : nullptr, guard_);
   } else {
     // Redirected output, or a console without VT processing (before Windows 10).
-    terminal_ = std::make_unique<PlainTerminal>();
+    terminal_ = std::make_unique<PlainTerminal>([this] { return guard_.break_requested(); });
     keyboard_ = std::make_unique<PlainKeyboard>([this] { return guard_.break_requested(); });
   }
 }

@@ -110,8 +110,10 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
 
   inst.areas(4000);
   int writes = 0;
+  // Its lines reach the pipe in blocks of 64 KB, so the run may be two blocks (its own and the
+  // pipe's) ahead of the line seen: 3,500 records and about 165 KB of lines are still to come.
   const support::ProcessResult killed = inst.run([&](const std::string& line) {
-    return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 3500;
+    return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 500;
   });
   ASSERT_EQ(killed.signal, SIGKILL);
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
