@@ -73,7 +73,7 @@ bool file_report(Run& run, const std::string& path, const std::string& comments,
   // Appended to, never emptied, so that records of runs at the same time do not overwrite each
   // other; an empty file gets the heading as a new one does.
   const bool is_new = run.fs().exists(path).no();
-  auto opened = run.fs().open_append(path);
+  auto opened = run.fs().open_append_now(path);  // a FIFO nobody reads is no place to wait for
   if (!opened) {
     run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
     run.say_cause(opened.error(), path);
