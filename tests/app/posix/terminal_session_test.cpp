@@ -197,6 +197,7 @@ TEST_F(TerminalSession, ATerminalMadeSmallerDuringTheClosingWaitEndsWithACleanSc
   ASSERT_TRUE(run.wait_until([](const std::string& out) {
     return shows(out, "\xE2\x94\x82 Press a key, or wait 5 seconds");
   })) << run.output();
+  run.wait_until([](const std::string&) { return false; }, 200);  // the rest of that paint
   run.resize(20, 60);
   const std::size_t small_from = run.output().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
