@@ -3,7 +3,8 @@
 // is its own installation with its own copy of the program (the area database lives beside it).
 // The first run creates the database; the second run, the everyday case, is the one measured.
 // One more second run at 50,000 areas goes in-process through the host's file system with every
-// write call counted per file, in plain mode on a fixed clock.
+// write call counted per file, in plain mode on a fixed clock. Before it, the real program's
+// second run with its standard output in a file is timed against the same run without output.
 //
 //   conversion_bench [REPEATS]       best of REPEATS second runs per size (3)
 //   conversion_bench --prepare DIR N  only write an installation of N areas into DIR (for
@@ -95,8 +96,16 @@ struct RunResult {
   long max_rss_kb = 0;
 };
 
-// One batch run in `dir`: standard input and output /dev/null, `/NOWAIT`.
-RunResult run_once(const std::string& dir) {
+// Where a batch run's standard output goes.
+enum class Output {
+  kNull,  // /dev/null
+  kFile,  // a file in the installation, emptied first
+  kNone,  // /dev/null opened for reading only: every write fails, the program drops its lines
+};
+
+// One batch run in `dir`: standard input /dev/null, `/NOWAIT`.
+RunResult run_once(const std::string& dir, Output output = Output::kNull) {
+  const std::string output_file = dir + "/stdout.txt";
   const std::string program = dir + "/korvalin";
   char arg0[] = "korvalin";
   char arg1[] = "/NOWAIT";
@@ -106,8 +115,12 @@ RunResult run_once(const std::string& dir) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
+    const int out = output == Output::kFile
+                        ? open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                    : output == Output::kNone ? open("/dev/null", O_RDONLY)
+                                              : null;
     dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
+    dup2(out, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     setsid();  // no controlling terminal, as in cron
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -289,6 +302,28 @@ void count_writes(const std::string& dir, long count) {
       total, log_lines, blocks, goal, total <= goal ? "MET" : "MISSED");
 }
 
+// The real program's second run with its standard output in a file (plain mode, as under cron
+// with the output kept), against the same run without any output: only the log's one write per
+// line and MAREAS.DAT's blocks of 64 KB. Best of `repeats` each, taken in turns so that the
+// machine's load hits both alike.
+void gathered_output(const std::string& dir, long count, int repeats) {
+  double to_file = 0;
+  double without = 0;
+  for (int r = 0; r < repeats; ++r) {
+    const double file_seconds = run_once(dir, Output::kFile).seconds;
+    check_boards(dir, count);
+    const double none_seconds = run_once(dir, Output::kNone).seconds;
+    check_boards(dir, count);
+    if (r == 0 || file_seconds < to_file) to_file = file_seconds;
+    if (r == 0 || none_seconds < without) without = none_seconds;
+  }
+  const double ratio = to_file / without;
+  std::printf("output into a file:         %.3f s (%.1f MB); without output %.3f s\n", to_file,
+              static_cast<double>(fs::file_size(dir + "/stdout.txt")) / 1e6, without);
+  std::printf("into a file / without:      %.2f (goal: at most 1.2) %s\n", ratio,
+              ratio <= 1.2 ? "MET" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,6 +345,7 @@ int main(int argc, char** argv) {
                 ratio < 12 ? "MET" : "MISSED");
     std::printf("peak memory at 50,000:      %.1f MB (goal: below 64) %s\n", peak_mb,
                 peak_mb < 64 ? "MET" : "MISSED");
+    gathered_output(dir + "/areas-50000", 50000, repeats);
     count_writes(dir + "/areas-50000", 50000);
     return 0;
   } catch (const std::exception& e) {

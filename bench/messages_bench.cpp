@@ -64,7 +64,7 @@ int child(long count, const std::string& log_dir) {
   platform::System& sys = host.system();
   report::Run run(sys);
   report::RunState& state = run.state();
-  state.USECOLOR = state.COLORDISPLAY = sys.terminal.color_display();
+  state.USECOLOR = state.color_display = sys.terminal.color_display();
   state.STATUSWIN = run.windows().ADDWINDOW(0, 4, 79, 24, state.USECOLOR, "Korvalin status output");
   run.refresh(false);
   state.LOGNAME = log_dir + "/" + kLogName;

@@ -78,6 +78,7 @@ double seconds_since(platform::Clock& clock, double start) {
 // midnight; forever when seconds is empty.
 void wait_for_key(Run& run, std::optional<double> seconds) {
   platform::System& sys = run.sys();
+  sys.terminal.flush();
   run.refresh(true);
   const double start = sys.clock.seconds_since_midnight();
   for (;;) {
@@ -128,14 +129,23 @@ std::string two_decimals(double value) {
 void exit_sequence(Run& run, const report::ExitRequest& request) {
   report::RunState& state = run.state();
   platform::System& sys = run.sys();
+  // Whatever ended the run (a break key or signal, a runtime error, the conversion's end), the
+  // lines so far are out before the closing lines.
+  sys.terminal.flush();
   if (request.code > 1 && request.code < 10) run.STDOUT("! Operation failed!");
   if (request.code != 0) run.STDOUT("+ Exiting at errorlevel " + std::to_string(request.code));
   const double elapsed = seconds_since(sys.clock, state.STARTTIME);
   state.LOGLEVELS = "-+#!?";
   if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
   run.close_log();
-  if (request.summary && !state.NOWAIT && sys.terminal.interactive())
+  if (request.summary && !state.NOWAIT && sys.terminal.interactive()) {
+    if (!sys.terminal.plain()) {
+      if (state.USECOLOR) run.screen().set_color(screen::color_attr("W/B"));
+      run.windows().OUTTEXT(state.STATUSWIN,
+                            "Press a key, or wait " + std::to_string(kWaitSeconds) + " seconds", 0);
+    }
     wait_for_key(run, kWaitSeconds);
+  }
   if (state.STATUSWIN != 0) run.windows().RMVWINDOW(state.STATUSWIN);
   run.screen().set_color(state.SAVEDCOLOR);
   run.screen().show_cursor(state.SAVEDCURSOR);
@@ -143,6 +153,9 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   run.screen().write(4, 0, " ");
   run.screen().move_cursor(4, 1);
   run.refresh(true);
+  // The window is gone: what the run came to stays below the banner.
+  sys.terminal.write_outcome(run.outcome().lines());
+  sys.terminal.flush();
 }
 
 // Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
@@ -217,7 +230,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
   report::RunState& state = run.state();
   KV_ROUTINE("MAIN");
 
-  state.USECOLOR = state.COLORDISPLAY = sys.terminal.color_display();
+  state.USECOLOR = state.color_display = sys.terminal.color_display();
   state.SAVEDCOLOR = run.screen().color();
   state.SAVEDCURSOR = run.screen().cursor_visible();
   run.screen().show_cursor(false);
@@ -232,6 +245,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
     request = exit;
   } catch (...) {
     // A failure nobody expected: the chain as it was when the failure started to unwind.
+    sys.terminal.flush();  // should the report fail too, the lines so far are out
     std::vector<report::FrameRecord> chain = report::failure_chain();
     if (chain.empty()) chain = report::current_chain();
     const report::Failure failure = report::describe(std::current_exception());
@@ -283,7 +297,7 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilo
   }
   Run run(sys);
   const int code = MAIN(run, words, build);
-  epilogue.err = utf8_lines(run.state().UNFILEDREPORT);
+  epilogue.err = utf8_lines(run.state().unfiled_report);
   return code;
 }
 

@@ -1,6 +1,5 @@
 #include "codec/dates.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace codec {
@@ -8,8 +7,6 @@ namespace codec {
 namespace {
 
 constexpr std::uint32_t kSecondsPerDay = 86400;
-constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Days since 1 January 1970 to a proleptic Gregorian date; years are counted from 1 March so
 // that the leap day falls last (400-year eras of 146097 days).

@@ -1,5 +1,6 @@
 #pragma once
 // Unix time stamps to calendar dates, and the text forms of dates and times.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,13 @@
 namespace codec {
 
 using base::Date;
+
+// Month abbreviations, January first, and weekday abbreviations, Sunday first, as the log's day
+// headers and the dates of the error report write them.
+inline constexpr std::array<const char*, 12> kMonthNames = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::array<const char*, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed",
+                                                         "Thu", "Fri", "Sat"};
 
 // The Gregorian date of a Unix time stamp (no time zone); `seconds_of_day` gets t mod 86400.
 // Exact for every 32-bit stamp, also after 2030.

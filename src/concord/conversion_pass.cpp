@@ -104,7 +104,7 @@ class Pass {
       close_output();
       return 5;
     }
-    run_.state().COMMITTED = true;
+    run_.state().committed = true;
     if (old_) say_comparison(run_, *old_, written_areas_.areas());
     if (committed->ownership == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);

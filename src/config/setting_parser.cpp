@@ -88,7 +88,7 @@ constexpr SettingKey kSettingKeys[] = {
      [](std::string_view value, Targets& to) {
        const YesNo answer = YESNOCHECK(value);
        if (answer == YesNo::none) return false;
-       to.state.USECOLOR = answer == YesNo::yes && to.state.COLORDISPLAY;
+       to.state.USECOLOR = answer == YesNo::yes && to.state.color_display;
        if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
        return true;
      }},

@@ -25,6 +25,7 @@ struct FsError {
     kNotFound,  // no such file (or no such directory on the way)
     kInUse,     // another handle holds the file exclusively
     kExists,    // a file of that name is there and was not to be replaced
+    kNoReader,  // a FIFO that no process reads yet: opening it to write would wait
     kOther,     // anything else: permissions, I/O errors, a full disk, ...
   };
   FsError() = default;
@@ -42,6 +43,7 @@ struct FsError {
 
   bool not_found() const { return kind == Kind::kNotFound; }
   bool in_use() const { return kind == Kind::kInUse; }
+  bool no_reader() const { return kind == Kind::kNoReader; }
 };
 
 // What a "- Cause: " line says of a failure: the system's own description of its error number
@@ -179,6 +181,12 @@ struct FileSystem {
   // For adding to the end, created when missing, never emptied: every write goes to the end of
   // the file as it is then, also when other processes add to it at the same time.
   virtual Result<std::unique_ptr<File>> open_append(const std::string& path) = 0;
+  // The same, except that a FIFO that no process reads yet is not waited for: it fails at once
+  // with kNoReader, and the caller decides how to wait. Hosts without such files open as
+  // open_append does.
+  virtual Result<std::unique_ptr<File>> open_append_now(const std::string& path) {
+    return open_append(path);
+  }
   // A replacement for `target` in the same directory.
   virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
       const std::string& target) = 0;

@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console/virtual_screen.h"
 
@@ -25,6 +27,14 @@ struct Terminal {
   virtual void show(const VirtualScreen& screen, bool now) = 0;
   // Plain mode: one line of code-page-437 text, in the terminal's character set.
   virtual void write_line(std::string_view text) = 0;
+  // The run is over and the screen shows its last state: the lines (code page 437) go out as
+  // plain lines below the screen's cursor, where the terminal's scroll-back keeps them. A
+  // terminal that can no longer show the screen is cleared first; one that has shown lines
+  // since has them already.
+  virtual void write_outcome(const std::vector<std::string>& /*lines*/) {}
+  // Lines gathered for an output that is no terminal go out now: before the run waits, before
+  // its closing lines, and at its end.
+  virtual void flush() {}
 };
 
 // Plain mode on any host: no screen, no colours; each host says how a line goes out.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
-#include "codec/dates.h"
 #include "base/error.h"
+#include "codec/dates.h"
 
 #ifndef KV_SUPPORT_CONTACT
 #define KV_SUPPORT_CONTACT "the Korvalin maintainers"
@@ -44,7 +45,7 @@ std::string error_record(const RunState& state, const Failure& failure,
                          const std::vector<FrameRecord>& chain, const platform::Date& today,
                          double seconds_since_midnight) {
   std::string r;
-  auto line = [&r](const std::string& text) { r += text + "\r\n"; };
+  auto line = [&r](const std::string& text) { r += safe_to_display(text) + "\r\n"; };
   line("[Error]");
   line("Program=Korvalin");
   line(std::string("Version=") + kVersion);
@@ -64,46 +65,69 @@ std::string error_record(const RunState& state, const Failure& failure,
   return r;
 }
 
+namespace {
+
+// Appends the report to the file at `path`; false once its failure has been said.
+bool file_report(Run& run, const std::string& path, const std::string& comments,
+                 const std::string& record) {
+  // Appended to, never emptied, so that records of runs at the same time do not overwrite each
+  // other; an empty file gets the heading as a new one does.
+  const bool is_new = run.fs().exists(path).no();
+  auto opened = run.fs().open_append_now(path);  // a FIFO nobody reads is no place to wait for
+  if (!opened) {
+    run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
+    run.say_cause(opened.error(), path);
+    return false;
+  }
+  std::unique_ptr<platform::File> file = std::move(*opened);
+  const auto size = file->size();
+  if (!size) {
+    run.STDOUT("! Unable to open error-log file");
+    run.say_cause(size.error(), path);
+    return false;
+  }
+  const std::string bytes = (*size > 0 ? std::string("\r\n") : comments) + record;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const platform::Status written = file->write({data, bytes.size()});
+  if (!written) {
+    run.STDOUT("! Error while writing");
+    run.say_cause(written.error(), path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>& chain) {
   RunState& state = run.state();
+  // A break key that was pending when the failure struck ends the run before the report file is
+  // touched.
+  run.CHECKABORT();
   const std::string comments =
       std::string(";Please forward this file to ") + KV_SUPPORT_CONTACT + ". Thank you.\r\n;\r\n";
   const std::string record = error_record(state, failure, chain, run.sys().clock.today(),
                                           run.sys().clock.seconds_since_midnight());
 
   // The home directory may not be writable for this user; the report is never lost for it.
+  // It is announced once written, so the message names the file that holds it.
   std::vector<std::string> dirs = {home_dir(state)};
   if (database_dir(state) != dirs.front()) dirs.push_back(database_dir(state));
-  bool filed = false;
+  std::optional<std::string> filed_in;
   for (const std::string& dir : dirs) {
     const std::string path = dir + "KORVALIN.ERR";
-    run.STDOUT("! Runtime error detected, see file " + path);
-    // Appended to, never emptied, so that records of runs at the same time do not overwrite
-    // each other; an empty file gets the heading as a new one does.
-    const bool is_new = run.fs().exists(path).no();
-    auto opened = run.fs().open_append(path);
-    if (!opened) {
-      run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
-      run.say_cause(opened.error());
-      continue;
+    if (file_report(run, path, comments, record)) {
+      filed_in = path;
+      break;
     }
-    std::unique_ptr<platform::File> file = std::move(*opened);
-    const auto size = file->size();
-    if (!size) {
-      run.STDOUT("! Unable to open error-log file");
-      continue;
-    }
-    const std::string bytes = (*size > 0 ? std::string("\r\n") : comments) + record;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    filed = file->write({data, bytes.size()}).ok();
-    if (!filed) run.STDOUT("! Error while writing");
-    file.reset();
-    break;
   }
-  if (!filed) {
-    run.STDOUT("! The error report follows on standard error");
-    state.UNFILEDREPORT = comments + record;
+  if (filed_in) {
+    run.STDOUT("! Runtime error detected, see file " + *filed_in);
+  } else {
+    run.STDOUT("! Runtime error detected, the error report follows on standard error");
+    state.unfiled_report = comments + record;
   }
+  run.STDOUT("- Cause: " + failure.Description);
   run.FILEIOERRO();
 }
 

@@ -1,19 +1,24 @@
 #include "report/run.h"
 
-#include <cstdio>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
+#include "screen/color_set.h"
 
 namespace report {
 namespace {
 
 constexpr std::string_view kClassChars = "-+#$?!";
+// The level table: a message's class by position (1: no class), and its colour on the screen.
+constexpr std::array<char, 7> kLevelChars = {'\0', '-', '+', '#', '$', '?', '!'};
+constexpr std::array<const char*, 7> kLevelColors = {"W/B", "G+", "G+", "BG", "BG+", "GR+", "R+"};
+// How often a log that is a FIFO is tried again while it waits for its reader.
+constexpr int kReaderPollMs = 100;
 
-std::string two_digits(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
-  return text;
+bool is_break_key(std::optional<int> key) {
+  return key && (*key == platform::kCtrlC || *key == platform::kAltC);
 }
 
 }  // namespace
@@ -25,11 +30,16 @@ void Run::say_cause(const platform::FsError& error) {
   STDOUT("- Cause: " + platform::cause_text(error));
 }
 
+void Run::say_cause(platform::FsError error, const std::string& path) {
+  if (error.path.empty()) error.path = path;
+  say_cause(error);
+}
+
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;
   const char c = message.front();
   for (int p = 2; p <= 7; ++p) {
-    if (state_.LEVELCHARS[static_cast<std::size_t>(p - 1)][0] == c) {
+    if (kLevelChars[static_cast<std::size_t>(p - 1)] == c) {
       return state_.DISPLEVELS.find(c) != std::string::npos ? p : 0;
     }
   }
@@ -44,93 +54,86 @@ void Run::STDOUT(std::string_view message) {
     STDOUT("? " + choice.written + " matches several names but for letter case, using " +
            choice.taken);
   }
+  show(message);
+  log(message);
+}
 
+void Run::show(std::string_view message) {
   const int p = STRDCHECK(message);
-  if (p != 0) {
-    if (state_.USECOLOR) {
-      screen_.set_color(screen::color_attr(state_.LEVELCOLORS[static_cast<std::size_t>(p - 1)]));
-    }
-    windows_.OUTTEXT(state_.STATUSWIN, message, 2);
-    if (sys_.terminal.plain()) {
-      sys_.terminal.write_line(message);
-    } else {
-      refresh(false);
-    }
+  outcome_.note(message, p != 0);
+  if (p == 0) return;
+  if (state_.USECOLOR) {
+    screen_.set_color(screen::color_attr(kLevelColors[static_cast<std::size_t>(p - 1)]));
   }
-
-  if (state_.LOGNAME.empty() && state_.LOGREADY) return;
-
-  if (state_.LOGREADY && !state_.LOGOPEN) {
-    // Opened for appending and never emptied: runs that share a log (two cron jobs) add their
-    // lines to it without writing over each other's.
-    const bool is_new = sys_.fs.exists(state_.LOGNAME).no();
-    auto log = sys_.fs.open_append(state_.LOGNAME);
-    if (!log) {
-      state_.LOGNAME.clear();
-      STDOUT(is_new ? "! Unable to create Korvalin's log file, exiting..."
-                    : "! Unable to open Korvalin's log file, exiting...");
-      say_cause(log.error());
-      FILEIOERRO();
-    }
-    state_.LOGHANDLE = std::move(*log);
-    state_.LOGOPEN = true;
-  }
-
-  if (!state_.LOGREADY && state_.LOGBUFFER.empty()) {
-    state_.LOGDATE.reset();  // "yesterday": the first line of the run gets a day header
-    state_.LOGSTARTDUE = true;
-  }
-
-  const platform::Date today = sys_.clock.today();
-  const std::string now = platform::hms(sys_.clock.seconds_since_midnight());
-  std::string text;
-  if (!state_.LOGDATE || !(*state_.LOGDATE == today)) {
-    text += "\r\n----------  ";
-    text += state_.DAYNAMES[static_cast<std::size_t>(today.weekday % 7)];
-    text += " " + two_digits(today.day) + " " +
-            state_.MONTHNAMES[static_cast<std::size_t>(today.month - 1)] + " " +
-            two_digits(today.year) + ", " + kVersionLine + "\r\n";
-    state_.LOGDATE = today;
-  }
-  if (state_.LOGSTARTDUE) {
-    text += "+ " + now + "  Firing up Korvalin\r\n";
-    state_.LOGSTARTDUE = false;
-  }
-  // The line's first character is searched plainly: an empty message begins with the line end.
-  const char first = message.empty() ? '\r' : message.front();
-  if (state_.LOGLEVELS.find(first) != std::string::npos) {
-    text += first;
-    text += " " + now + " ";
-    text += message.substr(1);
-    text += "\r\n";
-  }
-
-  if (state_.LOGREADY) {
-    text.insert(0, state_.LOGBUFFER);
-    state_.LOGBUFFER.clear();
-    write_log(text);
+  windows_.OUTTEXT(state_.STATUSWIN, message, 2);
+  if (sys_.terminal.plain()) {
+    sys_.terminal.write_line(message);
   } else {
-    state_.LOGBUFFER += text;
+    refresh(false);
   }
 }
 
-void Run::write_log(const std::string& text) {
-  if (text.empty() || !state_.LOGHANDLE) return;  // closed by EXIT: nothing more to log
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (!state_.LOGHANDLE->write({bytes, text.size()})) {
+void Run::log(std::string_view message) {
+  if (state_.LOGNAME.empty() && state_.LOGREADY) return;  // no log: what was held is dropped
+  if (state_.LOGREADY && !log_.opened()) open_log();
+  if (!state_.LOGREADY && !log_.holds_lines()) log_.start_run();
+
+  log_.add(message, state_.LOGLEVELS, sys_.clock.today(),
+           platform::hms(sys_.clock.seconds_since_midnight()));
+  if (!state_.LOGREADY) return;
+  if (const platform::Status written = log_.write_held(); !written) {
+    const std::string name = std::move(state_.LOGNAME);
     state_.LOGNAME.clear();
     STDOUT("! Error writing to Korvalin's log file, exiting...");
+    say_cause(written.error(), name);
     close_log();
     FILEIOERRO();
+  }
+}
+
+void Run::open_log() {
+  // Opened for appending and never emptied: runs that share a log (two cron jobs) add their
+  // lines to it without writing over each other's.
+  const bool is_new = sys_.fs.exists(state_.LOGNAME).no();
+  auto log = open_log_file(state_.LOGNAME);
+  if (!log) {
+    const std::string name = std::move(state_.LOGNAME);
+    state_.LOGNAME.clear();
+    STDOUT(is_new ? "! Unable to create Korvalin's log file, exiting..."
+                  : "! Unable to open Korvalin's log file, exiting...");
+    say_cause(log.error(), name);
+    FILEIOERRO();
+  }
+  log_.opened_as(std::move(*log));
+}
+
+platform::Result<std::unique_ptr<platform::File>> Run::open_log_file(const std::string& name) {
+  sys_.terminal.flush();  // the open may wait for the reader of a FIFO
+  // Without a keyboard the open itself waits for the reader of a FIFO, and a break signal ends
+  // that wait.
+  if (!sys_.terminal.interactive()) return sys_.fs.open_append(name);
+  // At a keyboard the break keys end this wait as they end any other.
+  for (;;) {
+    auto log = sys_.fs.open_append_now(name);
+    if (log || !log.error().no_reader()) return log;
+    sys_.keys.wait(kReaderPollMs);
+    if (const auto key = sys_.keys.peek()) {
+      if (is_break_key(key)) {
+        state_.LOGNAME.clear();  // the closing lines must not wait for the reader again
+        CHECKABORT();
+        FILEIOERRO();  // a break seen before: the closing lines were waiting
+      }
+      sys_.keys.take();  // any other key: the wait goes on
+    }
+    refresh(false);  // a terminal resized meanwhile is painted again
   }
 }
 
 void Run::EXIT(int code, bool summary) { throw ExitRequest{code, summary}; }
 
 void Run::CHECKABORT() {
-  if (state_.COMMITTED) return;  // the key stays pending; the closing wait takes it
-  const auto key = sys_.keys.peek();
-  if (key && (*key == platform::kCtrlC || *key == platform::kAltC) && !state_.BREAKSEEN) {
+  if (state_.committed) return;  // the key stays pending; the closing wait takes it
+  if (is_break_key(sys_.keys.peek()) && !state_.BREAKSEEN) {
     state_.BREAKSEEN = true;
     sys_.keys.discard();
     ABORT();
@@ -141,8 +144,6 @@ void Run::ABORT() {
   STDOUT("! Ctrl-Break detected, aborting...");
   FILEIOERRO();
 }
-
-void Run::close_log() { state_.LOGHANDLE.reset(); }
 
 void Run::refresh(bool now) {
   if (!sys_.terminal.plain()) sys_.terminal.show(screen_, now);

@@ -1,12 +1,14 @@
 #pragma once
-// The run: the host, the run state, the screen with its windows, and the one way a message
-// leaves the tool (STDOUT). Every layer above gets a Run&.
+// The run: the host, the run state, the screen with its windows, the log file, and the one way
+// a message leaves the tool (STDOUT). Every layer above gets a Run&.
 #include <string>
 #include <string_view>
 
-#include "platform/system.h"
 #include "platform/console/virtual_screen.h"
+#include "platform/system.h"
 #include "report/exit_request.h"
+#include "report/log_file.h"
+#include "report/outcome.h"
 #include "report/run_state.h"
 #include "screen/window_stack.h"
 
@@ -21,16 +23,21 @@ class Run {
   RunState& state() { return state_; }
   platform::VirtualScreen& screen() { return screen_; }
   screen::WindowStack& windows() { return windows_; }
+  // What the run showed that a terminal keeps once the status window is gone.
+  const Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure.
   void STDOUT(std::string_view message);
   // The "- Cause: " line that follows a "!" message about a file the system refused.
   void say_cause(const platform::FsError& error);
+  // The same after a message that names no file: the cause names `path` where the system named
+  // no other.
+  void say_cause(platform::FsError error, const std::string& path);
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 
-  // Ends the run by unwinding to the entry point; never returns.
+  // Ends the run by unwinding to the entry point.
   [[noreturn]] void EXIT(int code, bool summary);
   [[noreturn]] void FILEIOERRO() { EXIT(5, true); }
   // Looks at the next pending key; a break key ends the run through ABORT.
@@ -38,17 +45,22 @@ class Run {
   [[noreturn]] void ABORT();
 
   // Closes the log file if it is open.
-  void close_log();
+  void close_log() { log_.close(); }
   // Terminal mode: paint the screen (throttled unless `now`).
   void refresh(bool now = false);
 
  private:
-  void write_log(const std::string& line);
+  void show(std::string_view message);
+  void log(std::string_view message);
+  void open_log();
+  platform::Result<std::unique_ptr<platform::File>> open_log_file(const std::string& name);
 
   platform::System& sys_;
   RunState state_;
   platform::VirtualScreen screen_;
   screen::WindowStack windows_;
+  LogFile log_;
+  Outcome outcome_;
 };
 
 // True when every character is a blank or a message class character; an empty text passes.

@@ -1,12 +1,11 @@
 #pragma once
-// The run-wide values: command line, environment, screen state, and the message and log state.
+// The run-wide values: command line, environment, screen state, and the message levels.
 #include <array>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace report {
@@ -30,7 +29,7 @@ struct RunState {
   int DOSMAJOR = 0;
   std::string OSNAME = "Unknown";
   bool USECOLOR = false;
-  bool COLORDISPLAY = false;  // whether the display is a colour display, decided at start
+  bool color_display = false;  // whether the display is a colour display, decided at start
   std::uint8_t SAVEDCOLOR = 0x07;
   bool SAVEDCURSOR = true;
   std::string PROGDIR;
@@ -47,28 +46,18 @@ struct RunState {
   double STARTTIME = 0;
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no
   // longer turns the run into a failure.
-  bool COMMITTED = false;
+  bool committed = false;
   // The inputs read (configuration file, FMAIL.CFG, FMAIL.AR), to be still the same files when
   // MAREAS.DAT and the database are replaced.
   std::vector<NotedInput> inputs_read;
 
-  // Messages and log
-  std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::array<const char*, 7> DAYNAMES = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  std::array<const char*, 7> LEVELCOLORS = {"W/B", "G+", "G+", "BG", "BG+", "GR+", "R+"};
-  std::array<const char*, 7> LEVELCHARS = {"", "-", "+", "#", "$", "?", "!"};
-  std::unique_ptr<platform::File> LOGHANDLE;  // null: no log file open
+  // Messages and log (the log file itself is the Run's)
   std::string LOGNAME;
-  std::string LOGBUFFER;
-  bool LOGOPEN = false;
-  std::optional<platform::Date> LOGDATE;
-  bool LOGSTARTDUE = false;
   std::string DISPLEVELS = "-+#?!";
   std::string LOGLEVELS = "-+#?!";
   // An error report that no file would take, for standard error once the console is restored
   // (code page 437, CR LF line ends).
-  std::string UNFILEDREPORT;
+  std::string unfiled_report;
 };
 
 // Where the program's own files go unless DATABASE says otherwise.

@@ -131,7 +131,9 @@ TEST(MainRoutine, AnInstalledProgramsErrorReportGoesToItsDirectoryThenToStandard
     if (!directory_takes_it) t.fake.fs.fail_create("/var/lib/korvalin/KORVALIN.ERR");
     app::Epilogue epilogue;
     EXPECT_EQ(app::run_tool(t.fake.sys, {"/NOWAIT"}, epilogue, {"/var/lib/korvalin/"}), 5);
-    EXPECT_TRUE(t.shown("! Runtime error detected, see file /var/lib/korvalin/KORVALIN.ERR"));
+    EXPECT_TRUE(t.shown(directory_takes_it
+                            ? "! Runtime error detected, see file /var/lib/korvalin/KORVALIN.ERR"
+                            : "! Runtime error detected, the error report follows on standard error"));
     EXPECT_EQ(t.fake.fs.has("/var/lib/korvalin/KORVALIN.ERR"), directory_takes_it);
     EXPECT_EQ(epilogue.err.find("[Error]\n") != std::string::npos, !directory_takes_it);
     EXPECT_FALSE(t.fake.fs.has("/opt/korvalin/KORVALIN.ERR"));
@@ -300,6 +302,62 @@ TEST(MainRoutine, LinesAtAKeyboardKeepTheClosingWaitAndTheUsageWait) {
   EXPECT_EQ(usage.terminal.lines.back(), "Press any key to continue.");
 }
 
+TEST(MainRoutine,
+     GatheredLinesAreFlushedBeforeAWaitBeforeTheClosingLinesOnARuntimeErrorAndAtTheEnd) {
+  const auto index_of = [](const Lines& lines, const std::string& start) {
+    return static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return starts_with(l, start); }) -
+        lines.begin());
+  };
+  // Flushed with `shown` lines out before the flush, counting from the line starting so.
+  const auto flushed_at = [&](const FakeSystem& fake, const std::string& start, std::size_t shown) {
+    const std::vector<std::size_t>& at = fake.terminal.flushed_at;
+    return std::find(at.begin(), at.end(), index_of(fake.terminal.lines, start) + shown) !=
+           at.end();
+  };
+  PlainTool done;
+  done.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=k.log\r\n");
+  EXPECT_EQ(done.run({"/NOWAIT"}), 0);
+  const FakeSystem& d = done.fake;
+  // The log's open may wait for the reader of a FIFO: the message that opens it is out.
+  EXPECT_TRUE(flushed_at(d, "+ Opening FMail-configuration file", 1));
+  EXPECT_TRUE(flushed_at(d, "+ Korvalin active for ", 0));
+  EXPECT_EQ(d.terminal.flushed_at.back(), d.terminal.lines.size());
+
+  PlainTool broken;
+  broken.fake.keys.press_after(5, platform::kCtrlC);
+  EXPECT_EQ(broken.run({"/NOWAIT"}), 5);
+  EXPECT_TRUE(flushed_at(broken.fake, "! Operation failed!", 0));
+
+  PlainTool failed;
+  failed.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nKEEPBOARDNUMBERS=YES\r\n");
+  failed.fake.fs.put("/opt/korvalin/AREAS.FDD", "");
+  failed.fake.fs.hold_exclusively("/opt/korvalin/AREAS.FDD");  // a runtime error
+  EXPECT_EQ(failed.run({"/NOWAIT"}), 5);
+  EXPECT_TRUE(flushed_at(failed.fake, "! Runtime error detected, see file ", 0));
+}
+
+TEST(MainRoutine, TheTerminalGetsTheOutcomeOnceTheWindowIsGone) {
+  FakeSystem fake;  // a terminal; no FMail files
+  fake.info.memory_kb = 100;
+  EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 5);
+  ASSERT_TRUE(fake.terminal.outcome.has_value());
+  const Lines& outcome = *fake.terminal.outcome;
+  ASSERT_EQ(outcome.size(), 6u);
+  EXPECT_EQ(outcome[0], "? Quite low on base memory, should be more than 150k");
+  EXPECT_EQ(outcome[1], "? Config-file KORVALIN.INI not found, using defaults");
+  EXPECT_EQ(outcome[2], "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG");
+  EXPECT_EQ(outcome[3], "! Operation failed!");
+  EXPECT_EQ(outcome[4], "+ Exiting at errorlevel 5");
+  EXPECT_TRUE(starts_with(outcome[5], "+ Korvalin active for ")) << outcome[5];
+
+  FakeSystem usage;
+  usage.keys.press('k');  // ends the usage screen's wait
+  app::run_tool(usage.sys, {"/?"});
+  EXPECT_EQ(usage.terminal.outcome, Lines{}) << "the usage screen leaves nothing behind";
+}
+
 TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
   FakeSystem fake;
   fake.terminal.start_rows = 40;
@@ -324,6 +382,26 @@ TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
 }  // namespace
 
 namespace {
+
+TEST(MainRoutine, EscapeSequencesInFmailTextsReachMareasDatButNotTheLog) {
+  support::FakeSystem fake;
+  fake.terminal.plain_mode = true;
+  fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=k.log\r\nFMAIL=/f\r\nCONCORD=/c\r\n");
+  support::FmailAreaFile ar;
+  support::FmailArea area;
+  area.tag = "EVIL\x1b]2;owned\x07";
+  area.comment = "Clears \x1b[2J";
+  area.board = 1;
+  ar.areas.push_back(area);
+  support::write_fmail(fake.fs, "/f/", {}, ar);
+  ASSERT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 0);
+  const std::string log = *fake.fs.get("K.LOG");
+  EXPECT_NE(log.find("  Found area EVIL?]2;owned? (Clears ?[2J)\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  const std::string mareas = *fake.fs.get("/c/MAREAS.DAT");
+  EXPECT_NE(mareas.find("EVIL\x1b]2;owned\x07"), std::string::npos) << "kept as FMail has it";
+  EXPECT_NE(mareas.find("Clears \x1b[2J"), std::string::npos);
+}
 
 TEST(MainRoutine, WithOnlyErrorsLoggedTheClosingLineIsLoggedButNotTheErrorlevel) {
   support::FakeSystem fake;

@@ -220,7 +220,7 @@ TEST(SettingParser, ColorNeedsAColourDisplayAndOffRestoresTheStartColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.line << " colour display=" << c.color_display);
     Targets t;
-    t.state.COLORDISPLAY = c.color_display;
+    t.state.color_display = c.color_display;
     t.state.USECOLOR = c.color_display;
     t.state.SAVEDCOLOR = kStart;
     t.screen.set_color(kInUse);

@@ -61,6 +61,7 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.summary);
   EXPECT_EQ(r.lines().at(0), "! Runtime error detected, see file /opt/tools/KORVALIN.ERR");
+  EXPECT_EQ(r.lines().at(1), "- Cause: Table is damaged");
   const std::string record =
       "[Error]\r\nProgram=Korvalin\r\nVersion=1.00\xE1"
       "-2\r\nCompDate=7-May-97\r\nCompTime=23:19:28\r\n"
@@ -76,6 +77,20 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   EXPECT_EQ(*r.fake.fs.get("/opt/tools/KORVALIN.ERR"), first + "\r\n" + record);
 }
 
+TEST(ErrorReport, ControlBytesInTheRecordAreQuestionMarks) {
+  PlainRun r;
+  r.run.state().PROGDIR = "/p/";
+  r.run.state().OSNAME = "Linux\x1b[2J";
+  const report::Failure failure{"area \x1b]2;x\x07 is bad", 2, 0, "read\ttable\x7f", 32};
+  expect_exit([&] { report::ERRORHANDL(r.run, failure, {{"MAIN", 7}}); });
+  const std::string file = r.fake.fs.get("/p/KORVALIN.ERR").value_or("");
+  EXPECT_NE(file.find("\r\nOperatingSystem=Linux?[2J\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\nDescription=area_?]2;x?_is_bad\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\nOperation=read?table?\r\nGenCode=32\r\nCalledBy=MAIN(7)\r\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   PlainRun r;
   r.run.state().PROGDIR = "";
@@ -85,81 +100,94 @@ TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   EXPECT_TRUE(r.fake.fs.has("KORVALIN.ERR"));
 }
 
-TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
+TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNextPlace) {
   using Lines = std::vector<std::string>;
+  using support::MemoryFileSystem;
   struct Case {
     const char* name;
     std::string database;  // the DATABASE setting
-    void (*arrange)(support::MemoryFileSystem&);
+    void (*arrange)(MemoryFileSystem&);
     Lines messages;
     const char* filed_in;  // null: kept for standard error
     std::string default_database = "";  // the build's; empty: the program directory
   };
+  const auto cause = [](platform::FsError error, const char* path) {
+    error.path = path;  // the messages name no file: the causes do
+    return "- Cause: " + platform::cause_text(error);
+  };
+  const std::string io_p = cause(MemoryFileSystem::kIoError, "/p/KORVALIN.ERR");
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
-  const std::string to_stderr = "! The error report follows on standard error";
-  const std::string io_cause = "- Cause: " + platform::os_error_text(5);
+  const std::string to_stderr =
+      "! Runtime error detected, the error report follows on standard error";
+  const std::string what = "- Cause: x";
+  const auto no_create = [](MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
+  const auto short_write = [](MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
   const std::string at_k = "! Runtime error detected, see file /k/KORVALIN.ERR";
-  const auto no_create = [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
-  const auto no_create_k = [](support::MemoryFileSystem& fs) {
-    fs.fail_create("/k/KORVALIN.ERR");
-  };
+  const std::string io_k = cause(MemoryFileSystem::kIoError, "/k/KORVALIN.ERR");
+  const auto no_create_k = [](MemoryFileSystem& fs) { fs.fail_create("/k/KORVALIN.ERR"); };
   const Case cases[] = {
       {"cannot open",
        "",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.put("/p/KORVALIN.ERR", "");
          fs.fail_open("/p/KORVALIN.ERR");
        },
-       {at_p, "! Unable to open error-log file", io_cause, to_stderr},
+       {"! Unable to open error-log file", io_p, to_stderr, what},
        nullptr},
       {"cannot create",
        "",
        no_create,
-       {at_p, "! Unable to create error-log file", io_cause, to_stderr},
+       {"! Unable to create error-log file", io_p, to_stderr, what},
        nullptr},
       {"short write",
        "",
-       [](support::MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); },
-       {at_p, "! Error while writing", to_stderr},
+       short_write,
+       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), to_stderr,
+        what},
        nullptr},
       {"database directory takes it",
        "/db/",
        no_create,
-       {at_p, "! Unable to create error-log file", io_cause, at_db},
+       {"! Unable to create error-log file", io_p, at_db, what},
+       "/db/KORVALIN.ERR"},
+      {"database directory takes what a short write left out",
+       "/db/",
+       short_write,
+       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), at_db, what},
        "/db/KORVALIN.ERR"},
       {"database directory fails too",
        "/db/",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.fail_create("/p/KORVALIN.ERR");
          fs.put("/db/KORVALIN.ERR", "");
          fs.fail_open("/db/KORVALIN.ERR");
        },
-       {at_p, "! Unable to create error-log file", io_cause, at_db,
-        "! Unable to open error-log file", io_cause, to_stderr},
+       {"! Unable to create error-log file", io_p, "! Unable to open error-log file",
+        cause(MemoryFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
        nullptr},
       {"the program directory comes first",
        "/db/",
-       [](support::MemoryFileSystem&) {},
-       {at_p},
+       [](MemoryFileSystem&) {},
+       {at_p, what},
        "/p/KORVALIN.ERR"},
       // An installed program: the build's directory in place of the program directory.
       {"installed: its own directory",
        "",
-       [](support::MemoryFileSystem&) {},
-       {at_k},
+       [](MemoryFileSystem&) {},
+       {at_k, what},
        "/k/KORVALIN.ERR",
        "/k/"},
       {"installed: its own directory, then the database directory",
        "/db/",
        no_create_k,
-       {at_k, "! Unable to create error-log file", io_cause, at_db},
+       {"! Unable to create error-log file", io_k, at_db, what},
        "/db/KORVALIN.ERR",
        "/k/"},
       {"installed: then standard error, never beside the program",
        "",
        no_create_k,
-       {at_k, "! Unable to create error-log file", io_cause, to_stderr},
+       {"! Unable to create error-log file", io_k, to_stderr, what},
        nullptr,
        "/k/"},
   };
@@ -173,10 +201,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
     const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);
-    if (!c.default_database.empty()) {
-      EXPECT_FALSE(r.fake.fs.has("/p/KORVALIN.ERR"));
-    }
-    const std::string& unfiled = r.run.state().UNFILEDREPORT;
+    const std::string& unfiled = r.run.state().unfiled_report;
     if (c.filed_in) {
       EXPECT_EQ(unfiled, "");
       EXPECT_NE(r.fake.fs.get(c.filed_in).value_or("").find("Description=x\r\n"),
@@ -189,9 +214,19 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
   }
 }
 
+TEST(ErrorReport, APendingBreakKeyEndsTheRunBeforeTheReportFileIsTouched) {
+  PlainRun r;
+  r.run.state().PROGDIR = "/p/";
+  r.fake.keys.press(platform::kCtrlC);
+  const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
+  EXPECT_TRUE(r.fake.fs.paths().empty());
+}
+
 TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {
-  const report::Failure platform_failure = report::describe(std::make_exception_ptr(
-      base::Error("in use", base::GenCode::kShared, "open", 11)));
+  const report::Failure platform_failure = report::describe(
+      std::make_exception_ptr(base::Error("in use", base::GenCode::kShared, "open", 11)));
   EXPECT_EQ(platform_failure.Description, "in use");
   EXPECT_EQ(platform_failure.GenCode, 40);
   EXPECT_EQ(platform_failure.OsCode, 11);

@@ -89,24 +89,25 @@ TEST(Messages, ASecondRunAppendsAHeaderAndStartLineAndMidnightAddsOnlyAHeader) {
                 "! 00:00:01  two\r\n");
 }
 
-TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
+TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
+  using support::MemoryFileSystem;
   struct Case {
     const char* name;
-    void (*arrange)(support::MemoryFileSystem&);
+    void (*arrange)(MemoryFileSystem&);
     const char* message;
-    bool caused;  // a "- Cause: " line follows
+    platform::FsError cause;
   };
   const Case cases[] = {
       {"cannot open",
-       [](support::MemoryFileSystem& fs) {
+       [](MemoryFileSystem& fs) {
          fs.put("K.LOG", "");
          fs.fail_open("K.LOG");
        },
-       "! Unable to open Korvalin's log file, exiting...", true},
-      {"cannot create", [](support::MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
-       "! Unable to create Korvalin's log file, exiting...", true},
-      {"short write", [](support::MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
-       "! Error writing to Korvalin's log file, exiting...", false},
+       "! Unable to open Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
+      {"cannot create", [](MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
+       "! Unable to create Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
+      {"short write", [](MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
+       "! Error writing to Korvalin's log file, exiting...", MemoryFileSystem::kNoSpace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,12 +118,72 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
     const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
-    std::vector<std::string> expected{"+ message", c.message};
-    if (c.caused) expected.push_back("- Cause: " + platform::os_error_text(5));
-    EXPECT_EQ(r.lines(), expected);
+    // The message names no file: the cause does.
+    platform::FsError cause = c.cause;
+    cause.path = "K.LOG";
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ message", c.message,
+                                                   "- Cause: " + platform::cause_text(cause)}));
     EXPECT_EQ(r.run.state().LOGNAME, "");
     r.run.STDOUT("+ later");  // logging is off: no second failure
   }
+}
+
+TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
+  using support::MemoryFileSystem;
+  const platform::FsError no_reader{platform::FsError::Kind::kNoReader, 6};
+  support::FakeSystem fake;  // a terminal
+  report::Run run(fake.sys);
+  fake.fs.put_special("K.FIFO");
+  fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  run.state().LOGNAME = "K.FIFO";
+  run.state().LOGREADY = true;
+  fake.keys.press_after(4, 'x');  // not a break key: the wait goes on
+  fake.keys.press_after(9, platform::kAltC);
+  const report::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_GE(fake.keys.waits(), 8);
+  EXPECT_EQ(run.outcome().lines(),
+            (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
+  EXPECT_EQ(run.state().LOGNAME, "") << "the closing lines do not wait again";
+  const int waits = fake.keys.waits();
+  run.STDOUT("+ Exiting at errorlevel 5");
+  EXPECT_EQ(fake.keys.waits(), waits);
+  EXPECT_EQ(*fake.fs.get("K.FIFO"), "");
+
+  // A break key while the closing lines of a broken run wait ends the wait all the same.
+  support::FakeSystem again;
+  report::Run closing(again.sys);
+  again.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  closing.state().LOGNAME = "K.FIFO";
+  closing.state().LOGREADY = true;
+  closing.state().BREAKSEEN = true;
+  again.keys.press_after(3, platform::kCtrlC);
+  EXPECT_EQ(expect_exit([&] { closing.STDOUT("! Operation failed!"); }).code, 5);
+  EXPECT_EQ(closing.state().LOGNAME, "");
+
+  // Without a keyboard the open itself waits (a break signal ends it); nothing polls.
+  PlainRun plain;
+  plain.fake.fs.put_special("K.FIFO");
+  plain.fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  plain.run.state().LOGNAME = "K.FIFO";
+  plain.run.state().LOGREADY = true;
+  expect_exit([&] { plain.run.STDOUT("+ message"); });
+  EXPECT_EQ(plain.fake.keys.waits(), 0);
+  EXPECT_EQ(plain.lines().at(1), "! Unable to open Korvalin's log file, exiting...");
+}
+
+TEST(Messages, ControlBytesReachTheLogAsQuestionMarksAndTheScreenAsTheyAre) {
+  PlainRun r;
+  r.run.state().LOGNAME = "K.LOG";
+  r.run.state().LOGREADY = true;
+  r.fake.clock.set(8, 0, 0);
+  const std::string message =
+      "+ Found area EVIL\x1b]2;owned\x07 (\x1b[2J\x7f\x01\r\n\x1f \x80\xFF)";
+  r.run.STDOUT(message);
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{message}));  // the screen shows every glyph
+  EXPECT_EQ(
+      *r.fake.fs.get("K.LOG"),
+      std::string(kHeader) + "+ 08:00:00  Found area EVIL?]2;owned? (?[2J????? \x80\xFF)\r\n");
 }
 
 TEST(Messages, ABreakKeyEndsTheRunOnceBeforeTheMessageIsShown) {

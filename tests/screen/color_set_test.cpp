@@ -20,6 +20,19 @@ TEST(ColorSet, NamesBrightnessBlanksAndCaseOfTheFirstPair) {
       {"/R", 0x40},          // no foreground: black
       {",W/B", 0x00},        // only the first pair counts, even when it is empty
       {"W/B/R", 0x07},       // the background is all after the first slash: not a name
+      // The window layer's and the message classes' own sets.
+      {"BG+/N,BG/G,N,N,BG/N", 0x0B},
+      {"B/N,BG/G,N,N,BG/N", 0x01},
+      {"GR+/B,BG/G,N,N,BG/N", 0x1E},
+      {"N/W,W/N,N,N,N/B", 0x70},
+      {"W/B", 0x17},
+      {"G+", 0x0A},
+      {"R+", 0x0C},
+      {"BG", 0x03},
+      {"W/N,N/W,,,W/N", 0x07},
+      {"gr+/r", 0x4E},
+      {"", 0x00},
+      {"Q/W", 0x70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);

@@ -319,27 +319,7 @@ TEST(WindowsOutText, WindowTooNarrowForTheIndentStillEnds) {
   EXPECT_TRUE(w.OUTTEXT(w.ADDWINDOW(20, 5, 22, 10, true, ""), "no text area", 2));
 }
 
-TEST(WindowsColor, FirstPairOfAColourSetGivesTheAttribute) {
-  struct Case {
-    const char* set;
-    std::uint8_t attr;
-  };
-  const Case cases[] = {{"BG+/N,BG/G,N,N,BG/N", 0x0B},
-                        {"B/N,BG/G,N,N,BG/N", 0x01},
-                        {"GR+/B,BG/G,N,N,BG/N", 0x1E},
-                        {"N/W,W/N,N,N,N/B", 0x70},
-                        {"W/B", 0x17},
-                        {"G+", 0x0A},
-                        {"R+", 0x0C},
-                        {"BG", 0x03},
-                        {"W/N,N/W,,,W/N", 0x07},
-                        {"gr+/r", 0x4E},
-                        {"", 0x00},
-                        {"Q/W", 0x70}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.set);
-    EXPECT_EQ(screen::color_attr(c.set), c.attr);
-  }
+TEST(WindowsColor, ColorDrawsInTheFirstPairOnlyWhenColoured) {
   VirtualScreen s;
   WindowStack w(s);
   w.COLOR("GR+/B", false);

@@ -70,6 +70,8 @@ class FakeTerminal : public platform::Terminal {
   std::vector<std::string> lines;  // plain mode output
   int shows = 0;
   std::optional<platform::VirtualScreen> last_shown;
+  std::optional<std::vector<std::string>> outcome;  // as the run handed it over at its end
+  std::vector<std::size_t> flushed_at;              // how many lines there were at each flush
 
   bool plain() const override { return plain_mode; }
   bool interactive() const override { return !plain_mode || keyboard_in_plain; }
@@ -81,6 +83,8 @@ class FakeTerminal : public platform::Terminal {
     last_shown = screen;
   }
   void write_line(std::string_view text) override { lines.emplace_back(text); }
+  void write_outcome(const std::vector<std::string>& given) override { outcome = given; }
+  void flush() override { flushed_at.push_back(lines.size()); }
 };
 
 class FakeSystemInfo : public platform::SystemInfo {

@@ -179,6 +179,11 @@ Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_append(const std:
   return wrap(path, inner_.open_append(path));
 }
 
+Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_append_now(const std::string& path) {
+  if (auto e = call(Call::kOpenAppend, path)) return *e;
+  return wrap(path, inner_.open_append_now(path));
+}
+
 Result<std::unique_ptr<platform::ReplacementFile>> FaultyFileSystem::create_replacement(
     const std::string& target) {
   if (auto e = call(Call::kCreateReplacement, target)) return *e;

@@ -81,6 +81,8 @@ class FaultyFileSystem : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::File>> open_exclusive(
       const std::string& path) override;
   platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::File>> open_append_now(
+      const std::string& path) override;
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override;
   std::vector<platform::CaseChoice> take_case_choices() override {

@@ -139,7 +139,22 @@ void TtyTerminal::write_line(std::string_view text) {
   if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
 
-PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
+void TtyTerminal::write_outcome(const std::vector<std::string>& lines) {
+  if (broken_ || !screen_shown_) return;  // lines since the screen: they are on the terminal
+  // Made too small for the screen (during the closing wait, say), the terminal shows pieces of
+  // the window, cut and wrapped: the lines go on an empty terminal instead.
+  out_ = plain() ? "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" : "\x1b[0m\r";
+  screen_shown_ = false;
+  for (const std::string& line : lines) {
+    out_ += glyphs_.encode(line);
+    out_ += '\n';
+  }
+  if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
+}
+
+PlainTerminal::PlainTerminal(GlyphSet glyphs)
+    : glyphs_(std::move(glyphs)),
+      output_([](std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }) {
   // A reader that goes away (a pipe into head) must not kill a run halfway through writing
   // its files: the lines are dropped instead.
   struct sigaction ignore {};
@@ -151,14 +166,16 @@ PlainTerminal::PlainTerminal(GlyphSet glyphs) : glyphs_(std::move(glyphs)) {
 }
 
 PlainTerminal::~PlainTerminal() {
+  output_.flush();
   if (sigpipe_changed_) sigaction(SIGPIPE, &old_sigpipe_, nullptr);
 }
 
 void PlainTerminal::write_line(std::string_view text) {
-  if (broken_) return;
   std::string line = glyphs_.encode(text);
   line += '\n';
-  if (!write_all(STDOUT_FILENO, line)) broken_ = true;
+  output_.add(line);
+  // The run is ending and a second signal would end the process with the lines still gathered.
+  if (break_signal_arrived()) output_.flush();
 }
 
 }  // namespace platform

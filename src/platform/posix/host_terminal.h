@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console/ansi_painter.h"
+#include "platform/console/gathered_output.h"
 #include "platform/console/glyph_set.h"
 #include "platform/terminal.h"
 
@@ -37,6 +38,7 @@ class TtyTerminal : public Terminal {
   // after lines, the whole screen is painted afresh.
   void show(const VirtualScreen& screen, bool now) override;
   void write_line(std::string_view text) override;
+  void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
   void notice_resize() const;
@@ -60,19 +62,21 @@ class TtyTerminal : public Terminal {
 };
 
 // Plain mode: each shown line on standard output in the locale's character set, never an escape
-// sequence.
+// sequence, gathered into blocks; once a break signal has arrived, each line goes out at once.
 class PlainTerminal : public PlainLines {
  public:
   explicit PlainTerminal(GlyphSet glyphs);
-  ~PlainTerminal() override;
+  ~PlainTerminal() override;  // flushes
   PlainTerminal(const PlainTerminal&) = delete;
   PlainTerminal& operator=(const PlainTerminal&) = delete;
 
   void write_line(std::string_view text) override;
+  void flush() override { output_.flush(); }
 
  private:
   GlyphSet glyphs_;
-  bool broken_ = false;  // the reader went away or the output failed: lines are dropped
+  // A reader that went away or an output that failed drops the lines from then on.
+  GatheredOutput output_;
   struct sigaction old_sigpipe_ {};
   bool sigpipe_changed_ = false;
 };

@@ -168,4 +168,26 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& pa
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
+Result<std::unique_ptr<File>> PosixFileSystem::open_append_now(const std::string& path) {
+  const auto resolved = resolve(path);
+  if (!resolved) return resolved.error();
+  const std::string& host_path = *resolved;
+  const auto fd =
+      open_to_write(host_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666, Kinds::kAny);
+  if (!fd) {
+    struct stat st {};
+    if (fd.error().os_code == ENXIO && ::stat(host_path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      return FsError{FsError::Kind::kNoReader, ENXIO};
+    return fd.error();
+  }
+  // Open: from now on a write waits for the reader, as on a FIFO opened the waiting way.
+  const int status = ::fcntl(*fd, F_GETFL);
+  if (status < 0 || ::fcntl(*fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const FsError error = last_error();
+    ::close(*fd);
+    return error;
+  }
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
+}
+
 }  // namespace platform

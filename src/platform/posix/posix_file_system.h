@@ -40,6 +40,7 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
   Result<std::unique_ptr<File>> open_append(const std::string& path) override;
+  Result<std::unique_ptr<File>> open_append_now(const std::string& path) override;
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
   std::vector<CaseChoice> take_case_choices() override;

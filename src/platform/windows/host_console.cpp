@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/cp437.h"
 #include "platform/windows/console_keys.h"
@@ -58,11 +59,31 @@ void ConsoleTerminal::show(const VirtualScreen& screen, bool now) {
   if (!out_.empty() && !api_.write(out_)) broken_ = true;
 }
 
+void ConsoleTerminal::write_outcome(const std::vector<std::string>& lines) {
+  if (broken_ || !painted_) return;
+  // A window made too small for the screen shows pieces of it, cut and wrapped: the lines go
+  // on an empty window instead.
+  const Size size = window_size(api_.output());
+  std::string out =
+      size.columns < 80 || size.rows < 24 ? "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" : "\x1b[0m\r";
+  for (const std::string& line : lines) {
+    out += base::cp437_to_utf8(line);
+    out += "\r\n";
+  }
+  if (!api_.write(out)) broken_ = true;
+}
+
+PlainTerminal::PlainTerminal(std::function<bool()> break_requested)
+    : break_requested_(std::move(break_requested)), output_([](std::string_view bytes) {
+        return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+      }) {}
+
 void PlainTerminal::write_line(std::string_view text) {
-  if (broken_) return;
   std::string line = base::cp437_to_utf8(text);
   line += '\n';
-  if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), line)) broken_ = true;
+  output_.add(line);
+  // The run is ending: nothing may stay gathered should the process be ended next.
+  if (break_requested_()) output_.flush();
 }
 
 void ConsoleKeyboard::read_available() {
@@ -118,7 +139,7 @@ HostConsole::HostConsole()
     keyboard_ = std::make_unique<ConsoleKeyboard>(guard_.raw() ? api_.input() : nullptr, guard_);
   } else {
     // Redirected output, or a console without VT processing (before Windows 10).
-    terminal_ = std::make_unique<PlainTerminal>();
+    terminal_ = std::make_unique<PlainTerminal>([this] { return guard_.break_requested(); });
     keyboard_ = std::make_unique<PlainKeyboard>([this] { return guard_.break_requested(); });
   }
 }

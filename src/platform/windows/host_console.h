@@ -3,10 +3,12 @@
 // output is a console that takes VT sequences; plain mode otherwise (batch files with
 // redirected output, scheduled tasks, pipes).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/console/ansi_painter.h"
+#include "platform/console/gathered_output.h"
 #include "platform/console/queued_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/windows/console_api.h"
@@ -25,6 +27,7 @@ class ConsoleTerminal : public Terminal {
   int columns() const override { return 80; }
   void show(const VirtualScreen& screen, bool now) override;
   void write_line(std::string_view) override {}  // lines are shown through the screen
+  void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
   WinConsoleApi& api_;
@@ -37,13 +40,22 @@ class ConsoleTerminal : public Terminal {
   bool broken_ = false;
 };
 
-// Plain mode: each shown line on standard output in UTF-8, as on every other host.
+// Plain mode: each shown line on standard output in UTF-8, as on every other host, gathered
+// into blocks; once a break is requested, each line goes out at once.
 class PlainTerminal : public PlainLines {
  public:
+  explicit PlainTerminal(std::function<bool()> break_requested);
+  ~PlainTerminal() override { output_.flush(); }
+  PlainTerminal(const PlainTerminal&) = delete;
+  PlainTerminal& operator=(const PlainTerminal&) = delete;
+
   void write_line(std::string_view text) override;
+  void flush() override { output_.flush(); }
 
  private:
-  bool broken_ = false;  // the reader went away or the output failed: lines are dropped
+  std::function<bool()> break_requested_;
+  // A reader that went away or an output that failed drops the lines from then on.
+  GatheredOutput output_;
 };
 
 // Terminal mode: key events from the console input. A break event makes Ctrl-C pending for

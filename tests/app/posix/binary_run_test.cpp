@@ -112,8 +112,10 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
 
   inst.areas(4000);
   int writes = 0;
+  // Its lines reach the pipe in blocks of 64 KB, so the run may be two blocks (its own and the
+  // pipe's) ahead of the line seen: 3,500 records and about 165 KB of lines are still to come.
   const support::ProcessResult killed = inst.run([&](const std::string& line) {
-    return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 3500;
+    return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 500;
   });
   ASSERT_EQ(killed.signal, SIGKILL);
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
@@ -193,14 +195,26 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   const support::ProcessResult second = inst.run();
   EXPECT_EQ(second.exit_code, 5);
   EXPECT_TRUE(has_line(second, "! Unable to create error-log file"));
+  const auto line_like = [](const support::ProcessResult& run, const std::string& start,
+                            const std::string& end) {
+    return std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& l) {
+      return l.starts_with(start) && l.ends_with(end);
+    });
+  };
+  EXPECT_TRUE(line_like(second, "- Cause: Is a directory (", "/bin/KORVALIN.ERR)"));
   EXPECT_TRUE(has_line(second, "! Runtime error detected, see file data/KORVALIN.ERR"));
+  // The cause the report holds, on the screen too.
+  EXPECT_TRUE(has_line(second, "- Cause: data/AREAS.FDD is in use by another process"));
+  EXPECT_FALSE(line_like(second, "! Runtime error detected, see file ", "/bin/KORVALIN.ERR"));
   EXPECT_NE(inst.get("data/KORVALIN.ERR").find("CalledBy=OPENDBASE("), std::string::npos);
 
   fs::remove(inst.path("data/KORVALIN.ERR"));
   inst.mkdir("data/KORVALIN.ERR");
   const support::ProcessResult third = inst.run();
   EXPECT_EQ(third.exit_code, 5);
-  ASSERT_TRUE(has_line(third, "! The error report follows on standard error"));
+  ASSERT_TRUE(
+      has_line(third, "! Runtime error detected, the error report follows on standard error"));
+  EXPECT_FALSE(line_like(third, "! Runtime error detected, see file ", "KORVALIN.ERR"));
   // After the closing lines, in UTF-8.
   const auto closing = std::find_if(third.lines.begin(), third.lines.end(), [](const auto& l) {
     return l.starts_with("+ Korvalin active for ");

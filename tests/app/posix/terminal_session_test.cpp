@@ -128,6 +128,17 @@ class TerminalSession : public testing::Test {
 const std::string kBanner = "\xE2\x95\x92";  // ╒, the banner's top-left corner
 const std::string kReset = "\x1b[0m\x1b[?25h";
 
+bool ascii_only(const std::string& out) {
+  return std::all_of(out.begin(), out.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string utf8_banner_top() {
+  std::string top = kBanner;
+  for (int i = 0; i < 78; ++i) top += "\xE2\x95\x90";
+  return top + "\xE2\x95\x95";
+}
+
 TEST_F(TerminalSession, AltCDuringARunEndsItWithFiveThroughTheBreakPath) {
   // Typed ahead: waiting when the first message looks at the keyboard.
   PtyRunner run({KV_BINARY}, in_dir("\x1b"
@@ -142,6 +153,8 @@ TEST_F(TerminalSession, AltCDuringARunEndsItWithFiveThroughTheBreakPath) {
   EXPECT_THAT(during.row(7), StartsWith("\xE2\x94\x82 + Exiting at errorlevel 5 "));
   EXPECT_EQ(during.rows_starting_with(last), 1);
   EXPECT_EQ(during.rows_starting_with("\xE2\x94\x82 ! Ctrl-Break"), 1);
+  // The closing wait says what it waits for.
+  EXPECT_THAT(during.row(9), StartsWith("\xE2\x94\x82 Press a key, or wait 5 seconds "));
   EXPECT_FALSE(during.cursor_visible);
 
   run.send("x");  // ends the closing wait
@@ -151,9 +164,83 @@ TEST_F(TerminalSession, AltCDuringARunEndsItWithFiveThroughTheBreakPath) {
   const VtScreen after(r.output);
   EXPECT_THAT(after.row(0), StartsWith(kBanner));  // the banner stays above the prompt
   EXPECT_THAT(after.row(1), StartsWith("\xE2\x94\x82 Korvalin V1.00\xC3\x9F-2 (7-May-97)"));
-  for (int row = 4; row < kRows; ++row) EXPECT_EQ(after.row(row), "") << row;
+  // The window is gone; what the run came to stays below the banner, as plain lines.
+  EXPECT_EQ(after.row(4), "! Ctrl-Break detected, aborting...");
+  EXPECT_EQ(after.row(5), "! Operation failed!");
+  EXPECT_EQ(after.row(6), "+ Exiting at errorlevel 5");
+  EXPECT_THAT(after.row(7), StartsWith("+ Korvalin active for "));
+  for (int row = 8; row < kRows; ++row) EXPECT_EQ(after.row(row), "") << row;
   EXPECT_TRUE(after.cursor_visible);
   EXPECT_TRUE(r.output.ends_with(kReset));
+}
+
+TEST_F(TerminalSession, WithNoWaitTheOutcomeStaysBelowTheBannerForTheScrollBack) {
+  PtyRunner run({KV_BINARY, "/NOWAIT"}, in_dir());
+  const PtyResult r = run.finish();
+  EXPECT_EQ(r.exit_code, 5);  // no FMail files here
+  EXPECT_TRUE(r.termios_restored);
+  const VtScreen after(r.output);
+  EXPECT_EQ(after.row(0), utf8_banner_top());
+  EXPECT_EQ(after.row(4), "? Config-file KORVALIN.INI not found, using defaults");
+  EXPECT_EQ(after.row(5), "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG");
+  EXPECT_EQ(after.row(6), "! Operation failed!");
+  EXPECT_EQ(after.row(7), "+ Exiting at errorlevel 5");
+  EXPECT_THAT(after.row(8), StartsWith("+ Korvalin active for "));
+  EXPECT_EQ(after.row(9), "");
+  // Plain lines in the terminal's own colours, after the last paint.
+  const std::size_t lines = r.output.rfind("\x1b[0m\r? Config-file ");
+  ASSERT_NE(lines, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find('\x1b', lines + 1), r.output.size() - kReset.size());
+}
+
+TEST_F(TerminalSession, ATerminalMadeSmallerDuringTheClosingWaitEndsWithACleanScreen) {
+  PtyRunner run({KV_BINARY}, in_dir());
+  ASSERT_TRUE(run.wait_until([](const std::string& out) {
+    return shows(out, "\xE2\x94\x82 Press a key, or wait 5 seconds");
+  })) << run.output();
+  run.wait_until([](const std::string&) { return false; }, 200);  // the rest of that paint
+  run.resize(20, 60);
+  const std::size_t small_from = run.output().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  run.send("x");
+  const PtyResult r = run.finish(3000);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_TRUE(r.termios_restored);
+  // Cleared, then only the outcome: no piece of the window or the banner.
+  const std::string small = r.output.substr(small_from);
+  const std::string clean = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
+  ASSERT_EQ(small.rfind(clean, 0), 0u) << small;
+  EXPECT_EQ(small.substr(clean.size(), small.size() - clean.size() - kReset.size()),
+            "? Config-file KORVALIN.INI not found, using defaults\r\n"
+            "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG\r\n"
+            "! Operation failed!\r\n+ Exiting at errorlevel 5\r\n" +
+                small.substr(small.find("+ Korvalin active for "),
+                             small.size() - kReset.size() - small.find("+ Korvalin active for ")));
+  EXPECT_TRUE(small.ends_with(" seconds\r\n" + kReset)) << small;
+}
+
+TEST_F(TerminalSession, ALogFifoWithoutAReaderWaitsOnlyUntilABreakKey) {
+  ASSERT_EQ(mkfifo((dir_ + "/log.fifo").c_str(), 0600), 0);
+  { std::ofstream(dir_ + "/KORVALIN.INI") << "[SETTINGS]\r\nLOGNAME=log.fifo\r\n"; }
+  PtyRunner run({KV_BINARY, "/NOWAIT"}, in_dir());
+  ASSERT_TRUE(run.wait_until([](const std::string& out) {
+    return shows(out, "\xE2\x94\x82 ! Cannot find FMail-configuration file ");
+  })) << run.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(run.ended()) << "it waits for a reader";
+  run.send(
+      "\x1b"
+      "c");
+  const PtyResult r = run.finish(3000);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_TRUE(r.termios_restored);
+  const VtScreen after(r.output);
+  EXPECT_EQ(after.row(4), "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG");
+  EXPECT_EQ(after.row(5), "! Ctrl-Break detected, aborting...");
+  EXPECT_EQ(after.row(6), "! Operation failed!");
+  EXPECT_EQ(after.row(7), "+ Exiting at errorlevel 5");
 }
 
 TEST_F(TerminalSession, AltCWithNoWaitEndsAtOnceAndRestoresTheTerminal) {
@@ -252,17 +339,6 @@ TEST_F(TerminalSession, VersionAtATerminalIsItsLinesAndLeavesTheScreenAlone) {
                       "Default DATABASE: " +
                           (database.empty() ? "the program's directory" : database) + "\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
-}
-
-bool ascii_only(const std::string& out) {
-  return std::all_of(out.begin(), out.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string utf8_banner_top() {
-  std::string top = kBanner;
-  for (int i = 0; i < 78; ++i) top += "\xE2\x95\x90";
-  return top + "\xE2\x95\x95";
 }
 
 TEST_F(TerminalSession, TerminalsThatCannotShowTheScreenGetLinesAndKeepTheKeyboard) {
@@ -368,7 +444,12 @@ TEST_F(TerminalSession, ResizedTerminalIsRepaintedWholeAndSwitchesWaysAtTheNextM
   { std::ofstream(dir_ + "/KORVALIN.INI") << "[SETTINGS]\r\nLOGNAME=log.fifo\r\n"; }
   PtyRunner run({KV_BINARY}, in_dir());
   ASSERT_TRUE(run.wait_for("\x1b[?25l")) << run.output();  // the first paint
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // While it waits for the reader the screen shows the message that opens the log.
+  ASSERT_TRUE(run.wait_until([](const std::string& out) {
+    return shows(out, "\xE2\x94\x82 ! Cannot find FMail-configuration file ");
+  })) << run.output();
+  run.wait_until([](const std::string&) { return false; }, 300);  // the rest of that paint
+  EXPECT_FALSE(run.ended());
 
   run.resize(20, 60);
   const std::size_t small_from = run.output().size();

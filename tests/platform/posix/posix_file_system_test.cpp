@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,6 +224,31 @@ TEST_P(PosixReplacement, LeftoversOfEndedWritersAreRemoved) {
 }
 
 // flock holds between processes as it does between the open files of one.
+TEST(PosixFileSystem, AnAppendingOpenThatMustNotWaitTellsAFifoWithoutAReader) {
+  TempDir dir;
+  const std::string fifo = dir / "log.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  platform::PosixFileSystem fs;
+  const auto alone = fs.open_append_now(fifo);
+  ASSERT_FALSE(alone);
+  EXPECT_TRUE(alone.error().no_reader());
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto log = fs.open_append_now(fifo);
+  ASSERT_TRUE(log);
+  const std::string line = "+ 12:00:00  line\r\n";
+  EXPECT_TRUE((*log)->write({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}));
+  char got[64] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), static_cast<ssize_t>(line.size()));
+  ::close(reader);
+
+  // Files that are no FIFO open as they always do, created when missing.
+  EXPECT_TRUE(fs.open_append_now(dir / "NEW.LOG"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "NEW.LOG"));
+  EXPECT_FALSE(fs.open_append_now(dir / "none/NEW.LOG").ok());
+}
+
 TEST(PosixFileSystem, AnExclusiveHoldRefusesOtherProcessesUntilDropped) {
   TempDir dir;
   dir.put("areas.fdd", "table");
