@@ -210,6 +210,34 @@ TEST_F(ConfigReader, FilesFromUnixAndWindowsEditorsReadLikeDosFiles) {
   }
 }
 
+TEST_F(ConfigReader, PathsOfAUtf8LineKeepItsSpellingAndItsTextsBecomeCodePage437) {
+  r.fake.info.environment = {{"BBS", "/srv/bbs"}};
+  const std::vector<std::string> messages = read(crlf_lines({
+      "[SETTINGS]",
+      "FMAIL=%BBS%/Z\xC3\xBCrich ; \xC3\xBC",
+      "CONCORD=C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA",
+      "database = Z\xC3\xBCrich\\db",
+      "LOGNAME=\xC5\x81\xC3\xB3" "d\xC5\xBA.log",
+      "PARENTDIRNAME=Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA",
+      "DIRGROUP=\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC",
+      "BAD=\xC5\x81",
+  }));
+  EXPECT_EQ(messages, std::vector<std::string>{"? Incorrect setting, line 8: BAD=?"});
+  EXPECT_EQ(settings.FMAIL, "/srv/bbs/Z\xC3\xBCrich/");
+  EXPECT_EQ(settings.CONCORD, "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\");
+  EXPECT_EQ(r.run.state().DATABASE, "Z\xC3\xBCrich\\db\\");
+  EXPECT_EQ(r.run.state().LOGNAME, "\xC5\x81\xC3\xB3" "d\xC5\xBA.log");
+  // What goes into MAREAS.DAT is code page 437, cut by its characters.
+  EXPECT_EQ(settings.PARENTDIRNAME, "Z\x81rich ?\xA2" "d?");
+  EXPECT_EQ(settings.DIRGROUP, "\x81\x81\x81");
+
+  // A line in code page 437 has no other spelling: its paths are its bytes.
+  settings = {};
+  r.fake.terminal.lines.clear();
+  EXPECT_TRUE(read(crlf_lines({"[SETTINGS]", "FMAIL=Z\x81rich"})).empty());
+  EXPECT_EQ(settings.FMAIL, "Z\x81rich/");
+}
+
 TEST_F(ConfigReader, LineNumbersTooLongForTheMessageBecomeAsterisks) {
   const auto blank_lines = [](std::size_t n) {
     std::string out;
