@@ -99,19 +99,16 @@ TEST(LineReader, LineEndsCtrlZByteOrderMarkAndUtf8) {
 
 TEST(LineReader, AUtf8LineKeepsItsSpellingBesideItsCodePage437Form) {
   PlainRun r;
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
   // A mark, CR LF and Ctrl-Z are no part of either spelling; each line is judged on its own.
-  const Reading got = read_lines(r,
-                                 "\xEF\xBB\xBF"
-                                 "FMAIL=Z\xC3\xBCrich\r\n"
-                                 "CONCORD=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
-                                 "PLAIN=ascii\r\n"
-                                 "OLD=Z\x81rich\r\n"
-                                 "\xE2\x82\xAC\x1A");
-  EXPECT_EQ(got.lines, (std::vector<std::string>{"FMAIL=Z\x81rich", "CONCORD=?\xA2" "d?",
+  const std::string mark = "\xEF\xBB\xBF";
+  const Reading got = read_lines(r, mark + "FMAIL=Z\xC3\xBCrich\r\nCONCORD=" + lodz +
+                                        "\r\nPLAIN=ascii\r\nOLD=Z\x81rich\r\n\xE2\x82\xAC\x1A");
+  EXPECT_EQ(got.lines, (std::vector<std::string>{"FMAIL=Z\x81rich", "CONCORD=?\xA2\x64?",
                                                  "PLAIN=ascii", "OLD=Z\x81rich", "?"}));
-  EXPECT_EQ(got.utf8, (std::vector<std::optional<std::string>>{
-                          "FMAIL=Z\xC3\xBCrich", "CONCORD=\xC5\x81\xC3\xB3" "d\xC5\xBA",
-                          std::nullopt, std::nullopt, "\xE2\x82\xAC"}));
+  EXPECT_EQ(got.utf8,
+            (std::vector<std::optional<std::string>>{"FMAIL=Z\xC3\xBCrich", "CONCORD=" + lodz,
+                                                     std::nullopt, std::nullopt, "\xE2\x82\xAC"}));
 }
 
 TEST(LineReader, BareLineFeedSplitFromItsLineAcrossAReadIsFound) {
