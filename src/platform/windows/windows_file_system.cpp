@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/cp437.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
 
@@ -262,7 +263,9 @@ Result<std::unique_ptr<File>> wrap(HANDLE handle) {
 }  // namespace
 
 std::wstring WindowsFileSystem::host_path(const std::string& path) {
-  std::wstring out = cp437_to_wide(path);
+  // A path in UTF-8 names letters that code page 437 lacks (a command-line word, a UTF-8
+  // configuration line); the code page's own bytes are almost never UTF-8.
+  std::wstring out = base::multi_byte_utf8(path) ? utf8_to_wide(path) : cp437_to_wide(path);
   std::replace(out.begin(), out.end(), L'/', L'\\');
   return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The host's file system. Paths take "\" and "/" alike and ignore letter case, as Windows
-// does; their bytes are code page 437. Exclusive use is a share mode that lets no other handle
-// read or write the file (only rename or delete it, which is how the holder itself replaces
-// it).
+// does; their bytes are code page 437, or UTF-8 for a path that holds a multi-byte character.
+// Exclusive use is a share mode that lets no other handle read or write the file (only rename or
+// delete it, which is how the holder itself replaces it).
 #include <string>
 
 #include "platform/file_system.h"
@@ -22,7 +22,8 @@ class WindowsFileSystem : public FileSystem {
   // (write-through, atomic). Owner and group are the directory's as Windows gives them: kKept.
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
-  // The path as the Windows API takes it: UTF-16, separators made "\".
+  // The path as the Windows API takes it: UTF-16 (from UTF-8 when the path is UTF-8 with a
+  // multi-byte character, else from code page 437), separators made "\".
   static std::wstring host_path(const std::string& path);
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -34,6 +37,45 @@ TEST(WindowsFileSystem, PathsIgnoreCaseAndTakeEitherSeparator) {
   EXPECT_TRUE(fs.exists(dir / "FMAIL\\FMAIL.AR").no());
   EXPECT_TRUE(fs.file_size(dir / "FMAIL\\FMAIL.AR").error().not_found());
   EXPECT_TRUE(fs.open_read(dir / "NO\\FMAIL.AR").error().not_found());
+}
+
+TEST(WindowsFileSystem, APathInUtf8NamesLettersThatCodePage437Lacks) {
+  TempDir dir;
+  const std::filesystem::path top(dir.path());
+  std::filesystem::create_directory(top / L"\u0141\u00F3d\u017A");  // Łódź
+  std::filesystem::create_directory(top / L"Z\u00FCrich");
+  std::ofstream(top / L"\u0141\u00F3d\u017A" / L"FMAIL.CFG", std::ios::binary) << "cfg";
+  std::ofstream(top / L"Z\u00FCrich" / L"FMAIL.CFG", std::ios::binary) << "zurich";
+  WindowsFileSystem fs;
+  const std::string lodz = dir / "\xC5\x81\xC3\xB3\x64\xC5\xBA";
+  for (const std::string& path : {lodz + "\\FMAIL.CFG", lodz + "/fmail.cfg"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs.exists(path).yes());
+    EXPECT_EQ(*fs.file_size(path), 3u);
+    auto file = fs.open_read(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read_all(**file), "cfg");
+  }
+  // A letter that code page 437 has names the same directory in either spelling.
+  for (const std::string& path : {dir / "Z\x81rich\\FMAIL.CFG", dir / "Z\xC3\xBCrich\\FMAIL.CFG"}) {
+    SCOPED_TRACE(path);
+    auto file = fs.open_read(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read_all(**file), "zurich");
+  }
+
+  auto replacement = std::move(*fs.create_replacement(lodz + "\\MAREAS.DAT"));
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_TRUE(replacement->write(bytes("records")));
+  ASSERT_TRUE(replacement->commit());
+  replacement.reset();
+  std::ifstream written(top / L"\u0141\u00F3d\u017A" / L"MAREAS.DAT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "records");
+  auto log = fs.open_append(lodz + "\\" + "\xC5\x81\xC3\xB3\x64\xC5\xBA.log");
+  ASSERT_TRUE(log);
+  EXPECT_TRUE((*log)->write(bytes("line")));
+  log->reset();
+  EXPECT_TRUE(std::filesystem::exists(top / L"\u0141\u00F3d\u017A" / L"\u0141\u00F3d\u017A.log"));
 }
 
 TEST(WindowsFileSystem, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile) {
