@@ -186,7 +186,7 @@ class CountedReplacement : public Counted<platform::ReplacementFile> {
  public:
   using Counted::Counted;
   platform::Status lock() override { return inner_->lock(); }
-  platform::Result<platform::Ownership> commit(platform::Naming naming) override {
+  platform::Result<platform::Committed> commit(platform::Naming naming) override {
     return inner_->commit(naming);
   }
 };
@@ -200,6 +200,9 @@ class CountingFileSystem : public platform::FileSystem {
   platform::Existence exists(const std::string& path) override { return real_->exists(path); }
   platform::Result<std::uint64_t> file_size(const std::string& path) override {
     return real_->file_size(path);
+  }
+  platform::Result<platform::FileIdentity> identity(const std::string& path) override {
+    return real_->identity(path);
   }
   platform::Result<std::unique_ptr<platform::File>> open_read(const std::string& path) override {
     return counted(real_->open_read(path), path);

@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <string>
 
+#include "concord/area_database.h"
 #include "dbase/dbase_table.h"
 #include "platform/host_system.h"
 #include "platform/posix/host.h"
 
 namespace {
 
-const dbase::DbaseLayout kAreas{{{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}},
-                                "CBOARD"};
+const dbase::DbaseLayout& kAreas = concord::area_table_layout();
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "dbase/dbase_table.h"
 #include "base/error.h"
+#include "concord/area_database.h"
+#include "dbase/dbase_table.h"
 #include "support/fake_system.h"
 
 namespace {
 
-const dbase::DbaseLayout kLayout{
-    {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
+const dbase::DbaseLayout& kLayout = concord::area_table_layout();
 const dbase::DbaseFiles kFiles{"PROG/AREAS.FDD", "PROG/AREAS.FDI"};
 
 }  // namespace

@@ -11,12 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::FakeSystem fake;
   fake.terminal.plain_mode = true;
   fake.fs.put("FMAIL/FMAIL.AR", std::string(reinterpret_cast<const char*>(data), size));
-  config::Settings settings;
-  settings.FMAIL = "FMAIL\\";
   fmail::AreaList areas;
   try {
     report::Run run(fake.sys);
-    fmail::read_fmail_ar(run, settings, "msgbase/hudson/", areas);
+    fmail::read_fmail_ar(run, "FMAIL\\", "msgbase/hudson/", areas);
   } catch (const report::ExitRequest&) {
   }
   return 0;

@@ -13,14 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::FakeSystem fake;
   fake.terminal.plain_mode = true;
   fake.fs.put("FMAIL/FMAIL.CFG", std::move(bytes));
-  config::Settings settings;
-  settings.FMAIL = "FMAIL\\";
   config::GroupTables groups;
   fmail::AreaList areas;
   std::string hudson_path;
   try {
     report::Run run(fake.sys);
-    fmail::read_fmail_cfg(run, settings, groups, areas, hudson_path);
+    fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson_path);
   } catch (const report::ExitRequest&) {
   }
   return 0;

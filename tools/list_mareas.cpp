@@ -1,10 +1,11 @@
-// list_mareas PATH: one line per record of a MAREAS.DAT, in UTF-8, with any departure from the
-// record form the converter writes noted under the record. Exit code 0, or 1 when the file
-// cannot be read, 2 on a wrong command line.
-//
+// list_mareas FILE: one line per record of a MAREAS.DAT, in UTF-8, with any departure from the
+// record form the converter writes noted under the record.
 // list_mareas OLD NEW: the boards whose records differ between two MAREAS.DAT files, one line
-// per board, in UTF-8. Exit code 0 when both hold the same boards, 1 when they differ, 2 on
-// trouble (a file that cannot be read or is no whole number of records, a wrong command line).
+// per board, then how the areas compare (matched by tag as every conversion run matches them)
+// and each area that moved, in UTF-8.
+// Exit codes of both: 0 listed (or the same boards), 1 the boards differ, 2 trouble (a file that
+// cannot be read or is no whole number of records, a wrong command line, output that cannot be
+// written).
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -12,17 +13,66 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
+#include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
-#include "base/cp437.h"
 #include "platform/host_system.h"
+#include "report/run_state.h"
 
 namespace {
 
-// The whole file, or nullopt after saying why not.
-std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
+constexpr int kListed = 0;  // also: the same boards
+constexpr int kDiffer = 1;
+constexpr int kTrouble = 2;
+
+constexpr const char* kUsage =
+    "Usage: list_mareas FILE\n"
+    "       list_mareas OLD NEW\n"
+    "\n"
+    "Lists the boards of a Concord MAREAS.DAT one a line (FILE), or the boards whose records\n"
+    "differ between two of them (OLD NEW), in UTF-8.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "      --         the words after it are file names\n"
+    "\n"
+    "Exit status: 0 listed, or the same boards; 1 the boards differ; 2 trouble (a file that\n"
+    "cannot be read or is no whole number of 405-byte records, a wrong command line).\n";
+
+// What the command line asks for; nothing here looks at a file.
+struct Command {
+  enum class Kind { help, version, list, compare, wrong };
+  Kind kind = Kind::wrong;
+  std::vector<std::string> files;
+  std::string complaint;  // what is wrong with the command line
+};
+
+Command read_command_line(const std::vector<std::string>& words) {
+  using Kind = Command::Kind;
+  std::vector<std::string> files;
+  bool options_end = false;
+  for (const std::string& word : words) {
+    if (!options_end && word == "--") {
+      options_end = true;
+    } else if (!options_end && word.size() > 1 && word[0] == '-') {
+      if (word == "--help" || word == "-h") return {Kind::help, {}, {}};
+      if (word == "--version") return {Kind::version, {}, {}};
+      return {Kind::wrong, {}, "unknown option " + word};
+    } else {
+      files.push_back(word);
+    }
+  }
+  if (files.size() == 1) return {Kind::list, files, {}};
+  if (files.size() == 2) return {Kind::compare, files, {}};
+  return {Kind::wrong, {}, files.empty() ? "no file named" : "more than two files named"};
+}
+
+// The bytes of a whole MAREAS.DAT that is a whole number of records, or nullopt after saying
+// why not.
+std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) {
   const auto fs = platform::host_file_system();
   auto opened = fs->open_read(path);
   const auto size = opened ? (*opened)->size() : platform::Result<std::uint64_t>(opened.error());
@@ -36,13 +86,17 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
     std::cerr << "list_mareas: cannot read " << path << "\n";
     return std::nullopt;
   }
+  if (bytes.size() % concord::mareas::kRecordSize != 0) {
+    std::cerr << "list_mareas: " << path << " is no whole number of "
+              << concord::mareas::kRecordSize << "-byte records (" << bytes.size() << " bytes)\n";
+    return std::nullopt;
+  }
   return bytes;
 }
 
 int list(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
-  if (!bytes) return 1;
-
+  const auto bytes = whole_records(path);
+  if (!bytes) return kTrouble;
   const std::vector<concord::MareasRecord> records = concord::parse_file(*bytes);
   std::cout << concord::listing_header() << "\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -51,50 +105,59 @@ int list(const std::string& path) {
       std::cout << "       ! " << base::cp437_to_utf8(fault) << "\n";
     }
   }
-  std::cout << records.size() << " records";
-  if (const std::size_t rest = bytes->size() % concord::mareas::kRecordSize; rest != 0) {
-    std::cout << ", and " << rest << " bytes after the last whole record";
-  }
-  std::cout << "\n";
-  return 0;
-}
-
-std::optional<std::vector<concord::MareasRecord>> board_list(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = read_whole(path);
-  if (!bytes) return std::nullopt;
-  if (bytes->size() % concord::mareas::kRecordSize != 0) {
-    std::cerr << "list_mareas: " << path << " is no whole number of "
-              << concord::mareas::kRecordSize << "-byte records (" << bytes->size() << " bytes)\n";
-    return std::nullopt;
-  }
-  return concord::parse_file(*bytes);
+  std::cout << records.size() << " records\n";
+  return kListed;
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
-  const auto old_records = board_list(old_path);
-  const auto new_records = board_list(new_path);
-  if (!old_records || !new_records) return 2;
-  const std::vector<std::string> lines = concord::board_differences(*old_records, *new_records);
-  if (lines.empty()) return 0;
-  std::cout << "--- " << old_path << " (" << old_records->size() << " boards)\n";
-  std::cout << "+++ " << new_path << " (" << new_records->size() << " boards)\n";
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
+  if (!old_bytes || !new_bytes) return kTrouble;
+  const std::vector<concord::MareasRecord> old_records = concord::parse_file(*old_bytes);
+  const std::vector<concord::MareasRecord> new_records = concord::parse_file(*new_bytes);
+  const std::vector<std::string> lines = concord::board_differences(old_records, new_records);
+  if (lines.empty()) return kListed;
+  std::cout << "--- " << old_path << " (" << old_records.size() << " boards)\n";
+  std::cout << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
   for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
-  return 1;
+  const concord::AreaMatch match =
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes));
+  std::cout << "Areas: " << concord::match_counts(match) << "\n";
+  for (const concord::AreaMatch::Pair& moved : match.moved)
+    std::cout << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
+  return kDiffer;
+}
+
+int run(const Command& command) {
+  switch (command.kind) {
+    case Command::Kind::help:
+      std::cout << kUsage;
+      return kListed;
+    case Command::Kind::version:
+      std::cout << base::cp437_to_utf8(std::string("list_mareas, ") + report::kVersionLine)
+                << "\n";
+      return kListed;
+    case Command::Kind::list:
+      return list(command.files[0]);
+    case Command::Kind::compare:
+      return compare(command.files[0], command.files[1]);
+    case Command::Kind::wrong:
+      break;
+  }
+  std::cerr << "list_mareas: " << command.complaint << "\nTry 'list_mareas --help'.\n";
+  return kTrouble;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: list_mareas PATH\n       list_mareas OLD NEW\n";
-    return 2;
-  }
   try {
-    const int code = argc == 2 ? list(argv[1]) : compare(argv[1], argv[2]);
+    const Command command = read_command_line(platform::command_words(argc, argv));
+    const int code = run(command);
     std::cout.flush();
-    return std::cout ? code : argc == 2 ? 1 : 2;
+    return std::cout ? code : kTrouble;
   } catch (const std::exception& e) {
     std::cerr << "list_mareas: " << e.what() << "\n";
-    return argc == 2 ? 1 : 2;
+    return kTrouble;
   }
 }

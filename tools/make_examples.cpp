@@ -85,6 +85,15 @@ void write_ar_corpus(const fs::path& dir) {
   narrowest.stated_record_count = 4;
   write(dir / "narrowest_2x.ar", narrowest.bytes());
 
+  support::FmailAreaFile kept_off;  // later layout, whole: an area kept off the BBS
+  kept_off.export_links = 80;
+  kept_off.areas = {small_area("ON.BBS", 8, ""), small_area("OFF.BBS", 9, "msgbase/jam/off"),
+                    small_area("OFF.NOBASE", 0, "")};
+  kept_off.areas[0].group_mask = 1u << 26;
+  kept_off.areas[1].export_to_bbs = false;
+  kept_off.areas[2].export_to_bbs = false;
+  write(dir / "kept_off_2x.ar", kept_off.bytes());
+
   support::FmailAreaFile small;  // short records, group masks past Z, blank paths
   small.record_size = 300;
   small.areas = {small_area("HUDSON", 12, ""), small_area("OWN", 0, "msgbase/jam/own"),

@@ -22,9 +22,9 @@ int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTa
   fmail::AreaList areas;
   std::string hudson_path;
   KV_LINE();
-  if (fmail::read_fmail_cfg(run, settings, groups, areas, hudson_path) != 0) return 5;
+  if (fmail::read_fmail_cfg(run, settings.FMAIL, groups, areas, hudson_path) != 0) return 5;
   KV_LINE();
-  if (fmail::read_fmail_ar(run, settings, hudson_path, areas) != 0) return 5;
+  if (fmail::read_fmail_ar(run, settings.FMAIL, hudson_path, areas) != 0) return 5;
   concord::DirectoryLayout plan;
   if (settings.STRUCTURED) {
     KV_LINE();

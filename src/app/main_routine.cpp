@@ -195,6 +195,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   config::READINI(run, state.CONFIGNAME, settings, groups,
                   line.config_name ? config::IfMissing::kEndRun : config::IfMissing::kUseDefaults);
   state.LOGREADY = true;
+  if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   KV_LINE();
   const int result = KORVALIN(run, settings, groups);
   run.EXIT(result, true);
@@ -211,7 +212,7 @@ std::string utf8_lines(std::string_view text) {
   return out;
 }
 
-int MAIN(Run& run, const std::vector<std::string>& words) {
+int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& build) {
   platform::System& sys = run.sys();
   report::RunState& state = run.state();
   KV_ROUTINE("MAIN");
@@ -222,6 +223,7 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
   run.screen().show_cursor(false);
   state.STARTTIME = sys.clock.seconds_since_midnight();
   state.PROGDIR = config::PREPPATH(CMDPATH(sys.info.program_path()));
+  state.default_database = config::PREPPATH(build.database);
 
   report::ExitRequest request{5, true};
   try {
@@ -259,10 +261,13 @@ int MAIN(Run& run, const std::vector<std::string>& words) {
 
 }  // namespace
 
-std::optional<std::string> immediate_answer(const std::vector<std::string>& words) {
-  if (!words.empty() && codec::same_text(words[0], "--version"))
-    return base::cp437_to_utf8(version_line()) + "\n";
-  return std::nullopt;
+std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
+                                            const BuildDefaults& build) {
+  if (words.empty() || !codec::same_text(words[0], "--version")) return std::nullopt;
+  // The directory as the build was given it, not as code-page-437 text.
+  const std::string database = config::PREPPATH(build.database);
+  return base::cp437_to_utf8(version_line()) + "\nDefault DATABASE: " +
+         (database.empty() ? "the program's directory" : database) + "\n";
 }
 
 int run_tool(platform::System& sys, const std::vector<std::string>& words) {
@@ -270,13 +275,14 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words) {
   return run_tool(sys, words, dropped);
 }
 
-int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue) {
-  if (std::optional<std::string> answer = immediate_answer(words)) {
+int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue,
+             const BuildDefaults& build) {
+  if (std::optional<std::string> answer = immediate_answer(words, build)) {
     epilogue.out = *answer;
     return 0;
   }
   Run run(sys);
-  const int code = MAIN(run, words);
+  const int code = MAIN(run, words, build);
   epilogue.err = utf8_lines(run.state().UNFILEDREPORT);
   return code;
 }

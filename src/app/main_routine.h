@@ -9,9 +9,18 @@
 
 namespace app {
 
+// What the build fixes for every run of its program.
+struct BuildDefaults {
+  // The directory of the area database and KORVALIN.ERR while DATABASE is not set; empty: the
+  // program's own directory (a program run from its build tree).
+  std::string database;
+};
+
 // A command line answered without a run (no banner, no screen, no log): "--version" as the first
-// word gives the banner's version line in UTF-8. nullopt for every other command line.
-std::optional<std::string> immediate_answer(const std::vector<std::string>& words);
+// word gives the banner's version line and the build's default DATABASE, in UTF-8. nullopt for
+// every other command line.
+std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
+                                            const BuildDefaults& build = {});
 
 // What the program writes itself once the console is back as it was found, in UTF-8: the
 // immediate answer for standard output, an error report that no file would take for standard
@@ -22,7 +31,8 @@ struct Epilogue {
 };
 
 // A whole run with the command-line words (program name excluded); returns the exit code.
-int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue);
+int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue,
+             const BuildDefaults& build = {});
 // The same, for callers that have no use for the epilogue.
 int run_tool(platform::System& sys, const std::vector<std::string>& words);
 

@@ -1,7 +1,6 @@
 #include "codec/fields.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/little_endian.h"
 
@@ -22,20 +21,9 @@ std::uint32_t field(Bytes buffer, std::size_t offset, int n) {
   return BIN2DEC(slice(buffer, offset, static_cast<std::size_t>(std::max(n, 0))), n);
 }
 
-std::string DEC2BIN(double value, int n) {
-  // No caller passes a negative or non-finite value; such a value writes zeros rather than
-  // garbage. fmod and dividing by 2^64 are exact in binary floating point, so every byte is
-  // exact; eight bytes at a time fit the integer codec.
-  double rest = std::isfinite(value) && value > 0 ? std::trunc(value) : 0.0;
+std::string DEC2BIN(std::uint64_t value, int n) {
   std::string bytes(static_cast<std::size_t>(std::max(n, 0)), '\0');
-  const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
-  constexpr double kTwoTo64 = 18446744073709551616.0;
-  for (std::size_t at = 0; at < out.size(); at += 8) {
-    const double low = std::fmod(rest, kTwoTo64);
-    base::le::put(out.subspan(at, std::min<std::size_t>(8, out.size() - at)),
-                  static_cast<std::uint64_t>(low));
-    rest = (rest - low) / kTwoTo64;
-  }
+  base::le::put(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), value);
   return bytes;
 }
 

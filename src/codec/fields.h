@@ -1,6 +1,7 @@
 #pragma once
 // Binary fields of the FMail and Concord files: unsigned little-endian integers, zero-terminated
 // text slots and length-prefixed blank-padded texts, all cut from or appended to byte strings.
+// Flag words are plain 32-bit unsigned values, worked with the bitwise operators.
 // Texts are code-page-437 bytes held in std::string; nothing is ever converted.
 #include <cstdint>
 #include <span>
@@ -19,8 +20,8 @@ Bytes slice(Bytes buffer, std::size_t offset, std::size_t width);
 // BIN2DEC of the field at `offset` of width n.
 std::uint32_t field(Bytes buffer, std::size_t offset, int n);
 
-// Exactly n bytes (1..6), least significant first, of the whole part of `value` modulo 256^n.
-std::string DEC2BIN(double value, int n);
+// Exactly n bytes (1..6), least significant first, of `value` modulo 256^n.
+std::string DEC2BIN(std::uint64_t value, int n);
 // Exactly n upper-case hexadecimal digits, leading zeros kept.
 std::string DEC2HEX(std::uint64_t value, int n);
 // The text before the first zero byte of the slot, or the whole slot.
@@ -31,9 +32,5 @@ std::string text_field(Bytes buffer, std::size_t offset, std::size_t width);
 std::string PUTBSTRING(std::string_view text, int n);
 // 1-based position of `needle` in `haystack` at or after `start` (below 1 counts as 1); 0: none.
 std::size_t ATFROM(std::string_view needle, std::string_view haystack, long start);
-
-inline std::uint32_t AND(std::uint32_t a, std::uint32_t b) { return a & b; }
-inline std::uint32_t OR(std::uint32_t a, std::uint32_t b) { return a | b; }
-inline std::uint32_t XOR(std::uint32_t a, std::uint32_t b) { return a ^ b; }
 
 }  // namespace codec

@@ -2,68 +2,64 @@
 
 #include <stdexcept>
 
-#include "codec/text.h"
-#include "dbase/dbase_table.h"
 #include "base/error.h"
+#include "concord/area_matching.h"
+#include "dbase/dbase_table.h"
 #include "report/trace.h"
 
 namespace concord {
 namespace {
 
-const dbase::DbaseLayout& layout() {
+dbase::DbaseFiles files_in(const std::string& dir) {
+  return {dir + "AREAS.FDD", dir + "AREAS.FDI"};
+}
+
+}  // namespace
+
+const dbase::DbaseLayout& area_table_layout() {
   static const dbase::DbaseLayout kLayout{
       {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
   return kLayout;
 }
 
-// A stored tag as the tool compares it: other xBase programs pad with zero bytes instead of
-// blanks, and a tag corrected by hand may be in lower case.
-std::string stored_tag(std::string tag) {
-  tag = codec::upper(tag);
-  tag.erase(tag.find_last_not_of(std::string_view(" \0", 2)) + 1);
-  return tag;
-}
-
-}  // namespace
-
-AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir)
-    : run_(run), dir_(std::move(database_dir)) {}
+AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir, dbase::TableMode mode)
+    : run_(run), dir_(std::move(database_dir)), mode_(mode) {}
 
 AreaDatabase::~AreaDatabase() = default;
 
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
-  const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  const dbase::DbaseFiles files = files_in(dir_);
   // Only "no such file" makes a new database: a table that could not be looked at may hold every
   // board number there is.
   const platform::Existence present = run_.fs().exists(files.table);
   if (present.no()) return false;
   if (present.cannot_tell())
-    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
-                                  "open table", present.error.os_code);
+    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen, "open table",
+                      present.error.os_code);
   run_.STDOUT("+ Opening areas database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::open(run_.fs(), files, layout(), run_.sys().clock));
+      dbase::DbaseTable::open(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
   if (table_->index_rebuilt()) run_.STDOUT("+ Rebuilding database index");
   return true;
 }
 
-bool AreaDatabase::CREATEDBAS() {
+void AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
-  const dbase::DbaseFiles files{dir_ + "AREAS.FDD", dir_ + "AREAS.FDI"};
+  const dbase::DbaseFiles files = files_in(dir_);
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (!run_.fs().create_replacement(files.table).ok()) {
+  if (const auto probe = run_.fs().create_replacement(files.table); !probe) {
     run_.STDOUT("! Cannot create areas database, exiting...");
+    run_.say_cause(probe.error());
     run_.FILEIOERRO();
   }
   run_.STDOUT("+ Creating calls database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::create(run_.fs(), files, layout(), run_.sys().clock));
-  return true;
+      dbase::DbaseTable::create(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
 }
 
 std::vector<StoredBoard> AreaDatabase::rows() {
@@ -71,12 +67,12 @@ std::vector<StoredBoard> AreaDatabase::rows() {
   out.reserve(table_->record_count());
   for (table_->go_top(); !table_->at_end(); table_->skip())
     out.push_back(
-        {stored_tag(table_->get_text("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
+        {tag_key(table_->get_text("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
   walking_ = false;
   return out;
 }
 
-void AreaDatabase::reset_CONVERTED() {
+void AreaDatabase::reset_converted() {
   for (table_->go_top(); !table_->at_end(); table_->skip()) table_->set_logical("CONVERTED", false);
   walking_ = false;
 }
@@ -91,7 +87,7 @@ void AreaDatabase::go_to_row(std::size_t row) {
   for (; row_ < row; ++row_) table_->skip();
 }
 
-void AreaDatabase::set_CONVERTED(std::size_t row, bool converted) {
+void AreaDatabase::set_converted(std::size_t row, bool converted) {
   // An appended record may take any place in the index order, so the rows listed before it no
   // longer say which record is which.
   if (appended_)

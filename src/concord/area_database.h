@@ -8,31 +8,34 @@
 #include <vector>
 
 #include "concord/board_plan.h"
+#include "dbase/dbase_table.h"
 #include "report/run.h"
-
-namespace dbase {
-class DbaseTable;
-}
 
 namespace concord {
 
+// The table AREAS.FDD: AREATAG C 60, CBOARD N 5, CONVERTED L 1, indexed on CBOARD.
+const dbase::DbaseLayout& area_table_layout();
+
 class AreaDatabase {
  public:
-  AreaDatabase(report::Run& run, std::string database_dir);
+  // In a preview (a dry run) the database is read, held and changed as in an update, and nothing
+  // is written: not created where it is missing, its changes dropped at close().
+  AreaDatabase(report::Run& run, std::string database_dir,
+               dbase::TableMode mode = dbase::TableMode::kUpdate);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
   // False, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").
   bool OPENDBASE();
   // Creates an empty database; ends the run when the table file cannot be created.
-  bool CREATEDBAS();
+  void CREATEDBAS();
 
   // The records in index order (ascending CBOARD, equal boards in record order); a row below
   // is a position in this list.
   std::vector<StoredBoard> rows();
   // Sets CONVERTED false in every record.
-  void reset_CONVERTED();
-  void set_CONVERTED(std::size_t row, bool converted);  // not after an append: logic_error
+  void reset_converted();
+  void set_converted(std::size_t row, bool converted);  // not after an append: logic_error
   // Appends a record with these values (keeping the index up to date).
   void append(const std::string& area_tag, long board, bool converted);
   // Writes every change back and closes table and index.
@@ -42,6 +45,7 @@ class AreaDatabase {
  private:
   report::Run& run_;
   std::string dir_;
+  dbase::TableMode mode_;
   std::unique_ptr<dbase::DbaseTable> table_;
   std::size_t row_ = 0;   // of the table's current record in index order, while walking
   bool walking_ = false;  // false after an append has moved the table off the walk

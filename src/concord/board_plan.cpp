@@ -1,20 +1,21 @@
 #include "concord/board_plan.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "codec/text.h"
+#include "concord/area_matching.h"
 #include "concord/fillers.h"
+#include "concord/occurrences.h"
 
 namespace concord {
 namespace {
 
 constexpr std::uint64_t kLargestStoredBoard = 99999;
 
-// Tag as the database knows it: upper case, outer blanks not significant. The stored tag is read
-// back trimmed on both sides, so a tag with leading blanks must be matched trimmed too, or it
-// would gain a new record on every run.
-std::string tag_key(const std::string& tag) { return codec::trim(codec::upper(tag)); }
+// A stored row and an area entry meet by their tag_key, leading blanks not significant either:
+// the stored tag is matched trimmed on both sides, so a tag with leading blanks must be matched
+// trimmed too, or it would gain a new record on every run.
+std::string stored_key(const std::string& tag) { return codec::trim(tag_key(tag)); }
 
 PlanStep say(std::string text) {
   PlanStep step;
@@ -56,28 +57,21 @@ void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
   plan.push_back(say("- Resetting area status in database"));
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
 
-  // Entries by tag, in list order, and how many of them are written: a database record takes
-  // the first of its tag still unwritten, so two entries of one tag pair with two records and
-  // no more.
-  struct Unwritten {
-    std::vector<std::size_t> entries;
-    std::size_t next = 0;
-  };
-  std::unordered_map<std::string, Unwritten> unwritten;
+  // Entries by tag, in list order: a database record takes the first of its tag still
+  // unwritten.
+  Occurrences unwritten;
   unwritten.reserve(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten[tag_key(areas[i].TAG)].entries.push_back(i);
+  for (std::size_t i = 0; i < areas.size(); ++i) unwritten.add(stored_key(areas[i].TAG), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string stored = codec::trim(rows[row].AREATAG);
+    const std::string stored = stored_key(rows[row].AREATAG);
     const long board = rows[row].CBOARD;
-    const auto found = unwritten.find(stored);
-    if (found == unwritten.end() || found->second.next == found->second.entries.size()) continue;
+    if (!unwritten.next(stored)) continue;
     if (static_cast<long long>(written) < board) {
       fill(plan, Filler::kNoAreaDefined, written, static_cast<std::uint64_t>(board - 1));
-      const std::size_t entry = found->second.entries[found->second.next++];
+      const std::size_t entry = *unwritten.take(stored);
       write(plan, PlanStep::Kind::kWriteArea, entry, written).convert_row = row;
       is_written[entry] = true;
     } else {
@@ -99,7 +93,7 @@ void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
       continue;
     }
     PlanStep& step = write(plan, PlanStep::Kind::kWriteArea, i, written);
-    step.append = StoredBoard{codec::upper(areas[i].TAG), static_cast<long>(step.board)};
+    step.append = StoredBoard{tag_key(areas[i].TAG), static_cast<long>(step.board)};
   }
 
   plan.push_back(marker(PlanStep::Kind::kCloseDatabase));

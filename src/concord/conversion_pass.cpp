@@ -1,31 +1,38 @@
 #include "concord/conversion_pass.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "concord/area_database.h"
+#include "concord/board_comparison.h"
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
 #include "base/error.h"
 #include "report/trace.h"
+#include "report/unchanged_inputs.h"
 
 namespace concord {
 namespace {
 
 // The records in blocks of about 64 KB: nothing reads the replacement before it is committed, so
 // one write per record would only cost system calls. A failure shows at the write that hands a
-// block on, or at drain().
+// block on, or at drain(). The areas among the records are noted on the way, for the comparison
+// with the old file.
 class BlockedOutput : public platform::File {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
-  explicit BlockedOutput(platform::File& to) : to_(to) { pending_.reserve(kBlock + 512); }
+  BlockedOutput(platform::File& to, AreaScanner& areas) : to_(to), areas_(areas) {
+    pending_.reserve(kBlock + 512);
+  }
 
   platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
     if (auto drained = drain(); !drained) return drained.error();
     return to_.read(into);
   }
   platform::Status write(std::span<const std::uint8_t> from) override {
+    areas_.add(from);
     pending_.insert(pending_.end(), from.begin(), from.end());
     return pending_.size() >= kBlock ? drain() : platform::Status();
   }
@@ -50,15 +57,21 @@ class BlockedOutput : public platform::File {
 
  private:
   platform::File& to_;
+  AreaScanner& areas_;
   std::vector<std::uint8_t> pending_;
 };
 
 // Carries the board plan out: the records through WRITECONAR into a replacement of MAREAS.DAT,
 // the database changes into the area database, the messages through STDOUT, all in plan order.
+// A dry run does all of it up to the replacement of MAREAS.DAT, and writes nothing.
 class Pass {
  public:
   Pass(report::Run& run, const config::Settings& settings, const config::GroupTables& groups)
-      : run_(run), settings_(settings), groups_(groups), path_(settings.CONCORD + "MAREAS.DAT") {}
+      : run_(run),
+        settings_(settings),
+        groups_(groups),
+        path_(settings.CONCORD + "MAREAS.DAT"),
+        dry_run_(run.state().dry_run) {}
 
   int run(fmail::AreaList& areas, fmail::AreaList& directory_entries) {
     if (!open_output()) return 5;
@@ -75,25 +88,32 @@ class Pass {
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
+    if (!report::inputs_unchanged(run_)) return fail();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
+    if (dry_run_) return end_dry_run();
     KV_LINE();
     const auto committed = output_->commit();
     if (!committed) {
       run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
-      blocks_.reset();
-      output_.reset();
+      run_.say_cause(committed.error());
+      close_output();
       return 5;
     }
     run_.state().COMMITTED = true;
-    if (*committed == platform::Ownership::kLost)
+    if (old_) say_comparison(run_, *old_, written_areas_.areas());
+    if (committed->ownership == platform::Ownership::kLost)
       run_.STDOUT("? Cannot keep the owner and group of " + path_);
-    blocks_.reset();
-    output_.reset();
+    if (committed->old_names > 1)
+      run_.STDOUT("? MAREAS.DAT had " + std::to_string(committed->old_names) +
+                  " names; the others keep the old contents");
+    close_output();
     return 0;
   }
 
  private:
-  // The records go to a replacement that takes MAREAS.DAT's place only when all are written.
+  // The records go to a replacement that takes MAREAS.DAT's place only when all are written; in
+  // a dry run, to a comparison with the old file. The old file's areas are read first: it is
+  // gone once the new file has taken its place.
   bool open_output() {
     platform::FileSystem& fs = run_.fs();
     if (fs.exists(path_).no()) {
@@ -101,33 +121,66 @@ class Pass {
     } else {
       run_.STDOUT("+ Opening Concord area-configuration " + path_);
       // The old file must be writable for us, as it would be when overwritten in place.
-      if (!fs.open_update(path_).ok()) {
-        run_.STDOUT("! Error creating Concord area-configuration " + path_);
-        return false;
-      }
+      auto old = fs.open_update(path_);
+      if (!old) return cannot_create(old.error());
+      old_ = read_old_areas(**old);
+      if (dry_run_) old_file_ = std::move(*old);
     }
     KV_LINE();
     auto output = fs.create_replacement(path_);
-    if (!output) {
-      run_.STDOUT("! Error creating Concord area-configuration " + path_);
-      return false;
+    if (!output) return cannot_create(output.error());
+    if (dry_run_) {
+      // The replacement only shows that it can be made: it is dropped unwritten.
+      comparison_ = std::make_unique<OldFileComparison>(old_file_.get());
+      blocks_ = std::make_unique<BlockedOutput>(*comparison_, written_areas_);
+    } else {
+      output_ = std::move(*output);
+      blocks_ = std::make_unique<BlockedOutput>(*output_, written_areas_);
     }
-    output_ = std::move(*output);
-    blocks_ = std::make_unique<BlockedOutput>(*output_);
     return true;
+  }
+
+  bool cannot_create(const platform::FsError& error) {
+    run_.STDOUT("! Error creating Concord area-configuration " + path_);
+    run_.say_cause(error);
+    return false;
   }
 
   // The records still held back go out; false (with the write failure's message) when they
   // cannot.
   bool drain() {
-    if (!blocks_ || blocks_->drain().ok()) return true;
+    if (!blocks_) return true;
+    const platform::Status drained = blocks_->drain();
+    if (drained) return true;
     run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+    run_.say_cause(drained.error());
     return false;
+  }
+
+  // A dry run's answer: 0 when the new MAREAS.DAT would be byte for byte the old one, 1 when it
+  // would differ (or there is none), 5 when the old file could not be read.
+  int end_dry_run() {
+    const platform::Result<bool> same = comparison_->same();
+    if (!same) old_->failure = same.error();  // only an old file is read
+    const bool compared = !old_ || say_comparison(run_, *old_, written_areas_.areas());
+    run_.STDOUT("+ Dry run: nothing was written");
+    close_output();
+    if (!compared) return 5;
+    return *same ? 0 : 1;
+  }
+
+  void close_output() {
+    blocks_.reset();
+    comparison_.reset();
+    output_.reset();
+    old_file_.reset();
   }
 
   // Opened after the directory section is written; the rows in index order.
   std::vector<StoredBoard> open_database() {
-    database_ = std::make_unique<AreaDatabase>(run_, report::database_dir(run_.state()));
+    database_ = std::make_unique<AreaDatabase>(
+        run_, report::database_dir(run_.state()),
+        dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
     KV_LINE();
     if (!database_->OPENDBASE()) {
       KV_LINE();
@@ -144,14 +197,14 @@ class Pass {
           run_.STDOUT(step.text);
           break;
         case PlanStep::Kind::kResetFlags:
-          database_->reset_CONVERTED();
+          database_->reset_converted();
           break;
         case PlanStep::Kind::kWriteDirectory:
           if (!write(directory_entries[step.index])) return false;
           break;
         case PlanStep::Kind::kWriteArea: {
           fmail::AreaEntry& entry = areas[step.index];
-          if (step.convert_row) database_->set_CONVERTED(*step.convert_row, true);
+          if (step.convert_row) database_->set_converted(*step.convert_row, true);
           if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
           entry.WRITTEN = true;
           if (!write(entry)) return false;
@@ -166,6 +219,11 @@ class Pass {
         case PlanStep::Kind::kCloseDatabase:
           // Records that cannot be written fail the run before the database is written back.
           if (!drain()) return false;
+          // Nor is it written back from inputs that changed under the run.
+          if (!report::inputs_unchanged(run_)) {
+            database_.reset();
+            return false;
+          }
           close_database();
           break;
       }
@@ -194,18 +252,21 @@ class Pass {
   // A database that cannot be written back then (the disk that refused the record is full) stays
   // as it was: its failure is one more message, not a second failure report.
   int fail() {
-    std::string database_failure;
+    std::optional<base::Error> database_failure;
     try {
       close_database();
     } catch (const base::Error& e) {
       database_.reset();
-      database_failure = e.what();
+      database_failure = e;
     }
     run_.STDOUT("- Closing Concord area-configuration " + path_);
-    blocks_.reset();
-    output_.reset();
-    if (!database_failure.empty())
-      run_.STDOUT("! Areas database not written back, it stays as it was: " + database_failure);
+    close_output();
+    if (database_failure) {
+      run_.STDOUT(std::string("! Areas database not written back, it stays as it was: ") +
+                  database_failure->what());
+      if (database_failure->os_code() != 0)
+        run_.say_cause({platform::FsError::Kind::kOther, database_failure->os_code()});
+    }
     return 5;
   }
 
@@ -213,8 +274,13 @@ class Pass {
   const config::Settings& settings_;
   const config::GroupTables& groups_;
   const std::string path_;
+  const bool dry_run_;
+  std::optional<OldAreas> old_;               // none: there was no old MAREAS.DAT
+  std::unique_ptr<platform::File> old_file_;  // kept open in a dry run, for the comparison
   std::unique_ptr<platform::ReplacementFile> output_;
-  std::unique_ptr<BlockedOutput> blocks_;  // in front of output_
+  std::unique_ptr<OldFileComparison> comparison_;  // in a dry run, in place of output_
+  std::unique_ptr<BlockedOutput> blocks_;          // in front of output_ or comparison_
+  AreaScanner written_areas_;                      // of the records handed to blocks_
   std::unique_ptr<AreaDatabase> database_;
   std::uint64_t written_ = 0;
 };

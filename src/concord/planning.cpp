@@ -18,7 +18,7 @@ fmail::AreaEntry directory_entry(const std::string& name, const std::string& gro
   e.COMMENT = name;
   e.QWKDESC = " ";
   e.CGROUP = group;
-  e.SECURITY1 = e.SECURITY2 = e.SECURITY3 = security;
+  for (fmail::SecurityBlock& block : e.security) block.level = security;
   e.ISDIR = true;
   e.ACTIVE = true;
   return e;
@@ -59,7 +59,7 @@ DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const c
     run.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
     for (std::size_t i = 0; i < areas.size(); ++i) {
       if (!codec::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
-      low = std::min(low, areas[i].SECURITY1);
+      low = std::min(low, areas[i].security[0].level);
       areas[i].INDIR = group.DIRNO;
     }
     group.MINSEC = low;

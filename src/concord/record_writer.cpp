@@ -73,6 +73,20 @@ std::string security_block(std::uint32_t block_byte, std::uint32_t level, std::u
   return out;
 }
 
+// The three blocks lie one after another, each with the entry's BLOCKBYTE.
+constexpr m::Field kAllSecurityBlocks{m::kSecurity1.offset,
+                                      m::kSecurity3.end() - m::kSecurity1.offset};
+static_assert(m::kSecurity2.offset == m::kSecurity1.end() &&
+              m::kSecurity3.offset == m::kSecurity2.end());
+
+std::string security_blocks(const fmail::AreaEntry& entry) {
+  std::string out;
+  for (const fmail::SecurityBlock& b : entry.security) {
+    out += security_block(entry.BLOCKBYTE, b.level, b.flags_on, b.flags_off);
+  }
+  return out;
+}
+
 std::string group_string(const fmail::AreaEntry& entry, const config::GroupTables& groups) {
   // group_of answers the entry's own CGROUP or the text in GROUPNO, the net group for 0, the echo
   // group for 1..26 and the empty string for a number it has no table entry for.
@@ -83,8 +97,8 @@ std::string group_string(const fmail::AreaEntry& entry, const config::GroupTable
 
 std::uint32_t record_flags(const fmail::AreaEntry& entry) {
   std::uint32_t flags = entry.ATTRIBUTES;
-  flags = entry.ISDIR ? codec::OR(flags, m::kFlagDirectory) : codec::AND(flags, ~m::kFlagDirectory);
-  flags = entry.ACTIVE ? codec::OR(flags, m::kFlagActive) : codec::AND(flags, ~m::kFlagActive);
+  flags = entry.ISDIR ? flags | m::kFlagDirectory : flags & ~m::kFlagDirectory;
+  flags = entry.ACTIVE ? flags | m::kFlagActive : flags & ~m::kFlagActive;
   return flags;
 }
 
@@ -106,12 +120,7 @@ std::string build_record(const fmail::AreaEntry& entry, const config::Settings& 
       .integer<m::kCopiedByte>(entry.COPIEDBYTE)
       .integer<m::kMappedByte>(entry.MAPPEDBYTE)
       .integer<m::kBitClass>(entry.BITCLASS)
-      .bytes<m::kSecurity1>(
-          security_block(entry.BLOCKBYTE, entry.SECURITY1, entry.FLAGSON1, entry.FLAGSOFF1))
-      .bytes<m::kSecurity2>(
-          security_block(entry.BLOCKBYTE, entry.SECURITY2, entry.FLAGSON2, entry.FLAGSOFF2))
-      .bytes<m::kSecurity3>(
-          security_block(entry.BLOCKBYTE, entry.SECURITY3, entry.FLAGSON3, entry.FLAGSOFF3))
+      .bytes<kAllSecurityBlocks>(security_blocks(entry))
       .integer<m::kValueA>(entry.VALUEA)
       .integer<m::kValueB>(entry.VALUEB)
       .integer<m::kValueC>(entry.VALUEC)
@@ -138,8 +147,9 @@ bool WRITECONAR(report::Run& run, fmail::AreaEntry& entry, platform::File& file,
   KV_LINE();
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()),
                                             record.size());
-  if (!file.write(bytes)) {
+  if (const platform::Status written = file.write(bytes); !written) {
     run.STDOUT("! Error while writing to Concord area-configuration " + path);
+    run.say_cause(written.error());
     return false;
   }
   return true;

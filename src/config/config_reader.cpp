@@ -7,6 +7,7 @@
 #include "codec/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace config {
@@ -94,9 +95,9 @@ void suggest_key(report::Run& run, const std::string& line) {
 void READINI(report::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing) {
   KV_ROUTINE("READINI");
-  platform::FileSystem& fs = run.fs();
-  const platform::Existence present = fs.exists(file_name);
-  if (present.no()) {
+  KV_LINE();
+  report::InputFile input = report::open_input(run, file_name, "Config-file");
+  if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {
       run.STDOUT("! Config-file " + file_name + " not found, exiting...");
@@ -107,20 +108,16 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
   }
   KV_LINE();
   run.STDOUT("+ Opening configuration file " + file_name);
-  const platform::Result<std::uint64_t> size_bytes =
-      present.yes() ? fs.file_size(file_name) : platform::Result<std::uint64_t>(present.error);
-  auto opened = size_bytes ? fs.open_read(file_name)
-                           : platform::Result<std::unique_ptr<platform::File>>(size_bytes.error());
-  if (!opened) {
+  if (!input.open()) {
     KV_LINE();
     run.STDOUT("! Error opening configuration file, exiting...");
+    run.say_cause(input.error);
     run.FILEIOERRO();
   }
   KV_LINE();
-  run.STDOUT("+ File opened, file size is " + std::to_string(*size_bytes));
+  run.STDOUT("+ File opened, file size is " + std::to_string(input.size_bytes));
 
-  std::unique_ptr<platform::File> file = std::move(*opened);
-  LineReader reader(run, *file, *size_bytes);
+  LineReader reader(run, *input.file, input.size_bytes);
   std::string section;
   long n = 0;
   for (;;) {
@@ -164,7 +161,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
   }
   KV_LINE();
   run.STDOUT("+ Closing configuration file");
-  file.reset();
+  input.file.reset();
 }
 
 }  // namespace config

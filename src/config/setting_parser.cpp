@@ -227,6 +227,12 @@ std::optional<std::string_view> near_setting_key(std::string_view key) {
   return near;
 }
 
+std::vector<std::string_view> setting_keys() {
+  std::vector<std::string_view> keys;
+  for (const SettingKey& known : kSettingKeys) keys.push_back(known.key);
+  return keys;
+}
+
 std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
                      std::vector<std::string>* unset) {
   KV_ROUTINE("TRANSENV");

@@ -51,6 +51,9 @@ bool SETSETTING(std::string_view line, report::RunState& state, Settings& settin
 // more than one is that close, and for a known key.
 std::optional<std::string_view> near_setting_key(std::string_view key);
 
+// Every key of [SETTINGS]; the user guide and the manual page explain each of them.
+std::vector<std::string_view> setting_keys();
+
 // The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
 // value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of
 // the line only when the variable is / is not the text. A "%" without a partner stays as it is.

@@ -5,10 +5,10 @@
 #include <limits>
 #include <numeric>
 
+#include "base/error.h"
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "dbase/ndx_index.h"
-#include "base/error.h"
 
 namespace dbase {
 
@@ -78,8 +78,7 @@ bool is_number_or_blank(std::span<const std::uint8_t> text) {
 
 void check_layout(const DbaseLayout& layout) {
   auto bad = [](const std::string& what) {
-    throw base::Error("table layout: " + what, base::GenCode::kArgument,
-                                  "open table");
+    throw base::Error("table layout: " + what, base::GenCode::kArgument, "open table");
   };
   if (layout.fields.empty()) bad("no fields");
   std::size_t record_size = 1;
@@ -98,11 +97,18 @@ void check_layout(const DbaseLayout& layout) {
   if (!key_found) bad("no numeric field " + layout.key_field + " to index");
 }
 
+// A refusal of the tool's own (a symbolic link it does not follow) has no system error number
+// to report: the description says it.
+std::string described(std::string what, const platform::FsError& error) {
+  if (error.reason != nullptr) what += ": " + platform::cause_text(error);
+  return what;
+}
+
 }  // namespace
 
 DbaseTable::DbaseTable(platform::FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-                       platform::Clock& clock)
-    : fs_(&fs), clock_(&clock), files_(files) {
+                       platform::Clock& clock, TableMode mode)
+    : fs_(&fs), clock_(&clock), mode_(mode), files_(files) {
   check_layout(layout);
   for (const DbaseField& f : layout.fields) {
     if (f.name == layout.key_field) key_field_ = fields_.size();
@@ -116,67 +122,66 @@ DbaseTable& DbaseTable::operator=(DbaseTable&&) noexcept = default;
 DbaseTable::~DbaseTable() = default;
 
 DbaseTable DbaseTable::create(platform::FileSystem& fs, const DbaseFiles& files,
-                              const DbaseLayout& layout, platform::Clock& clock) {
-  DbaseTable table(fs, files, layout, clock);
+                              const DbaseLayout& layout, platform::Clock& clock, TableMode mode) {
+  DbaseTable table(fs, files, layout, clock, mode);
   // A table is never replaced by an empty one: its records may be all that is left of them.
   // Where another process has just created one, the new table does not take the name either.
   const platform::Existence present = fs.exists(files.table);
   if (present.cannot_tell())
-    throw base::Error("Cannot create " + files.table, base::GenCode::kCreate,
-                                  "create table", present.error.os_code);
+    throw base::Error("Cannot create " + files.table, base::GenCode::kCreate, "create table",
+                      present.error.os_code);
   if (present.yes()) {
     const auto old = fs.open_exclusive(files.table);
     if (!old && old.error().in_use())
-      throw base::Error(files.table + " is in use by another process",
-                                    base::GenCode::kShared, "create table");
-    throw base::Error(files.table + " exists already", base::GenCode::kCreate,
-                                  "create table");
+      throw base::Error(files.table + " is in use by another process", base::GenCode::kShared,
+                        "create table");
+    throw base::Error(files.table + " exists already", base::GenCode::kCreate, "create table");
   }
   table.table_changed_ = table.index_changed_ = true;
-  table.hold_ = table.write_changes(platform::Naming::kNew);
+  if (mode == TableMode::kUpdate) table.hold_ = table.write_changes(platform::Naming::kNew);
   return table;
 }
 
 DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
-                            const DbaseLayout& layout, platform::Clock& clock) {
-  DbaseTable table(fs, files, layout, clock);
+                            const DbaseLayout& layout, platform::Clock& clock, TableMode mode) {
+  DbaseTable table(fs, files, layout, clock, mode);
   auto held = fs.open_exclusive(files.table);
   if (!held) {
     if (held.error().in_use())
       throw base::Error(files.table + " is in use by another process",
                                     base::GenCode::kShared, "open table", held.error().os_code);
-    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen,
-                                  "open table", held.error().os_code);
+    throw base::Error(described("Cannot open " + files.table, held.error()),
+                      base::GenCode::kOpen, "open table", held.error().os_code);
   }
   table.hold_ = std::move(*held);
   table.read_table();
   table.check_index();
   if (table.index_changed_) {
     table.index_rebuilt_ = true;
-    table.write_changes();
+    if (mode == TableMode::kUpdate) table.write_changes();
   }
   return table;
 }
 
 [[noreturn]] void DbaseTable::damaged(const std::string& what) const {
-  throw base::Error(files_.table + " is damaged: " + what,
-                                base::GenCode::kCorruption, "open table");
+  throw base::Error(files_.table + " is damaged: " + what, base::GenCode::kCorruption,
+                    "open table");
 }
 
 void DbaseTable::read_table() {
   platform::File& file = *hold_;
   const auto size_found = file.size();
   if (!size_found)
-    throw base::Error("Cannot read " + files_.table, base::GenCode::kRead,
-                                  "open table", size_found.error().os_code);
+    throw base::Error("Cannot read " + files_.table, base::GenCode::kRead, "open table",
+                      size_found.error().os_code);
   const std::uint64_t size = *size_found;
   std::vector<std::uint8_t> header(kFileHeaderSize);
   if (size < kFileHeaderSize) damaged("shorter than a table header");
   auto read_exactly = [&](std::span<std::uint8_t> into) {
     const auto arrived = file.read(into);
     if (!arrived || *arrived != into.size())
-      throw base::Error("Cannot read " + files_.table, base::GenCode::kRead,
-                                    "open table", arrived ? 0 : arrived.error().os_code);
+      throw base::Error("Cannot read " + files_.table, base::GenCode::kRead, "open table",
+                        arrived ? 0 : arrived.error().os_code);
   };
   read_exactly(header);
   if (header[kVersionOffset] != kVersion) damaged("not a dBASE III table without memo file");
@@ -284,8 +289,7 @@ void DbaseTable::go_top() {
 
 void DbaseTable::skip() {
   if (at_end())
-    throw base::Error("skip past the end of " + files_.table, base::GenCode::kBound,
-                                  "skip");
+    throw base::Error("skip past the end of " + files_.table, base::GenCode::kBound, "skip");
   sort_order();
   ++position_;
   current_ = position_ < order_.size() ? order_[position_] : 0;
@@ -294,7 +298,7 @@ void DbaseTable::skip() {
 const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) const {
   if (at_end())
     throw base::Error("no current record in " + files_.table, base::GenCode::kBound,
-                                  "field " + std::string(name));
+                      "field " + std::string(name));
   for (const Field& f : fields_)
     if (f.name == name) {
       if (type != 0 && f.type != type) break;
@@ -305,7 +309,7 @@ const DbaseTable::Field& DbaseTable::field(std::string_view name, char type) con
                            : type == 'C' ? "character "
                                          : "";
   throw base::Error("no " + kind + "field " + std::string(name) + " in " + files_.table,
-                                base::GenCode::kArgument, "field " + std::string(name));
+                    base::GenCode::kArgument, "field " + std::string(name));
 }
 
 std::span<std::uint8_t> DbaseTable::bytes_of(const Field& f) {
@@ -420,13 +424,13 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto created = fs_->create_replacement(path);
     if (!created)
-      throw base::Error("Cannot create " + path, base::GenCode::kCreate,
-                                    "close table", created.error().os_code);
+      throw base::Error(described("Cannot create " + path, created.error()),
+                        base::GenCode::kCreate, "close table", created.error().os_code);
     std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
       if (const platform::Status written = file->write(part); !written)
-        throw base::Error("Cannot write " + path, base::GenCode::kWrite,
-                                      "close table", written.error().os_code);
+        throw base::Error("Cannot write " + path, base::GenCode::kWrite, "close table",
+                          written.error().os_code);
     return file;
   };
   std::unique_ptr<platform::ReplacementFile> table, index;
@@ -434,8 +438,8 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
     static constexpr std::uint8_t kEnd[] = {kEndOfFile};
     table = prepare(files_.table, {table_header(), records_, kEnd});
     if (const platform::Status locked = table->lock(); !locked)
-      throw base::Error("Cannot hold " + files_.table, base::GenCode::kInternal,
-                                    "close table", locked.error().os_code);
+      throw base::Error("Cannot hold " + files_.table, base::GenCode::kInternal, "close table",
+                        locked.error().os_code);
   }
   if (index_changed_) {
     sort_order();
@@ -448,13 +452,12 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
     const auto committed = file.commit(naming);
     if (!committed) {
       if (committed.error().kind == platform::FsError::Kind::kExists)
-        throw base::Error(path + " is in use by another process",
-                                      base::GenCode::kShared, "create table",
-                                      committed.error().os_code);
-      throw base::Error("Cannot replace " + path, base::GenCode::kWrite,
-                                    "close table", committed.error().os_code);
+        throw base::Error(path + " is in use by another process", base::GenCode::kShared,
+                          "create table", committed.error().os_code);
+      throw base::Error("Cannot replace " + path, base::GenCode::kWrite, "close table",
+                        committed.error().os_code);
     }
-    if (*committed == platform::Ownership::kLost) ownership_lost_.push_back(path);
+    if (committed->ownership == platform::Ownership::kLost) ownership_lost_.push_back(path);
   };
   if (table) commit(*table, files_.table, table_naming);
   table_changed_ = false;
@@ -465,8 +468,10 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
 
 void DbaseTable::close() {
   if (!hold_) return;
-  std::unique_ptr<platform::File> old_hold = std::move(hold_);  // both let go of on every way out,
-  std::unique_ptr<platform::File> new_hold = write_changes();   // only after the index is in place
+  // Both holds are let go of on every way out, the new one only after the index is in place.
+  std::unique_ptr<platform::File> old_hold = std::move(hold_);
+  if (mode_ == TableMode::kPreview) return;
+  std::unique_ptr<platform::File> new_hold = write_changes();
 }
 
 }  // namespace dbase

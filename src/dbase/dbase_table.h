@@ -35,6 +35,11 @@ struct DbaseLayout {
   std::string key_field;
 };
 
+// What a table may do to its files. A preview works like an update, the table held exclusively
+// just the same, but writes nothing: an unusable index is rebuilt in memory only, and changes
+// are dropped at close().
+enum class TableMode { kUpdate, kPreview };
+
 struct DbaseFiles {
   std::string table;  // the index expression names the table by this file's name, extension cut
   std::string index;
@@ -45,13 +50,16 @@ class DbaseTable {
   // Writes an empty table and its index and opens the table. An existing table is never
   // replaced: it fails (kShared while another handle holds it, else kCreate), also when another
   // process creates the table in the meantime; an index without its table is replaced.
-  // The clock dates the table's last update, here and on close.
+  // The clock dates the table's last update, here and on close. A preview checks the same and
+  // creates the table in memory only.
   static DbaseTable create(platform::FileSystem& fs, const DbaseFiles& files,
-                           const DbaseLayout& layout, platform::Clock& clock);
+                           const DbaseLayout& layout, platform::Clock& clock,
+                           TableMode mode = TableMode::kUpdate);
   // Opens an existing table with `layout` exclusively and reads it. An index that is missing or
   // does not match the table record for record is rebuilt and written at once (index_rebuilt()).
   static DbaseTable open(platform::FileSystem& fs, const DbaseFiles& files,
-                         const DbaseLayout& layout, platform::Clock& clock);
+                         const DbaseLayout& layout, platform::Clock& clock,
+                         TableMode mode = TableMode::kUpdate);
 
   DbaseTable(DbaseTable&&) noexcept;
   DbaseTable& operator=(DbaseTable&&) noexcept;
@@ -80,7 +88,8 @@ class DbaseTable {
   // Adds a blank record at the end of the table and makes it the current one.
   void append_blank();
 
-  // Writes back what changed (nothing when nothing did) and lets go of the table. A failure
+  // Writes back what changed (nothing when nothing did, or in a preview) and lets go of the
+  // table. A failure
   // throws and leaves the files as they were when opened; only when the new index fails to take
   // its name is the new table already in place, beside an old index that the next open
   // rebuilds. The table is closed either way (a second close() does nothing).
@@ -95,7 +104,7 @@ class DbaseTable {
   };
 
   DbaseTable(platform::FileSystem& fs, const DbaseFiles& files, const DbaseLayout& layout,
-             platform::Clock& clock);
+             platform::Clock& clock, TableMode mode);
   void read_table();
   void check_index();
   void sort_order();
@@ -112,6 +121,7 @@ class DbaseTable {
 
   platform::FileSystem* fs_;
   platform::Clock* clock_;
+  TableMode mode_;
   DbaseFiles files_;
   std::vector<Field> fields_;
   std::size_t key_field_ = 0;

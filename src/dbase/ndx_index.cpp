@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "base/little_endian.h"
 #include "base/error.h"
+#include "base/little_endian.h"
 
 namespace dbase {
 
@@ -119,8 +119,7 @@ class Walker {
 std::vector<std::uint8_t> build_ndx(std::span<const NdxEntry> entries,
                                     std::string_view expression) {
   if (expression.size() >= kExpressionSize)
-    throw base::Error("index expression too long", base::GenCode::kArgument,
-                                  "build index");
+    throw base::Error("index expression too long", base::GenCode::kArgument, "build index");
   // Page numbers: header 0, the leaves from 1, each level of branches after the one below.
   const std::size_t leaves = std::max<std::size_t>(1, ceil_div(entries.size(), kKeysPerPage));
   std::size_t pages = 1 + leaves;

@@ -1,6 +1,7 @@
 #pragma once
 // One message area as the Concord side wants it: the FMail readers fill it, the planning adds
 // directory and parent entries of the same shape, the conversion pass adds fillers.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,14 @@ namespace fmail {
 // Concord group string given as text. The records the tool builds itself say theirs in CGROUP.
 using GroupRef = std::variant<int, std::string>;
 
+// Who may read, write and use an area: a level and two sets of 32 flags. An area has three.
+struct SecurityBlock {
+  std::uint32_t level = 0;      // SECURITYn
+  std::uint32_t flags_on = 0;   // FLAGSONn, the first flag set
+  std::uint32_t flags_off = 0;  // FLAGSOFFn, the second flag set
+  bool operator==(const SecurityBlock&) const = default;
+};
+
 struct AreaEntry {
   std::string TAG;      // at most 51 characters
   std::string COMMENT;  // at most 51 characters
@@ -21,15 +30,7 @@ struct AreaEntry {
   // The group string of a record the planning or the conversion pass builds (directory,
   // parent, filler); entries the FMail readers make have none and take theirs from GROUPNO.
   std::optional<std::string> CGROUP;
-  std::uint32_t SECURITY1 = 0;
-  std::uint32_t SECURITY2 = 0;
-  std::uint32_t SECURITY3 = 0;
-  std::uint32_t FLAGSON1 = 0;
-  std::uint32_t FLAGSOFF1 = 0;
-  std::uint32_t FLAGSON2 = 0;
-  std::uint32_t FLAGSOFF2 = 0;
-  std::uint32_t FLAGSON3 = 0;
-  std::uint32_t FLAGSOFF3 = 0;
+  std::array<SecurityBlock, 3> security{};  // security[0] holds SECURITY1, FLAGSON1, FLAGSOFF1
   std::uint32_t BLOCKBYTE = 0;
   std::uint32_t TYPE = 0;  // 0, 1 or 2
   std::string BASEPATH;

@@ -1,7 +1,5 @@
 #include "fmail/area_rules.h"
 
-#include "codec/fields.h"
-
 namespace fmail {
 
 namespace {
@@ -12,7 +10,7 @@ GroupOf from_table(const config::GroupEntry& entry) {
   return {entry.CGROUP.value_or(""), entry.GROUPNAME.value_or("")};
 }
 
-bool has_bit(std::uint32_t value, std::uint32_t bit) { return codec::AND(value, bit) == bit; }
+bool has_bit(std::uint32_t value, std::uint32_t bit) { return (value & bit) == bit; }
 
 }  // namespace
 
@@ -48,11 +46,11 @@ std::uint32_t bit_class(std::uint32_t option_byte) {
 
 std::uint32_t attributes(std::uint32_t option_byte, std::uint32_t option_word) {
   std::uint32_t result = 33;
-  if (has_bit(option_byte, 64)) result = codec::OR(result, 2);
-  if (has_bit(option_word, 16)) result = codec::OR(result, 16);
-  if (has_bit(option_word, 8)) result = codec::OR(result, 4);
-  if (has_bit(option_word, 2)) result = codec::OR(result, 2048);
-  if (has_bit(option_word, 64)) result = codec::OR(result, 128);
+  if (has_bit(option_byte, 64)) result |= 2;
+  if (has_bit(option_word, 16)) result |= 16;
+  if (has_bit(option_word, 8)) result |= 4;
+  if (has_bit(option_word, 2)) result |= 2048;
+  if (has_bit(option_word, 64)) result |= 128;
   return result;
 }
 

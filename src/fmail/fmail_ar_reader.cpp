@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "codec/dates.h"
 #include "codec/fields.h"
 #include "codec/text.h"
-#include "config/block_reader.h"
 #include "fmail/area_rules.h"
+#include "fmail/record_cursor.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -35,6 +37,7 @@ constexpr std::size_t kComment = 55;
 constexpr std::size_t kCommentSize = 51;
 constexpr std::size_t kFlagWord = 106;
 constexpr std::uint32_t kLocalFlag = 256;
+constexpr std::uint32_t kExportToBbsFlag = 4096;  // FMail 1.4x to 2.x only
 constexpr std::size_t kBaseKind = 110;
 constexpr std::size_t kPath = 111;
 constexpr std::size_t kPathSize = 61;
@@ -56,8 +59,10 @@ constexpr std::size_t kQwkNameSize = 13;
 constexpr std::size_t kBlockByte = 823;
 constexpr std::size_t kOptionWord = 825;
 constexpr std::size_t kMappedByte = 827;
-// The bytes the reader looks at from the start of a 1.2x record, whatever the record size.
-constexpr std::size_t kFieldsEnd = kMappedByte + 1;
+constexpr std::uint64_t k12xRecordSize = 1024;
+// The fields lie within a record of either layout, so every record the reader accepts holds
+// all that it reads.
+static_assert(kMappedByte < k12xRecordSize);
 static_assert(kTag + kTagSize == kComment && kPath + kPathSize == kBoard);
 static_assert(kOrigin + kOriginSize == kAkaIndex && kQwkName + kQwkNameSize == kBlockByte);
 
@@ -68,9 +73,9 @@ constexpr std::size_t kExportLink = 10;
 constexpr std::uint64_t kMinLinks = 64;
 constexpr std::uint64_t kMaxLinks = 256;
 static_assert(kValueB + 2 == kSecurity[0] - kLaterShift);
+static_assert(kMappedByte - kLaterShift < kLaterFixed);
 
-// The number of export links of a later record of this size; 0 for every other size, whose
-// records have the 1.2x layout (FMail itself takes every size below 1,152 as 1.2x).
+// The number of export links of a later record of this size; 0 for every other size.
 std::uint64_t export_links(std::uint64_t record_size) {
   if (record_size < kLaterFixed) return 0;
   const std::uint64_t links = (record_size - kLaterFixed) / kExportLink;
@@ -103,16 +108,12 @@ AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& 
   e.COMMENT = codec::text_field(record, kComment, kCommentSize);
   e.QWKDESC = codec::text_field(record, kQwkName - shift, kQwkNameSize);
   e.GROUPNO = group_from_mask(u32(kGroupMask));
-  std::uint32_t* const levels[3] = {&e.SECURITY1, &e.SECURITY2, &e.SECURITY3};
-  std::uint32_t* const ons[3] = {&e.FLAGSON1, &e.FLAGSON2, &e.FLAGSON3};
-  std::uint32_t* const offs[3] = {&e.FLAGSOFF1, &e.FLAGSOFF2, &e.FLAGSOFF3};
   for (std::size_t b = 0; b < 3; ++b) {
-    *levels[b] = late16(kSecurity[b]);
-    *ons[b] = late32(kSecurity[b] + 2);
-    *offs[b] = late32(kSecurity[b] + 6);  // copied as read, unlike the netmail boards
+    // Both flag sets as read, unlike the netmail boards.
+    e.security[b] = {late16(kSecurity[b]), late32(kSecurity[b] + 2), late32(kSecurity[b] + 6)};
   }
   e.BLOCKBYTE = late16(kBlockByte);
-  e.TYPE = codec::AND(u16(kFlagWord), kLocalFlag) == kLocalFlag ? 0 : 1;
+  e.TYPE = (u16(kFlagWord) & kLocalFlag) != 0 ? 0 : 1;
   e.MAPPEDBYTE = mapped_byte(late8(kMappedByte));
   e.ATTRIBUTES = attributes(late8(kOptionByte), late16(kOptionWord));
   e.COPIEDBYTE = late8(kCopiedByte);
@@ -137,117 +138,119 @@ AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& 
 
 bool has_message_base(const AreaEntry& e) { return e.BOARD != 0 || !codec::is_blank(e.BASEPATH); }
 
-}  // namespace
+// What the header says about the records.
+struct Header {
+  std::string id_text;  // as stored, Ctrl-Z characters included
+  std::uint32_t record_count = 0;
+  std::uint64_t record_size = 0;
+  std::uint64_t export_links = 0;  // 0: the 1.2x layout
+};
 
-int read_fmail_ar(report::Run& run, const config::Settings& settings,
-                  const std::string& hudson_path, AreaList& areas) {
-  KV_ROUTINE("READFMAR");
-  const std::string file_name = settings.FMAIL + "FMAIL.AR";
-  KV_LINE();
-  const platform::Existence present = run.fs().exists(file_name);
-  if (present.no()) {
-    run.STDOUT("? Cannot find FMail area-configuration " + file_name);
-    return 5;
-  }
-  KV_LINE();
-  // A size that cannot be looked up is no size at all: taking it for 0 would read no areas.
-  const platform::Result<std::uint64_t> size_found =
-      present.yes() ? run.fs().file_size(file_name)
-                    : platform::Result<std::uint64_t>(present.error);
-  run.STDOUT("- Opening FMail area-configuration " + file_name);
-  KV_LINE();
-  auto opened = size_found ? run.fs().open_read(file_name)
-                           : platform::Result<std::unique_ptr<platform::File>>(size_found.error());
-  if (!opened) {
-    run.STDOUT("? Cannot open FMail area-configuration " + file_name);
-    return 5;
-  }
-  const std::uint64_t size = *size_found;
-  std::unique_ptr<platform::File> file = std::move(*opened);
-  run.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +
-             std::to_string(size));
-
-  const auto give_up = [&] {
-    run.STDOUT("- Closing FMail area configuration " + file_name);
-    file.reset();
-    return 5;
-  };
-
-  std::uint64_t remaining = size;
-  std::string buffer;
-  KV_LINE();
-  if (size != 0 && !config::FILLBUF(run, *file, buffer, remaining)) return give_up();
-  const auto bytes = [&buffer] {
-    return codec::Bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
-  };
-
-  const codec::Bytes header = bytes();
-  run.STDOUT("- Config-ID string: " +
-             without_ctrl_z(codec::text_field(header, kIdText, kIdTextSize)));
+// Shows the header, a message a field, and the record layout where it is a later one.
+Header report_header(report::Run& run, codec::Bytes header) {
+  Header h;
+  h.id_text = codec::text_field(header, kIdText, kIdTextSize);
+  h.record_count = codec::field(header, kRecordCount, 2);
+  h.record_size = codec::field(header, kRecordSize, 2);
+  h.export_links = export_links(h.record_size);
+  run.STDOUT("- Config-ID string: " + without_ctrl_z(h.id_text));
   run.STDOUT("- Config revision: " + std::to_string(codec::field(header, kRevision, 2)));
   run.STDOUT("- Config data-type: " + std::to_string(codec::field(header, kDataType, 2)));
   run.STDOUT("- Config header-size: " + std::to_string(codec::field(header, kHeaderSize, 2)));
   run.STDOUT("- Config created: " + stamp_text(codec::field(header, kCreated, 4)));
   run.STDOUT("- Config last modified: " + stamp_text(codec::field(header, kModified, 4)));
-  const std::uint32_t record_count = codec::field(header, kRecordCount, 2);
-  const std::uint64_t record_size = codec::field(header, kRecordSize, 2);
-  run.STDOUT("- Config records: " + std::to_string(record_count));
-  run.STDOUT("- Config record size: " + std::to_string(record_size));
-  const std::uint64_t links = export_links(record_size);
-  if (links != 0) {
-    run.STDOUT("- Config record layout: FMail 1.4x-2.x, " + std::to_string(links) +
+  run.STDOUT("- Config records: " + std::to_string(h.record_count));
+  run.STDOUT("- Config record size: " + std::to_string(h.record_size));
+  if (h.export_links != 0) {
+    run.STDOUT("- Config record layout: FMail 1.4x-2.x, " + std::to_string(h.export_links) +
                " export links");
   }
-  const std::size_t shift = links != 0 ? kLaterShift : 0;
-  const std::size_t fields_end = kFieldsEnd - shift;
+  return h;
+}
 
-  // A record is cut out of the buffer at `pos`. It is refilled when the bytes the record needs
-  // reach its end (its fields reach past a record shorter than they are). A record that starts
-  // beyond the buffer (records larger than the buffer) is reached by skipping the bytes in
-  // between in the file, so every record is read from its true offset.
-  const std::uint64_t needed = std::max<std::uint64_t>(record_size, fields_end);
-  std::uint64_t pos = kFirstRecord;
-  for (std::uint32_t k = 1; k <= record_count; ++k) {
-    if (pos + needed >= buffer.size() && remaining > 0) {
-      if (pos > buffer.size()) {
-        const std::uint64_t gap = std::min<std::uint64_t>(pos - buffer.size(), remaining);
-        remaining -= gap;
-        KV_LINE();
-        if (!file->seek(size - remaining).ok()) {
-          run.STDOUT("? Error while reading");
-          return give_up();
-        }
-        buffer.clear();
-      } else {
-        buffer.erase(0, static_cast<std::size_t>(pos));
-      }
-      pos = 0;
-      KV_LINE();
-      if (remaining > 0 && !config::FILLBUF(run, *file, buffer, remaining)) return give_up();
-    }
+// Why the file cannot be an area file that FMail 1.20 to 2.x wrote whole, as the end of the
+// message that names the file; nullopt when it can. Converting such a file would drop areas
+// from the BBS, or enter one area hundreds of times.
+std::optional<std::string> refusal(const Header& h, std::uint64_t size_bytes) {
+  // FMail itself refuses a file whose identification does not begin so.
+  if (size_bytes < kFirstRecord || !h.id_text.starts_with("FMail")) {
+    return " is not an FMail area file";
+  }
+  if (h.record_size != k12xRecordSize && h.export_links == 0) {
+    return " has records of " + std::to_string(h.record_size) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  }
+  const std::uint64_t whole_records = (size_bytes - kFirstRecord) / h.record_size;
+  if (whole_records < h.record_count) {
+    return " is cut short: its header counts " + std::to_string(h.record_count) +
+           " records, the file holds " + std::to_string(whole_records);
+  }
+  return std::nullopt;
+}
 
-    // After the refill the buffer ends before a record's fields only where the file does. A
-    // record cut short there would arrive with zero security levels: it is left out. Records
-    // that begin past the end (a record count larger than the file holds) give nothing.
-    const codec::Bytes all = bytes();
-    if (pos + fields_end <= all.size()) {
-      AreaEntry entry = area_entry(all.subspan(static_cast<std::size_t>(pos)), shift, hudson_path);
-      if (has_message_base(entry)) {
-        if (std::get<int>(entry.GROUPNO) > 26) {
-          run.STDOUT("? Invalid group mask for area " + entry.TAG + ", no group assigned");
-        }
-        areas.push_back(std::move(entry));
-        const AreaEntry& e = areas.back();
-        run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
-      }
-    } else if (pos < all.size()) {
-      run.STDOUT("? Incomplete area record " + std::to_string(k) + ", skipped");
-    }
-    pos += record_size;
+// Appends the entry of one record when the area has a message base and, in the later layout,
+// FMail exports it to the BBS.
+void take_area(report::Run& run, codec::Bytes record, const Header& h,
+               const std::string& hudson_path, AreaList& areas) {
+  const bool later = h.export_links != 0;
+  AreaEntry entry = area_entry(record, later ? kLaterShift : 0, hudson_path);
+  if (!has_message_base(entry)) return;
+  // A sysop who took an area off the BBS in FMail does not want it on the BBS; 1.2x has no
+  // such bit, and FMail sets it on every area it takes over from a 1.2x file.
+  if (later && (codec::field(record, kFlagWord, 2) & kExportToBbsFlag) == 0) {
+    run.STDOUT("- Area " + entry.TAG + " is not exported to the BBS in FMail, skipped");
+    return;
+  }
+  if (std::get<int>(entry.GROUPNO) > 26) {
+    run.STDOUT("? Invalid group mask for area " + entry.TAG + ", no group assigned");
+  }
+  areas.push_back(std::move(entry));
+  const AreaEntry& e = areas.back();
+  run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
+}
+
+}  // namespace
+
+int read_fmail_ar(report::Run& run, const std::string& fmail_dir, const std::string& hudson_path,
+                  AreaList& areas) {
+  KV_ROUTINE("READFMAR");
+  const std::string file_name = fmail_dir + "FMAIL.AR";
+  KV_LINE();
+  report::InputFile input = report::open_input(run, file_name, "FMail area-configuration");
+  if (input.missing()) {
+    run.STDOUT("? Cannot find FMail area-configuration " + file_name);
+    return 5;
+  }
+  run.STDOUT("- Opening FMail area-configuration " + file_name);
+  if (!input.open()) {
+    run.STDOUT("? Cannot open FMail area-configuration " + file_name);
+    run.say_cause(input.error);
+    return 5;
+  }
+  run.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +
+             std::to_string(input.size_bytes));
+  const auto give_up = [&] {
+    run.STDOUT("- Closing FMail area configuration " + file_name);
+    return 5;
+  };
+
+  RecordCursor cursor(run, *input.file, input.size_bytes, kFirstRecord);
+  KV_LINE();
+  const std::optional<codec::Bytes> start = cursor.start();
+  if (!start) return give_up();
+  const Header header = report_header(run, *start);
+  if (const std::optional<std::string> why = refusal(header, input.size_bytes)) {
+    run.STDOUT("! FMail area-configuration " + file_name + *why);
+    return give_up();
+  }
+  for (std::uint32_t k = 1; k <= header.record_count; ++k) {
+    KV_LINE();
+    const std::optional<codec::Bytes> record = cursor.next(header.record_size);
+    if (!record) return give_up();
+    take_area(run, *record, header, hudson_path, areas);
   }
 
   run.STDOUT("- Closing FMail area-configuration file " + file_name);
-  file.reset();
   return 0;
 }
 

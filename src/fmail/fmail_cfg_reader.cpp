@@ -1,12 +1,12 @@
 #include "fmail/fmail_cfg_reader.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "codec/fields.h"
 #include "codec/text.h"
 #include "fmail/area_rules.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -54,7 +54,7 @@ std::uint32_t u8(codec::Bytes cfg, std::size_t offset) { return codec::field(cfg
 
 // Every bit of the first flag set cleared in the second.
 std::uint32_t without(std::uint32_t flags_off, std::uint32_t flags_on) {
-  return codec::AND(flags_off, codec::XOR(flags_on, 4294967295u));
+  return flags_off & ~flags_on;
 }
 
 AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& hudson_path) {
@@ -63,13 +63,11 @@ AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& huds
   e.COMMENT = e.TAG;
   e.QWKDESC = codec::text_field(cfg, kQwkName.at(i), kQwkName.width);
   e.GROUPNO = 0;
-  std::uint32_t* const levels[3] = {&e.SECURITY1, &e.SECURITY2, &e.SECURITY3};
-  std::uint32_t* const ons[3] = {&e.FLAGSON1, &e.FLAGSON2, &e.FLAGSON3};
-  std::uint32_t* const offs[3] = {&e.FLAGSOFF1, &e.FLAGSOFF2, &e.FLAGSOFF3};
   for (std::size_t b = 0; b < 3; ++b) {
-    *levels[b] = u16(cfg, kSecurityLevel[b].at(i));
-    *ons[b] = u32(cfg, kSecurityFlags[b].at(i));
-    *offs[b] = without(u32(cfg, kSecurityFlags[b].at(i) + 4), *ons[b]);
+    SecurityBlock& block = e.security[b];
+    block.level = u16(cfg, kSecurityLevel[b].at(i));
+    block.flags_on = u32(cfg, kSecurityFlags[b].at(i));
+    block.flags_off = without(u32(cfg, kSecurityFlags[b].at(i) + 4), block.flags_on);
   }
   e.BLOCKBYTE = u16(cfg, kBlockByte.at(i));
   e.TYPE = 2;
@@ -93,51 +91,40 @@ bool blank(const std::optional<std::string>& text) { return !text || codec::is_b
 
 }  // namespace
 
-int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::GroupTables& groups,
+int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
                    AreaList& areas, std::string& hudson_path) {
   KV_ROUTINE("READFMCFG");
-  const std::string file_name = settings.FMAIL + "FMAIL.CFG";
+  const std::string file_name = fmail_dir + "FMAIL.CFG";
   KV_LINE();
-  const platform::Existence present = run.fs().exists(file_name);
-  if (present.no()) {
+  report::InputFile input = report::open_input(run, file_name, "FMail-configuration file");
+  if (input.missing()) {
     run.STDOUT("! Cannot find FMail-configuration file " + file_name);
     return 5;
   }
-  KV_LINE();
-  // A size that cannot be looked up (nor an existence that cannot be told) is not a wrong size:
-  // the file cannot be opened.
-  const platform::Result<std::uint64_t> size_found =
-      present.yes() ? run.fs().file_size(file_name)
-                    : platform::Result<std::uint64_t>(present.error);
-  if (!size_found) {
-    run.STDOUT("+ Opening FMail-configuration file " + file_name);
-    run.STDOUT("! Unable to open FMail-configuration file " + file_name);
-    return 5;
-  }
-  const std::uint64_t size = *size_found;
-  if (size != kFmailCfgSize) {
+  // The size is judged before the file is said to be opened: a file of another size is another
+  // FMail version, not one that failed to open.
+  if (input.open() && input.size_bytes != kFmailCfgSize) {
     run.STDOUT("! Invalid size of FMail-configuration file " + file_name);
     run.STDOUT("This version of Korvalin is only for FMail 1.22!");
     return 5;
   }
-
   run.STDOUT("+ Opening FMail-configuration file " + file_name);
-  KV_LINE();
-  auto opened = run.fs().open_read(file_name);
-  if (!opened) {
+  if (!input.open()) {
     run.STDOUT("! Unable to open FMail-configuration file " + file_name);
+    run.say_cause(input.error);
     return 5;
   }
-  std::unique_ptr<platform::File> file = std::move(*opened);
-  run.STDOUT("- FMail configuration opened, file size is " + std::to_string(size));
-  run.STDOUT("- Reading " + std::to_string(size) + " bytes from file " + file_name);
+  platform::File& file = *input.file;
+  run.STDOUT("- FMail configuration opened, file size is " + std::to_string(input.size_bytes));
+  run.STDOUT("- Reading " + std::to_string(input.size_bytes) + " bytes from file " + file_name);
   std::vector<std::uint8_t> buffer(kFmailCfgSize);
   KV_LINE();
-  const auto arrived = file->read(std::span<std::uint8_t>(buffer));
+  const auto arrived = file.read(std::span<std::uint8_t>(buffer));
   if (!arrived || *arrived < kFmailCfgSize) {
     run.STDOUT("! Error while reading from " + file_name);
+    // A file that ended early was not refused by the system: it has no cause to give.
+    if (!arrived) run.say_cause(arrived.error());
     run.STDOUT("- Closing configuration file " + file_name);
-    file.reset();
     return 5;
   }
   const codec::Bytes cfg(buffer);
@@ -174,7 +161,7 @@ int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::G
   }
 
   run.STDOUT("- Closing FMail-configuration file " + file_name);
-  file.reset();
+  input.file.reset();
   return 0;
 }
 

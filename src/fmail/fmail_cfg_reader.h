@@ -5,7 +5,6 @@
 #include <string>
 
 #include "config/group_tables.h"
-#include "config/settings.h"
 #include "fmail/area_entry.h"
 #include "report/run.h"
 
@@ -13,10 +12,13 @@ namespace fmail {
 
 inline constexpr std::size_t kFmailCfgSize = 18432;  // FMail 1.22 is known by this size alone
 
-// Reads settings.FMAIL + "FMAIL.CFG": appends the netmail entries to `areas` in AKA order,
-// completes both group tables and sets `hudson_path`. 0 on success; 5 once the failure (missing
-// file, wrong size, cannot open, short read) has been reported. The file is closed on return.
-int read_fmail_cfg(report::Run& run, const config::Settings& settings, config::GroupTables& groups,
+// Reads `fmail_dir` + "FMAIL.CFG" (the FMAIL setting, a directory with its separator):
+// appends the netmail entries to `areas` in AKA order, completes both group tables and sets
+// `hudson_path`. 0 on success; 5 once the failure (missing file, wrong size, cannot open, short
+// read) has been reported, with the system's cause where the system refused the file. The file
+// is closed on return. It never ends the run itself (only a message may: a break key, a log file
+// that fails).
+int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
                    AreaList& areas, std::string& hudson_path);
 
 }  // namespace fmail

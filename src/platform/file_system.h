@@ -2,6 +2,9 @@
 // Files as the tool sees them: a small interface with a real implementation per host and an
 // in-memory fake for tests. Paths may use "/" or "\" as separators; a component without an exact
 // match is matched ignoring letter case, because the tool upper-cases the paths it is given.
+// Where that needs a directory listed and the listing fails, it cannot be told whether the file
+// is there: every call on the path fails with that reason (exists answers kCannotTell), so that
+// a file is never taken for missing, nor a name for free, only because its letter case differs.
 //
 // Every call that can fail says why, so that "could not look" is never taken for "not there" or
 // "empty": the caller decides what a failure means, with the system's own error number at hand
@@ -101,6 +104,14 @@ struct File {
 // at least the group, so that the other members can still read the file.
 enum class Ownership { kKept, kGroupKept, kLost };
 
+// What a commit found of the file it replaced, and kept of it.
+struct Committed {
+  Ownership ownership = Ownership::kKept;
+  // The names (hard links) the replaced file had, 0 where there was none: the other names stay
+  // on the old contents.
+  std::uint64_t old_names = 0;
+};
+
 // What an existence test found out.
 struct Existence {
   enum class Answer { kYes, kNo, kCannotTell };
@@ -110,6 +121,17 @@ struct Existence {
   bool yes() const { return answer == Answer::kYes; }
   bool no() const { return answer == Answer::kNo; }
   bool cannot_tell() const { return answer == Answer::kCannotTell; }
+};
+
+// Which file a path names, and in which version: the file itself (device and file number), its
+// size, and when it was last written, in nanoseconds (as fine as the host keeps the time). A file
+// replaced by another or written to since differs in one of them.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // How a replacement takes its name.
@@ -129,7 +151,7 @@ struct ReplacementFile : File {
   // file's permissions, and its owner and group as far as allowed). On a failure the target is
   // as it was. The handle stays open on the file, now under the target's name, and keeps its
   // hold.
-  virtual Result<Ownership> commit(Naming naming = Naming::kReplace) = 0;
+  virtual Result<Committed> commit(Naming naming = Naming::kReplace) = 0;
 };
 
 // A path component that matched several names of its directory differing only in letter case.
@@ -144,6 +166,8 @@ struct FileSystem {
   virtual Existence exists(const std::string& path) = 0;
   // Size from the directory entry; kNotFound when there is no such file.
   virtual Result<std::uint64_t> file_size(const std::string& path) = 0;
+  // The file the path names now; kNotFound when there is none.
+  virtual Result<FileIdentity> identity(const std::string& path) = 0;
   // Read-only, shared with other programs.
   virtual Result<std::unique_ptr<File>> open_read(const std::string& path) = 0;
   // Read and write, shared, positioned at the start, contents kept; kInUse while another handle

@@ -71,9 +71,9 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
   const std::string record = error_record(state, failure, chain, run.sys().clock.today(),
                                           run.sys().clock.seconds_since_midnight());
 
-  // An installed program's directory is often not writable; the report is never lost for it.
-  std::vector<std::string> dirs = {state.PROGDIR};
-  if (database_dir(state) != state.PROGDIR) dirs.push_back(database_dir(state));
+  // The home directory may not be writable for this user; the report is never lost for it.
+  std::vector<std::string> dirs = {home_dir(state)};
+  if (database_dir(state) != dirs.front()) dirs.push_back(database_dir(state));
   bool filed = false;
   for (const std::string& dir : dirs) {
     const std::string path = dir + "KORVALIN.ERR";
@@ -84,6 +84,7 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
     auto opened = run.fs().open_append(path);
     if (!opened) {
       run.STDOUT(is_new ? "! Unable to create error-log file" : "! Unable to open error-log file");
+      run.say_cause(opened.error());
       continue;
     }
     std::unique_ptr<platform::File> file = std::move(*opened);

@@ -75,6 +75,7 @@ void Run::STDOUT(std::string_view message) {
       state_.LOGNAME.clear();
       STDOUT(is_new ? "! Unable to create Korvalin's log file, exiting..."
                     : "! Unable to open Korvalin's log file, exiting...");
+      say_cause(log.error());
       FILEIOERRO();
     }
     state_.LOGHANDLE = std::move(*log);

@@ -4,11 +4,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace report {
+
+// A file the run read, as it was when opened (or why the host could not tell).
+struct NotedInput {
+  std::string what;  // as its messages name it
+  std::string path;
+  platform::Result<platform::FileIdentity> identity;
+};
 
 inline constexpr const char* kVersionLine = "Korvalin V1.00\xE1-2 (7-May-97)";
 inline constexpr const char* kVersion = "1.00\xE1-2";
@@ -26,7 +34,10 @@ struct RunState {
   std::uint8_t SAVEDCOLOR = 0x07;
   bool SAVEDCURSOR = true;
   std::string PROGDIR;
-  std::string DATABASE;  // directory of the area database; empty: the program directory
+  // Where the program keeps its own files, the area database and KORVALIN.ERR, as the build
+  // says; empty: PROGDIR. An installed program lies in a directory that is not for its data.
+  std::string default_database;
+  std::string DATABASE;  // directory of the area database; empty: the default above
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
@@ -37,6 +48,9 @@ struct RunState {
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no
   // longer turns the run into a failure.
   bool COMMITTED = false;
+  // The inputs read (configuration file, FMAIL.CFG, FMAIL.AR), to be still the same files when
+  // MAREAS.DAT and the database are replaced.
+  std::vector<NotedInput> inputs_read;
 
   // Messages and log
   std::array<const char*, 12> MONTHNAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -57,9 +71,14 @@ struct RunState {
   std::string UNFILEDREPORT;
 };
 
+// Where the program's own files go unless DATABASE says otherwise.
+inline std::string home_dir(const RunState& state) {
+  return state.default_database.empty() ? state.PROGDIR : state.default_database;
+}
+
 // Where AREAS.FDD and AREAS.FDI live.
 inline std::string database_dir(const RunState& state) {
-  return state.DATABASE.empty() ? state.PROGDIR : state.DATABASE;
+  return state.DATABASE.empty() ? home_dir(state) : state.DATABASE;
 }
 
 }  // namespace report

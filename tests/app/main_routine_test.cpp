@@ -66,20 +66,75 @@ TEST(MainRoutine, HelpAndVersionWordsCountOnlyFirstAndAsTyped) {
   }
 }
 
-TEST(MainRoutine, VersionPrintsTheBannerVersionLineAndNothingElse) {
-  for (const bool plain : {true, false}) {
-    SCOPED_TRACE(plain ? "plain" : "terminal");
+TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothingElse) {
+  struct Case {
+    bool plain;
+    const char* build_database;
+    const char* database_line;
+  };
+  const Case cases[] = {
+      {true, "", "Default DATABASE: the program's directory\n"},
+      {false, "", "Default DATABASE: the program's directory\n"},
+      {true, "/var/lib/korvalin", "Default DATABASE: /var/lib/korvalin/\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database_line);
     FakeSystem fake;
-    fake.terminal.plain_mode = plain;
+    fake.terminal.plain_mode = c.plain;
     fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
     app::Epilogue epilogue;
-    EXPECT_EQ(app::run_tool(fake.sys, {"--version", "/bad"}, epilogue), 0);
+    EXPECT_EQ(app::run_tool(fake.sys, {"--version", "/bad"}, epilogue, {c.build_database}), 0);
     EXPECT_EQ(epilogue.out,
-              "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n");
+              std::string("Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n") +
+                  c.database_line);
     EXPECT_EQ(epilogue.err, "");
     EXPECT_TRUE(fake.terminal.lines.empty());
     EXPECT_EQ(fake.terminal.shows, 0) << "the screen is not touched";
     EXPECT_EQ(fake.fs.paths(), (std::set<std::string>{"KORVALIN.INI"})) << "no log";
+  }
+}
+
+// A program run from its build tree keeps its files beside itself; an installed one keeps them in
+// the directory its build names and never writes where it lies.
+TEST(MainRoutine, TheBuildsDefaultDatabaseTakesThePlaceOfTheProgramDirectory) {
+  struct Case {
+    const char* build_database;
+    const char* database_setting;
+    const char* table;  // where AREAS.FDD is made
+  };
+  const Case cases[] = {
+      {"", "", "/opt/korvalin/AREAS.FDD"},
+      {"/var/lib/korvalin", "", "/var/lib/korvalin/AREAS.FDD"},
+      {"/var/lib/korvalin/", "DATABASE=/srv/bbs\r\n", "/srv/bbs/AREAS.FDD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    PlainTool t;
+    t.fake.fs.put("KORVALIN.INI",
+                  std::string("[SETTINGS]\r\nKEEPBOARDNUMBERS=YES\r\n") + c.database_setting);
+    app::Epilogue epilogue;
+    EXPECT_EQ(app::run_tool(t.fake.sys, {"/NOWAIT"}, epilogue, {c.build_database}), 0);
+    EXPECT_TRUE(t.fake.fs.has(c.table));
+    if (*c.build_database) {
+      for (const std::string& path : t.fake.fs.paths())
+        EXPECT_FALSE(starts_with(path, "/opt/korvalin/")) << path;
+    }
+  }
+}
+
+TEST(MainRoutine, AnInstalledProgramsErrorReportGoesToItsDirectoryThenToStandardError) {
+  for (const bool directory_takes_it : {true, false}) {
+    SCOPED_TRACE(directory_takes_it ? "filed" : "standard error");
+    PlainTool t;
+    t.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nKEEPBOARDNUMBERS=YES\r\n");
+    t.fake.fs.put("/var/lib/korvalin/AREAS.FDD", "no table");  // a damaged table
+    if (!directory_takes_it) t.fake.fs.fail_create("/var/lib/korvalin/KORVALIN.ERR");
+    app::Epilogue epilogue;
+    EXPECT_EQ(app::run_tool(t.fake.sys, {"/NOWAIT"}, epilogue, {"/var/lib/korvalin/"}), 5);
+    EXPECT_TRUE(t.shown("! Runtime error detected, see file /var/lib/korvalin/KORVALIN.ERR"));
+    EXPECT_EQ(t.fake.fs.has("/var/lib/korvalin/KORVALIN.ERR"), directory_takes_it);
+    EXPECT_EQ(epilogue.err.find("[Error]\n") != std::string::npos, !directory_takes_it);
+    EXPECT_FALSE(t.fake.fs.has("/opt/korvalin/KORVALIN.ERR"));
   }
 }
 

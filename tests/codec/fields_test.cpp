@@ -53,23 +53,21 @@ TEST(Fields, FieldsNearTheEndOfTheBufferReadShortOrZero) {
   EXPECT_TRUE(codec::slice(buf, 99, 1).empty());
 }
 
-TEST(Fields, DEC2BINKeepsTheLowBytesOfTheWholePart) {
+TEST(Fields, DEC2BINKeepsTheLowBytes) {
   struct Case {
-    double value;
+    std::uint64_t value;
     int n;
     std::string want;
   };
   const Case cases[] = {
       {4660, 2, bytes({0x34, 0x12})},
-      {1.9, 1, bytes({0x01})},
       {0, 4, bytes({0, 0, 0, 0})},
       {0, 6, bytes({0, 0, 0, 0, 0, 0})},
       {300, 1, bytes({0x2C})},
       {65536, 2, bytes({0, 0})},
-      {4294967295.0, 4, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
-      {4294967295.0, 6, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0})},
+      {4294967295u, 4, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+      {4294967295u, 6, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0})},
       {65023, 2, bytes({0xFF, 0xFD})},
-      {-5, 2, bytes({0, 0})},  // never passed; written as zero rather than garbage
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "value=" << c.value << " n=" << c.n);
@@ -126,13 +124,6 @@ TEST(Fields, ATFROMSearchesFromAOneBasedStart) {
     SCOPED_TRACE(testing::Message() << c.needle << " in " << c.haystack << " from " << c.start);
     EXPECT_EQ(codec::ATFROM(c.needle, c.haystack, c.start), c.want);
   }
-}
-
-TEST(Fields, FlagWordOperationsUseAll32Bits) {
-  EXPECT_EQ(codec::XOR(0, 4294967295u), 4294967295u);
-  EXPECT_EQ(codec::AND(4294967295u, codec::XOR(65536, 4294967295u)), 4294901759u);
-  EXPECT_EQ(codec::OR(33, 2048), 2081u);
-  EXPECT_EQ(codec::AND(0x0201, 65023), 0x0001u);
 }
 
 }  // namespace

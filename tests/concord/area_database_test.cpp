@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "concord/conversion_run.h"
-#include "concord/plain_run.h"
+#include "support/run_fixture.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   const auto at =
       std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
   ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "! Operation failed!");
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(5));
+  EXPECT_EQ(*(at + 2), "! Operation failed!");
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
 }
@@ -121,54 +122,39 @@ TEST(AreaDatabase, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) 
 class OpenDatabase : public testing::Test {
  protected:
   void SetUp() override {
-    dbase::DbaseTable table =
-        dbase::DbaseTable::create(run.sys.fs, kFiles, concord_test::kLayout, run.sys.clock);
-    for (const StoredArea& a : std::vector<StoredArea>{
-             {"HIGH", 9, true}, {"LOW", 2, true}, {"MID", 5, false}, {"TWIN", 5, true}}) {
-      table.append_blank();
-      table.set_text("AREATAG", a.tag);
-      table.set_number("CBOARD", a.board);
-      table.set_logical("CONVERTED", a.converted);
-    }
-    table.close();
+    testing_support::write_table(
+        run.fake.fs, kFiles, run.fake.clock,
+        {{"HIGH", 9, true}, {"LOW", 2, true}, {"MID", 5, false}, {"TWIN", 5, true}});
     ASSERT_TRUE(db.OPENDBASE());
   }
 
-  concord_test::PlainRun run;
+  support::PlainRun run;
   concord::AreaDatabase db{run.run, "/opt/korvalin/"};
 };
 
 TEST_F(OpenDatabase, RowsAreInIndexOrderWithEqualBoardsInRecordOrder) {
   EXPECT_EQ(db.rows(),
             (std::vector<concord::StoredBoard>{{"LOW", 2}, {"MID", 5}, {"TWIN", 5}, {"HIGH", 9}}));
-  EXPECT_EQ(run.messages(), (std::vector<std::string>{"+ Opening areas database"}));
+  EXPECT_EQ(run.lines(), (std::vector<std::string>{"+ Opening areas database"}));
 }
 
 TEST_F(OpenDatabase, FlagsSetByRowLandOnTheirRecordsAfterAReset) {
   (void)db.rows();
-  db.reset_CONVERTED();
-  db.set_CONVERTED(3, true);  // HIGH
-  db.set_CONVERTED(1, true);  // MID: the walk goes back
-  db.set_CONVERTED(0, true);  // LOW
+  db.reset_converted();
+  db.set_converted(3, true);  // HIGH
+  db.set_converted(1, true);  // MID: the walk goes back
+  db.set_converted(0, true);  // LOW
   db.append("NEW", 3, true);  // lands between LOW and MID in index order
-  EXPECT_THROW(db.set_CONVERTED(2, true), std::logic_error)
+  EXPECT_THROW(db.set_converted(2, true), std::logic_error)
       << "rows listed before an append no longer name their records";
   db.close();
 
-  std::vector<StoredArea> stored;
-  dbase::DbaseTable table =
-      dbase::DbaseTable::open(run.sys.fs, kFiles, concord_test::kLayout, run.sys.clock);
-  for (table.go_top(); !table.at_end(); table.skip()) {
-    std::string tag = table.get_text("AREATAG");
-    tag.erase(tag.find_last_not_of(' ') + 1);
-    stored.push_back(
-        {tag, static_cast<long>(table.get_number("CBOARD")), table.get_logical("CONVERTED")});
-  }
-  EXPECT_EQ(stored, (std::vector<StoredArea>{{"LOW", 2, true},
-                                             {"NEW", 3, true},
-                                             {"MID", 5, true},
-                                             {"TWIN", 5, false},
-                                             {"HIGH", 9, true}}));
+  EXPECT_EQ(testing_support::read_table(run.fake.fs, kFiles, run.fake.clock),
+            (std::vector<StoredArea>{{"LOW", 2, true},
+                                     {"NEW", 3, true},
+                                     {"MID", 5, true},
+                                     {"TWIN", 5, false},
+                                     {"HIGH", 9, true}}));
 }
 
 }  // namespace

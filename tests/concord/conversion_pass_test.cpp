@@ -145,9 +145,10 @@ TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
                             "! Error while writing to Concord area-configuration "
                             "/bbs/concord/MAREAS.DAT");
   ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "- Closing database");
-  EXPECT_EQ(*(at + 2), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
-  EXPECT_EQ(*(at + 3), "! Operation failed!");
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(28));
+  EXPECT_EQ(*(at + 2), "- Closing database");
+  EXPECT_EQ(*(at + 3), "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
+  EXPECT_EQ(*(at + 4), "! Operation failed!");
   EXPECT_TRUE(c.fake.fs.has(kFiles.table));
 }
 
@@ -210,7 +211,8 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
       EXPECT_EQ(c->fake.terminal.lines.back().rfind("+ Korvalin active for ", 0), 0u);
     }
   }
-  EXPECT_EQ(successes, 1) << "a break at the closing line comes after the commit";
+  EXPECT_EQ(successes, 2)
+      << "a break at the comparison line or at the closing line comes after the commit";
 }
 
 TEST(ConversionPass, TheSpellingTheUserWroteWins) {
@@ -280,6 +282,24 @@ TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
     EXPECT_TRUE(c.shown(k.message));
     EXPECT_EQ(c.fake.fs.paths().count(kMareas), std::string(k.special) == kMareas ? 1u : 0u)
         << "nothing takes the place of the device, nor is MAREAS.DAT written";
+  }
+}
+
+// A replacement gives the new file to this one name; the file's other hard links keep the old.
+TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
+  for (const int names : {1, 3}) {
+    SCOPED_TRACE(names);
+    Conversion c("");
+    c.areas({"A"});
+    c.fake.fs.put(kMareas, "old");
+    for (int k = 1; k < names; ++k)
+      c.fake.fs.link(kMareas, "/bbs/backup/MAREAS" + std::to_string(k) + ".DAT");
+    ASSERT_EQ(c.run(), 0);
+    EXPECT_EQ(c.board_tags(), (Tags{"A"}));
+    const std::string said = "? MAREAS.DAT had 3 names; the others keep the old contents";
+    EXPECT_EQ(c.shown(said), names == 3);
+    for (int k = 1; k < names; ++k)
+      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), "old");
   }
 }
 

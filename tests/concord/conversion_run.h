@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/main_routine.h"
 #include "concord/mareas_reader.h"
-#include "dbase/dbase_table.h"
+#include "dbase/area_table.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -19,21 +19,12 @@ namespace concord_test {
 
 using Tags = std::vector<std::string>;
 
-inline const dbase::DbaseLayout kLayout{
-    {{"AREATAG", 'C', 60, 0}, {"CBOARD", 'N', 5, 0}, {"CONVERTED", 'L', 1, 0}}, "CBOARD"};
 inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
+inline const std::string kClosingMareas =
+    "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 
-struct StoredArea {
-  std::string tag;
-  long board;
-  bool converted;
-  bool operator==(const StoredArea&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const StoredArea& a) {
-  return out << a.tag << "@" << a.board << (a.converted ? " T" : " F");
-}
+using StoredArea = testing_support::Area;
 
 class Conversion {
  public:
@@ -59,21 +50,26 @@ class Conversion {
   }
 
   void database(const std::vector<StoredArea>& stored) {
-    dbase::DbaseTable table = dbase::DbaseTable::create(fake.fs, kFiles, kLayout, fake.clock);
-    for (const StoredArea& a : stored) {
-      table.append_blank();
-      table.set_text("AREATAG", a.tag);
-      table.set_number("CBOARD", a.board);
-      table.set_logical("CONVERTED", a.converted);
-    }
-    table.close();
+    testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
   }
 
-  int run() {
+  int run(const std::vector<std::string>& words = {"/NOWAIT"}) {
     fake.terminal.lines.clear();
+    write_configuration();
+    return app::run_tool(fake.sys, words);
+  }
+
+  // KORVALIN.INI with the settings of this conversion.
+  void write_configuration() {
     fake.fs.put("KORVALIN.INI",
                 "[SETTINGS]\r\nFMAIL=/bbs/fmail\r\nCONCORD=/bbs/concord\r\n" + settings_);
-    return app::run_tool(fake.sys, {"/NOWAIT"});
+  }
+
+  // Every file and its bytes.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const std::string& path : fake.fs.paths()) out[path] = *fake.fs.get(path);
+    return out;
   }
 
   // The TAG field of every record of MAREAS.DAT, in board order.
@@ -85,22 +81,22 @@ class Conversion {
   }
 
   std::vector<StoredArea> stored() {
-    std::vector<StoredArea> out;
-    dbase::DbaseTable table = dbase::DbaseTable::open(fake.fs, kFiles, kLayout, fake.clock);
-    for (table.go_top(); !table.at_end(); table.skip()) {
-      std::string tag = table.get_text("AREATAG");
-      tag.erase(tag.find_last_not_of(' ') + 1);
-      out.push_back(
-          {tag, static_cast<long>(table.get_number("CBOARD")), table.get_logical("CONVERTED")});
-    }
-    table.close();
-    return out;
+    return testing_support::read_table(fake.fs, kFiles, fake.clock);
   }
 
   bool shown(const std::string& line) const {
     for (const std::string& l : fake.terminal.lines)
       if (l == line) return true;
     return false;
+  }
+
+  // The lines shown after `line`; none, and a test failure, when it was not shown.
+  std::vector<std::string> shown_after(const std::string& line) const {
+    const std::vector<std::string>& lines = fake.terminal.lines;
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(at, lines.end()) << line;
+    return at == lines.end() ? std::vector<std::string>{}
+                             : std::vector<std::string>(at + 1, lines.end());
   }
 
   support::FakeSystem fake;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "concord/mareas_reader.h"
-#include "concord/plain_run.h"
 #include "concord/record_writer.h"
+#include "support/run_fixture.h"
 
 namespace {
 
-using concord_test::PlainRun;
+using support::PlainRun;
 
 std::string text_field(const std::string& text, std::size_t width) {
   return static_cast<char>(text.size()) + text + std::string(width - text.size(), ' ');
@@ -37,11 +37,11 @@ TEST(Fillers, ReservedForAnAreaIsWrittenByteForByte) {
   ASSERT_EQ(want.size(), 405u);
 
   PlainRun r;
-  auto file = r.sys.fs.create("C:\\CONCORD\\MAREAS.DAT");
+  auto file = r.fake.fs.create("C:\\CONCORD\\MAREAS.DAT");
   fmail::AreaEntry filler = concord::reserved_for_area();
   ASSERT_TRUE(concord::WRITECONAR(r.run, filler, *file, "C:\\CONCORD\\MAREAS.DAT",
                                   config::Settings{}, config::GroupTables{}));
-  EXPECT_EQ(r.sys.fs.get("C:\\CONCORD\\MAREAS.DAT"), want);
+  EXPECT_EQ(r.fake.fs.get("C:\\CONCORD\\MAREAS.DAT"), want);
   EXPECT_EQ(filler.ATTRIBUTES, 0u);
 }
 

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "concord/mareas_reader.h"
-#include "concord/plain_run.h"
 #include "concord/record_writer.h"
+#include "support/run_fixture.h"
 
 namespace {
 
 using concord::GroupRecord;
-using concord_test::PlainRun;
+using support::PlainRun;
 
 fmail::AreaEntry area(fmail::GroupRef groupno, std::uint32_t akano, std::uint32_t security1) {
   fmail::AreaEntry e;
   e.TAG = e.COMMENT = "AREA";
   e.GROUPNO = groupno;
   e.AKANO = akano;
-  e.SECURITY1 = security1;
+  e.security[0].level = security1;
   e.ATTRIBUTES = 33;
   return e;
 }
@@ -49,19 +49,22 @@ void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const 
   EXPECT_EQ(e.COMMENT, name);
   EXPECT_EQ(e.QWKDESC, " ");
   EXPECT_EQ(e.CGROUP, group);
-  EXPECT_EQ(e.SECURITY1, security);
-  EXPECT_EQ(e.SECURITY2, security);
-  EXPECT_EQ(e.SECURITY3, security);
+  EXPECT_EQ(e.security[0].level, security);
+  EXPECT_EQ(e.security[1].level, security);
+  EXPECT_EQ(e.security[2].level, security);
   EXPECT_EQ(e.INDIR, indir);
   EXPECT_EQ(e.OPENSDIR, opens_dir);
   EXPECT_TRUE(e.ISDIR);
   EXPECT_TRUE(e.ACTIVE);
   EXPECT_EQ(e.BASEPATH, "");
   EXPECT_EQ(e.ORIGIN, "");
-  const std::uint32_t zeros[] = {e.FLAGSON1,   e.FLAGSOFF1,  e.FLAGSON2,   e.FLAGSOFF2, e.FLAGSON3,
-                                 e.FLAGSOFF3,  e.BLOCKBYTE,  e.TYPE,       e.BASEKIND,  e.BOARD,
-                                 e.MAPPEDBYTE, e.ATTRIBUTES, e.COPIEDBYTE, e.BITCLASS,  e.VALUEA,
-                                 e.VALUEB,     e.VALUEC,     e.AKANO};
+  for (const fmail::SecurityBlock& block : e.security) {
+    EXPECT_EQ(block.flags_on, 0u);
+    EXPECT_EQ(block.flags_off, 0u);
+  }
+  const std::uint32_t zeros[] = {e.BLOCKBYTE,  e.TYPE,       e.BASEKIND,   e.BOARD,
+                                 e.MAPPEDBYTE, e.ATTRIBUTES, e.COPIEDBYTE, e.BITCLASS,
+                                 e.VALUEA,     e.VALUEB,     e.VALUEC,     e.AKANO};
   for (std::size_t i = 0; i < std::size(zeros); ++i) EXPECT_EQ(zeros[i], 0u) << "numeric " << i;
 }
 
@@ -91,7 +94,7 @@ TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
       "- Sorting directory entries",
       "- Adding directory entries to internal area-list",
   };
-  EXPECT_EQ(r.messages(), messages);
+  EXPECT_EQ(r.lines(), messages);
   expect_groups(plan.groups, {{"ECH ", "Echomail second", 40, 2}, {"NET", "Netmail AKA 0", 50, 1}});
   std::vector<std::uint32_t> indirs;
   for (const auto& a : areas) indirs.push_back(a.INDIR);
@@ -104,9 +107,10 @@ TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
 }
 
 TEST_F(PlanningSharedGroups, WithoutSortdirTheListKeepsTheOrderOfMeeting) {
-  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan =
+      concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"NET", "Netmail AKA 0", 50, 1}, {"ECH ", "Echomail second", 40, 2}});
-  for (const std::string& m : r.messages()) EXPECT_NE(m, "- Sorting directory entries");
+  for (const std::string& m : r.lines()) EXPECT_NE(m, "- Sorting directory entries");
   ASSERT_EQ(plan.directory_entries.size(), 4u);
   EXPECT_EQ(plan.directory_entries[0].OPENSDIR, 1u);
   EXPECT_EQ(plan.directory_entries[2].OPENSDIR, 2u);
@@ -131,12 +135,13 @@ TEST(Planning, EmptyAreaListStillReportsItsSteps) {
     SCOPED_TRACE(sort);
     PlainRun r;
     fmail::AreaList areas;
-    const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, {}, structured(sort));
+    const concord::DirectoryLayout plan =
+        concord::plan_structure(r.run, areas, {}, structured(sort));
     std::vector<std::string> want = {"+ Examining areas and groups for structured configuration",
                                      "- Creating group list"};
     if (sort) want.push_back("- Sorting directory entries");
     want.push_back("- Adding directory entries to internal area-list");
-    EXPECT_EQ(r.messages(), want);
+    EXPECT_EQ(r.lines(), want);
     EXPECT_TRUE(plan.groups.empty());
     EXPECT_TRUE(plan.directory_entries.empty());
   }
@@ -149,10 +154,11 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
   groups.echo_group(2) = {"Low", "LO"};
   fmail::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
                            area(2, 1, 32766)};
-  const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured(false));
+  const concord::DirectoryLayout plan =
+      concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});
-  EXPECT_EQ(plan.directory_entries[0].SECURITY3, 32767u);
-  EXPECT_EQ(plan.directory_entries[1].SECURITY1, 32767u);
+  EXPECT_EQ(plan.directory_entries[0].security[2].level, 32767u);
+  EXPECT_EQ(plan.directory_entries[1].security[0].level, 32767u);
 }
 
 TEST(Planning, LastAkaBelongsToNetGroup32) {

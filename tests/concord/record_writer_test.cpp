@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "concord/mareas_reader.h"
-#include "concord/plain_run.h"
 #include "report/trace.h"
+#include "support/run_fixture.h"
 
 namespace {
 
 using concord::MareasRecord;
-using concord_test::PlainRun;
+using support::PlainRun;
 
 const std::string kPath = "C:\\CONCORD\\MAREAS.DAT";
 
@@ -35,15 +35,15 @@ fmail::AreaEntry fmail_area() {
   e.COMMENT = "Sysops of the zone";
   e.QWKDESC = "SYSOP";
   e.GROUPNO = 3;
-  e.SECURITY1 = 10;
-  e.SECURITY2 = 20;
-  e.SECURITY3 = 30;
-  e.FLAGSON1 = 0x01020304;
-  e.FLAGSOFF1 = 0x10203040;
-  e.FLAGSON2 = 0x05060708;
-  e.FLAGSOFF2 = 0x50607080;
-  e.FLAGSON3 = 0x090A0B0C;
-  e.FLAGSOFF3 = 0x90A0B0C0;
+  e.security[0].level = 10;
+  e.security[1].level = 20;
+  e.security[2].level = 30;
+  e.security[0].flags_on = 0x01020304;
+  e.security[0].flags_off = 0x10203040;
+  e.security[1].flags_on = 0x05060708;
+  e.security[1].flags_off = 0x50607080;
+  e.security[2].flags_on = 0x090A0B0C;
+  e.security[2].flags_off = 0x90A0B0C0;
   e.BLOCKBYTE = 7;
   e.TYPE = 1;
   e.BASEPATH = "D:\\MSGS\\SYSOP";
@@ -95,6 +95,63 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
   EXPECT_EQ(r.constant_336, 1439u);
   EXPECT_EQ(r.OPENSDIR, 0u);
   EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
+}
+
+// The record written out by hand, offset by offset, with a value of its own in every field (and
+// multi-byte integers whose bytes differ), so that one field at a wrong offset, of a wrong width
+// or in a wrong byte order shows, also where the writer and the reader would agree on it.
+TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
+  fmail::AreaEntry e = fmail_area();
+  e.BASEKIND = 4;
+  e.BOARD = 17;
+  e.TYPE = 6;
+  e.INDIR = 0x0A0B;
+  e.OPENSDIR = 0x0C0D;
+
+  std::string want(405, '\xEE');  // every byte below is written, or it shows as EE
+  const auto at = [&](std::size_t offset, std::initializer_list<int> bytes) {
+    for (const int b : bytes) want[offset++] = static_cast<char>(b);
+  };
+  const auto text = [&](std::size_t offset, std::size_t width, const std::string& s) {
+    want[offset] = static_cast<char>(s.size());
+    want.replace(offset + 1, width, s + std::string(width - s.size(), ' '));
+  };
+  const auto block = [&](std::size_t offset, int level_low, int level_high,
+                         std::initializer_list<int> on, std::initializer_list<int> off) {
+    at(offset, {0, 0, 7, level_low, level_high});
+    at(offset + 5, on);
+    at(offset + 9, {0, 0, 0, 0, 0, 0});
+    at(offset + 15, off);
+    at(offset + 19, {0, 0, 0, 0, 0, 0});
+  };
+  at(0, {0x9E, 0x1A, 0x03, 0x05});
+  at(4, {0x23, 0x08, 0x00, 0x00});  // 33 | 2 | 2048
+  at(8, {4});
+  text(9, 79, "D:\\MSGS\\SYSOP");
+  text(89, 60, "Sysops of the zone");
+  text(150, 12, "SYSOP");
+  text(163, 3, "E3");
+  text(167, 15, "");
+  at(183, {17, 6, 9, 2, 3});  // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
+  block(188, 10, 0, {0x04, 0x03, 0x02, 0x01}, {0x40, 0x30, 0x20, 0x10});
+  block(213, 20, 0, {0x08, 0x07, 0x06, 0x05}, {0x80, 0x70, 0x60, 0x50});
+  block(238, 30, 0, {0x0C, 0x0B, 0x0A, 0x09}, {0xC0, 0xB0, 0xA0, 0x90});
+  at(263, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B});  // VALUEA 1000, VALUEB 2000, VALUEC 3000
+  at(269, {0x0B, 0x0A, 2, 0});                    // INDIR, AKANO, a zero byte
+  text(273, 60, "The far side");
+  at(334, {0, 0, 0x9F, 0x05, 0x0D, 0x0C, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+  text(344, 60, "FIDO.SYSOP");
+
+  EXPECT_EQ(concord::build_record(e, {}, tables()), want);
+  const MareasRecord r = concord::parse_record(want);
+  EXPECT_EQ(r.BASEKIND, 4u);
+  EXPECT_EQ(r.BOARD, 17u);
+  EXPECT_EQ(r.TYPE, 6u);
+  EXPECT_EQ(r.INDIR, 0x0A0Bu);
+  EXPECT_EQ(r.OPENSDIR, 0x0C0Du);
+  EXPECT_EQ(r.blocks[1].FLAGSOFF, 0x50607080u);
+  EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
+  EXPECT_TRUE(concord::layout_faults(r).empty());
 }
 
 TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {
@@ -167,14 +224,14 @@ TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "attributes=" << c.attributes);
     PlainRun r;
-    auto file = r.sys.fs.create(kPath);
+    auto file = r.fake.fs.create(kPath);
     fmail::AreaEntry e;
     e.ATTRIBUTES = c.attributes;
     e.ISDIR = c.is_dir;
     e.ACTIVE = c.active;
     ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
     EXPECT_EQ(e.ATTRIBUTES, c.want);  // stored back into the entry
-    EXPECT_EQ(concord::parse_file(*r.sys.fs.get(kPath)).at(0).flags, c.want);
+    EXPECT_EQ(concord::parse_file(*r.fake.fs.get(kPath)).at(0).flags, c.want);
   }
 }
 
@@ -225,7 +282,7 @@ TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
   e.BLOCKBYTE = 0x1FF;
   e.AKANO = 257;
   e.INDIR = 70000;
-  e.SECURITY1 = 65537;
+  e.security[0].level = 65537;
   const MareasRecord r = record_of(e);
   EXPECT_EQ(r.BOARD, 44u);
   for (const auto& block : r.blocks) EXPECT_EQ(block.BLOCKBYTE, 0xFFu);
@@ -237,24 +294,24 @@ TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
 
 TEST(RecordWriter, WritesOneRecordAtTheFilePositionAndSaysSo) {
   PlainRun r;
-  auto file = r.sys.fs.create(kPath);
+  auto file = r.fake.fs.create(kPath);
   fmail::AreaEntry first = fmail_area();
   fmail::AreaEntry second = fmail_area();
   second.TAG = "SECOND";
   ASSERT_TRUE(concord::WRITECONAR(r.run, first, *file, kPath, {}, tables()));
   ASSERT_TRUE(concord::WRITECONAR(r.run, second, *file, kPath, {}, tables()));
-  const std::vector<MareasRecord> records = concord::parse_file(*r.sys.fs.get(kPath));
-  ASSERT_EQ(r.sys.fs.get(kPath)->size(), 2 * 405u);
+  const std::vector<MareasRecord> records = concord::parse_file(*r.fake.fs.get(kPath));
+  ASSERT_EQ(r.fake.fs.get(kPath)->size(), 2 * 405u);
   EXPECT_EQ(records[0].TAG.text, "FIDO.SYSOP");
   EXPECT_EQ(records[1].TAG.text, "SECOND");
   const std::vector<std::string> want(2, "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT");
-  EXPECT_EQ(r.messages(), want);
+  EXPECT_EQ(r.lines(), want);
 }
 
 TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
   PlainRun r;
-  r.sys.fs.cut_writes_after(kPath, 405 + 100);
-  auto file = r.sys.fs.create(kPath);
+  r.fake.fs.cut_writes_after(kPath, 405 + 100);
+  auto file = r.fake.fs.create(kPath);
   fmail::AreaEntry e = fmail_area();
   ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
   EXPECT_FALSE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
@@ -262,9 +319,10 @@ TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
       "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
       "- Writing 405 bytes to file C:\\CONCORD\\MAREAS.DAT",
       "! Error while writing to Concord area-configuration C:\\CONCORD\\MAREAS.DAT",
+      "- Cause: " + platform::os_error_text(28),
   };
-  EXPECT_EQ(r.messages(), want);
-  EXPECT_EQ(r.sys.fs.get(kPath)->size(), 505u);
+  EXPECT_EQ(r.lines(), want);
+  EXPECT_EQ(r.fake.fs.get(kPath)->size(), 505u);
 }
 
 // The error report quotes the routine that was running; a write that fails unexpectedly

@@ -288,8 +288,10 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
     EXPECT_EQ(p.lines(),
-              (std::vector<std::string>{"+ Opening configuration file MINE.INI",
-                                        "! Error opening configuration file, exiting..."}));
+              (std::vector<std::string>{
+                  "+ Opening configuration file MINE.INI",
+                  "! Error opening configuration file, exiting...",
+                  "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError)}));
   }
   {
     PlainRun p;

@@ -1,15 +1,16 @@
 #pragma once
 // The area table the tests of the dBASE table use, with helpers to fill and read it.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "concord/area_database.h"
 #include "dbase/dbase_table.h"
 
 namespace testing_support {
 
-inline const dbase::DbaseLayout kAreas{
-    {{"AREATAG", 'C', 60}, {"CBOARD", 'N', 5}, {"CONVERTED", 'L', 1}}, "CBOARD"};
+inline const dbase::DbaseLayout& kAreas = concord::area_table_layout();
 inline const dbase::DbaseFiles kFiles{"PROG\\AREAS.FDD", "PROG\\AREAS.FDI"};
 
 struct Area {
@@ -18,6 +19,10 @@ struct Area {
   bool converted;
   bool operator==(const Area&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Area& a) {
+  return out << a.tag << "@" << a.board << (a.converted ? " T" : " F");
+}
 
 inline void append(dbase::DbaseTable& table, const Area& area) {
   table.append_blank();
@@ -34,6 +39,23 @@ inline std::vector<Area> walk(dbase::DbaseTable& table) {
     tag.erase(tag.find_last_not_of(' ') + 1);
     out.push_back({tag, table.get_number("CBOARD"), table.get_logical("CONVERTED")});
   }
+  return out;
+}
+
+// A table of these records, in this order, created and closed.
+inline void write_table(platform::FileSystem& fs, const dbase::DbaseFiles& files,
+                        platform::Clock& clock, const std::vector<Area>& areas) {
+  dbase::DbaseTable table = dbase::DbaseTable::create(fs, files, kAreas, clock);
+  for (const Area& area : areas) append(table, area);
+  table.close();
+}
+
+// Every record of the table in the files, in index order.
+inline std::vector<Area> read_table(platform::FileSystem& fs, const dbase::DbaseFiles& files,
+                                    platform::Clock& clock) {
+  dbase::DbaseTable table = dbase::DbaseTable::open(fs, files, kAreas, clock);
+  std::vector<Area> out = walk(table);
+  table.close();
   return out;
 }
 

@@ -6,18 +6,20 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <set>
 
-#include "dbase/area_table.h"
-#include "base/little_endian.h"
-#include "dbase/ndx_index.h"
 #include "base/error.h"
+#include "base/little_endian.h"
+#include "dbase/area_table.h"
+#include "dbase/ndx_index.h"
 #include "support/fake_system.h"
 
 namespace {
 
-using dbase::DbaseTable;
-using base::GenCode;
 using base::Error;
+using base::GenCode;
+using dbase::DbaseTable;
+using dbase::TableMode;
 namespace le = base::le;
 using testing_support::append;
 using testing_support::Area;
@@ -349,6 +351,45 @@ TEST_F(DbaseTableTest, ADamagedTableThrowsAndIsLeftAsItIs) {
     EXPECT_EQ(table_bytes(), bytes);
     EXPECT_EQ(index_bytes(), index);
   }
+}
+
+// A preview reads, holds and changes the table as an update does, and leaves every file as it
+// was: the index it had to rebuild, the changes and the date are dropped.
+TEST_F(DbaseTableTest, APreviewHoldsTheTableAndWritesNothing) {
+  make(three);
+  sys.fs.remove(kFiles.index);
+  const std::set<std::string> paths = sys.fs.paths();
+  const std::string table = table_bytes();
+  sys.clock.set_date(2026, 1, 2, 5);
+  DbaseTable preview = DbaseTable::open(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview);
+  EXPECT_TRUE(preview.index_rebuilt());
+  EXPECT_EQ(walk(preview), (std::vector<Area>{three[1], three[0], three[2]}));
+  const auto in_use = error_of([&] { open(); });
+  ASSERT_TRUE(in_use);
+  EXPECT_EQ(in_use->gen_code(), base::GenCode::kShared);
+  preview.go_top();
+  preview.set_logical("CONVERTED", true);
+  append(preview, {"NEW.AREA", 1, true});
+  EXPECT_EQ(walk(preview).front(), (Area{"NEW.AREA", 1, true}));
+  preview.close();
+  EXPECT_EQ(sys.fs.paths(), paths);
+  EXPECT_EQ(table_bytes(), table);
+  EXPECT_EQ(open().record_count(), 3u) << "let go of at close";
+
+  // A table created in a preview lives in memory only, and only where none exists.
+  sys.fs.remove(kFiles.table);
+  sys.fs.remove(kFiles.index);
+  DbaseTable fresh = DbaseTable::create(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview);
+  append(fresh, {"ONE", 1, true});
+  EXPECT_EQ(walk(fresh), (std::vector<Area>{{"ONE", 1, true}}));
+  fresh.close();
+  EXPECT_FALSE(sys.fs.has(kFiles.table));
+  EXPECT_FALSE(sys.fs.has(kFiles.index));
+  sys.fs.put(kFiles.table, "old table");
+  const auto refused =
+      error_of([&] { DbaseTable::create(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview); });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->gen_code(), base::GenCode::kCreate);
 }
 
 TEST_F(DbaseTableTest, AnOpenTableIsRefusedToEveryOtherUser) {

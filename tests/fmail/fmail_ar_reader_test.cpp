@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../concord/conversion_run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -20,18 +23,14 @@ const std::string kHudson = "C:\\FMAIL\\MSGBASE\\";
 // One run of the reader over a FMAIL.AR in the directory "FM\".
 struct ArRun {
   support::FakeSystem fake;
-  config::Settings settings;
   fmail::AreaList areas;
   std::string hudson_path = kHudson;
 
-  ArRun() {
-    fake.terminal.plain_mode = true;
-    settings.FMAIL = "FM\\";
-  }
+  ArRun() { fake.terminal.plain_mode = true; }
   void put(const FmailAreaFile& ar) { fake.fs.put(kAr, ar.bytes()); }
   int read() {
     report::Run run(fake.sys);
-    return fmail::read_fmail_ar(run, settings, hudson_path, areas);
+    return fmail::read_fmail_ar(run, "FM\\", hudson_path, areas);
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
   std::vector<std::string> tags() const {
@@ -71,36 +70,6 @@ FmailAreaFile numbered_areas(int count, std::uint16_t record_size = 1024) {
 std::vector<std::string> numbered_tags(int from, int to) {
   std::vector<std::string> out;
   for (int k = from; k <= to; ++k) out.push_back("AREA" + std::to_string(k));
-  return out;
-}
-
-// Every field read from a record, for comparing entries whole.
-std::string fields(const fmail::AreaEntry& e) {
-  std::string out = e.TAG + "|" + e.COMMENT + "|" + e.QWKDESC + "|" + e.ORIGIN + "|" + e.BASEPATH;
-  for (const std::uint32_t v : {static_cast<std::uint32_t>(std::get<int>(e.GROUPNO)),
-                                e.SECURITY1,
-                                e.SECURITY2,
-                                e.SECURITY3,
-                                e.FLAGSON1,
-                                e.FLAGSOFF1,
-                                e.FLAGSON2,
-                                e.FLAGSOFF2,
-                                e.FLAGSON3,
-                                e.FLAGSOFF3,
-                                e.BLOCKBYTE,
-                                e.TYPE,
-                                e.BASEKIND,
-                                e.BOARD,
-                                e.MAPPEDBYTE,
-                                e.ATTRIBUTES,
-                                e.COPIEDBYTE,
-                                e.BITCLASS,
-                                e.VALUEA,
-                                e.VALUEB,
-                                e.VALUEC,
-                                e.AKANO}) {
-    out += "|" + std::to_string(v);
-  }
   return out;
 }
 
@@ -167,16 +136,10 @@ TEST(FmailArReader, AreaEntryTakesEveryFieldOfItsRecord) {
   EXPECT_EQ(e.COMMENT, "Fidonet sysops");
   EXPECT_EQ(e.QWKDESC, "SYSOP");
   EXPECT_EQ(e.GROUPNO, fmail::GroupRef(3));
-  EXPECT_EQ(e.SECURITY1, 5u);
-  EXPECT_EQ(e.SECURITY2, 6u);
-  EXPECT_EQ(e.SECURITY3, 7u);
   // Unlike the netmail boards, both flag sets are taken as they are.
-  EXPECT_EQ(e.FLAGSON1, 0xFu);
-  EXPECT_EQ(e.FLAGSOFF1, 0xFFu);
-  EXPECT_EQ(e.FLAGSON2, 0x10u);
-  EXPECT_EQ(e.FLAGSOFF2, 0x20u);
-  EXPECT_EQ(e.FLAGSON3, 0x80000000u);
-  EXPECT_EQ(e.FLAGSOFF3, 0xFFFFFFFFu);
+  const std::array<fmail::SecurityBlock, 3> security = {
+      {{5, 0xF, 0xFF}, {6, 0x10, 0x20}, {7, 0x80000000, 0xFFFFFFFF}}};
+  EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 300u);
   EXPECT_EQ(e.TYPE, 0u);
   EXPECT_EQ(e.BASEPATH, "/var/spool/jam/sysop");
@@ -296,81 +259,6 @@ TEST(FmailArReader, GroupMaskPastZIsReportedAndTheAreaStillEntered) {
   EXPECT_EQ(r.areas[3].GROUPNO, fmail::GroupRef(32));
 }
 
-TEST(FmailArReader, RecordCountLargerThanTheFileReadsTheMissingRecordsAsEmpty) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(7);
-  ar.stated_record_count = 10;
-  r.put(ar);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.tags(), numbered_tags(1, 7));
-  EXPECT_EQ(r.lines().back(), "- Closing FMail area-configuration file FM\\FMAIL.AR");
-}
-
-TEST(FmailArReader, RecordCutShortByTheEndOfTheFileIsSkippedWithAWarning) {
-  // A record whose fields do not all lie in the file would arrive with security levels of 0.
-  // Its fields end at byte 827 of a 1.2x record and at byte 315 of a later one.
-  struct Case {
-    const char* name;
-    std::uint16_t links;
-    std::size_t kept;  // bytes of the third record left in the file
-    bool entered;
-  };
-  const Case cases[] = {
-      {"1.2x, one field byte missing", 0, 827, false},
-      {"1.2x, all fields present", 0, 828, true},
-      {"1.2x, only the signature", 0, 1, false},
-      {"later, one field byte missing", 100, 315, false},
-      {"later, all fields present, no export links", 100, 316, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ArRun r;
-    FmailAreaFile ar = numbered_areas(3);
-    ar.record_size.reset();
-    ar.export_links = c.links;
-    ar.stated_record_count = 5;  // records 4 and 5 lie wholly past the end
-    for (FmailArea& a : ar.areas) a.options.security[0].level = 100;
-    std::string bytes = ar.bytes();
-    bytes.resize(50 + 2 * ar.written_record_size() + c.kept);
-    r.fake.fs.put(kAr, bytes);
-    ASSERT_EQ(r.read(), 0);
-    std::vector<std::string> want = {
-        "- Reading " + std::to_string(bytes.size()) + " bytes from file", found("AREA1"),
-        found("AREA2")};
-    want.push_back(c.entered ? found("AREA3") : "? Incomplete area record 3, skipped");
-    want.push_back("- Closing FMail area-configuration file FM\\FMAIL.AR");
-    EXPECT_EQ(r.reads_and_areas(), want);
-    for (const fmail::AreaEntry& e : r.areas) EXPECT_EQ(e.SECURITY1, 100u) << e.TAG;
-  }
-}
-
-TEST(FmailArReader, RecordsCutShortAreCountedFromOneAfterRefills) {
-  // 40 records of 1,024 bytes, the file ending 500 bytes into record 39: the refill reads the
-  // rest, and records 39 and 40 are told apart (cut short, wholly past the end).
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(40);
-  std::string bytes = ar.bytes();
-  bytes.resize(50 + 38 * 1024 + 500);
-  r.fake.fs.put(kAr, bytes);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.tags(), numbered_tags(1, 38));
-  const auto& lines = r.lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "? Incomplete area record 39, skipped"), 1);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.starts_with("? Incomplete"); }),
-            1);
-}
-
-TEST(FmailArReader, RecordSizeZeroReadsTheFirstRecordAgainAndAgain) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(2);
-  ar.stated_record_count = 3;
-  ar.stated_record_size = 0;
-  r.put(ar);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.tags(), (std::vector<std::string>{"AREA1", "AREA1", "AREA1"}));
-}
-
 TEST(FmailArReader, HeaderSizeFieldDoesNotMoveTheFirstRecord) {
   ArRun r;
   FmailAreaFile ar = numbered_areas(2);
@@ -379,48 +267,6 @@ TEST(FmailArReader, HeaderSizeFieldDoesNotMoveTheFirstRecord) {
   ASSERT_EQ(r.read(), 0);
   EXPECT_EQ(r.lines()[6], "- Config header-size: 999");
   EXPECT_EQ(r.tags(), numbered_tags(1, 2));
-}
-
-TEST(FmailArReader, IdentificationIsShownWithoutCtrlZ) {
-  struct Case {
-    std::string id, shown;
-  };
-  const Case cases[] = {{"\x1A"
-                         "FMail\x1A Area\x1A\x1A",
-                         "FMail Area"},
-                        {std::string(32, 'X'), std::string(32, 'X')},
-                        {std::string(31, 'Y') + "\x1A", std::string(31, 'Y')},
-                        {"", ""}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
-    ArRun r;
-    FmailAreaFile ar = numbered_areas(1);
-    ar.id_text = c.id;
-    r.put(ar);
-    ASSERT_EQ(r.read(), 0);
-    EXPECT_EQ(r.lines()[3], "- Config-ID string: " + c.shown);
-  }
-}
-
-TEST(FmailArReader, EmptyFileGivesAnEmptyHeaderAndNoAreas) {
-  ArRun r;
-  r.fake.fs.put(kAr, "");
-  ASSERT_EQ(r.read(), 0);
-  const std::vector<std::string> want = {
-      "- Opening FMail area-configuration FM\\FMAIL.AR",
-      "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 0",
-      "- Config-ID string: ",
-      "- Config revision: 0",
-      "- Config data-type: 0",
-      "- Config header-size: 0",
-      "- Config created:  1-Jan-70, 00:00:00",
-      "- Config last modified:  1-Jan-70, 00:00:00",
-      "- Config records: 0",
-      "- Config record size: 0",
-      "- Closing FMail area-configuration file FM\\FMAIL.AR",
-  };
-  EXPECT_EQ(r.lines(), want);
-  EXPECT_TRUE(r.areas.empty());
 }
 
 TEST(FmailArReader, RefillsTheBufferBeforeTheFirstIncompleteRecord) {
@@ -439,104 +285,247 @@ TEST(FmailArReader, RefillsTheBufferBeforeTheFirstIncompleteRecord) {
   EXPECT_EQ(r.tags(), numbered_tags(1, 40));
 }
 
-TEST(FmailArReader, RecordEndingAtTheBufferEndIsRefilledOnlyWhenBytesRemain) {
-  // 30 records of 1,065 bytes end exactly at byte 32,000 of the file.
-  for (const int count : {30, 31}) {
-    SCOPED_TRACE(count);
+TEST(FmailArReader, IdentificationIsShownWithoutCtrlZ) {
+  // Shown whatever it holds; only one that begins with "FMail" is read on.
+  struct Case {
+    std::string id, shown;
+    int code;
+  };
+  const Case cases[] = {{"FMail\x1A Area\x1A\x1A", "FMail Area", 0},
+                        {"\x1A"
+                         "FMail\x1A Area\x1A\x1A",
+                         "FMail Area", 5},
+                        {std::string(32, 'X'), std::string(32, 'X'), 5},
+                        {std::string(31, 'Y') + "\x1A", std::string(31, 'Y'), 5},
+                        {"FMail" + std::string(27, 'Z'), "FMail" + std::string(27, 'Z'), 0},
+                        {"", "", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
     ArRun r;
-    r.put(numbered_areas(count, 1065));
-    ASSERT_EQ(r.read(), 0);
-    std::vector<std::string> want = {"- Reading 32000 bytes from file"};
-    for (int k = 1; k <= count; ++k) {
-      if (k == 30 && count == 31) want.push_back("- Reading 1065 bytes from file");
-      want.push_back(found("AREA" + std::to_string(k)));
+    FmailAreaFile ar = numbered_areas(1);
+    ar.id_text = c.id;
+    r.put(ar);
+    EXPECT_EQ(r.read(), c.code);
+    EXPECT_EQ(r.lines()[3], "- Config-ID string: " + c.shown);
+  }
+}
+
+TEST(FmailArReader, EmptyFileShowsAnEmptyHeaderAndIsRefused) {
+  ArRun r;
+  r.fake.fs.put(kAr, "");
+  EXPECT_EQ(r.read(), 5);
+  const std::vector<std::string> want = {
+      "- Opening FMail area-configuration FM\\FMAIL.AR",
+      "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 0",
+      "- Config-ID string: ",
+      "- Config revision: 0",
+      "- Config data-type: 0",
+      "- Config header-size: 0",
+      "- Config created:  1-Jan-70, 00:00:00",
+      "- Config last modified:  1-Jan-70, 00:00:00",
+      "- Config records: 0",
+      "- Config record size: 0",
+      "! FMail area-configuration FM\\FMAIL.AR is not an FMail area file",
+      "- Closing FMail area configuration FM\\FMAIL.AR",
+  };
+  EXPECT_EQ(r.lines(), want);
+  EXPECT_TRUE(r.areas.empty());
+}
+
+// The messages after the header (and the record-layout line, where there is one).
+std::vector<std::string> after_header(const std::vector<std::string>& lines) {
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("- Config record size: ");
+  });
+  if (at == lines.end()) return lines;
+  ++at;
+  if (at != lines.end() && at->starts_with("- Config record layout: ")) ++at;
+  return {at, lines.end()};
+}
+
+TEST(FmailArReader, FileFMailCannotHaveWrittenWholeIsRefusedAfterItsHeader) {
+  // Each of these would drop echo areas from the BBS or enter one area many times.
+  const std::string name = "! FMail area-configuration FM\\FMAIL.AR";
+  const std::string not_fmail = name + " is not an FMail area file";
+  const auto records_of = [&](int n) {
+    return name + " has records of " + std::to_string(n) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  };
+  const auto cut_short = [&](int counted, int held) {
+    return name + " is cut short: its header counts " + std::to_string(counted) +
+           " records, the file holds " + std::to_string(held);
+  };
+  struct Case {
+    const char* name;
+    FmailAreaFile ar;
+    std::optional<std::size_t> file_size;  // the file cut to this many bytes
+    std::string refusal;
+  };
+  const auto areas = [](int count, std::uint16_t record_size, std::uint16_t links = 0) {
+    FmailAreaFile ar = numbered_areas(count, record_size);
+    if (links != 0) {
+      ar.record_size.reset();
+      ar.export_links = links;
     }
+    return ar;
+  };
+  const auto with = [](FmailAreaFile ar, auto change) {
+    change(ar);
+    return ar;
+  };
+  const Case cases[] = {
+      {"shorter than the header", areas(1, 1024), 49, not_fmail},
+      {"header only, cut in the record size", areas(0, 1024), 48, not_fmail},
+      {"foreign identification",
+       with(areas(2, 1024), [](auto& a) { a.id_text = "Squish"; }),
+       {},
+       not_fmail},
+      {"identification in other letter case",
+       with(areas(2, 1024), [](auto& a) { a.id_text = "FMAIL Area File rev. 1.1"; }),
+       {},
+       not_fmail},
+      {"identification first, before a bad record size and length",
+       with(areas(2, 830), [](auto& a) { a.id_text = "Squish"; }), 60, not_fmail},
+      {"record size 0",
+       with(areas(2, 1024), [](auto& a) { a.stated_record_size = 0; }),
+       {},
+       records_of(0)},
+      {"FMail 1.02 records", areas(3, 830), {}, records_of(830)},
+      {"records shorter than their fields", areas(300, 200), {}, records_of(200)},
+      {"1,065-byte records", areas(31, 1065), {}, records_of(1065)},
+      {"records larger than the buffer", areas(3, 40000), {}, records_of(40000)},
+      {"the largest record size", areas(2, 65535), 50 + 65535 + 1000, records_of(65535)},
+      {"record size before the length", areas(5, 1030), 100, records_of(1030)},
+      {"more records counted than held",
+       with(areas(7, 1024), [](auto& a) { a.stated_record_count = 10; }),
+       {},
+       cut_short(10, 7)},
+      {"last record one byte short", areas(3, 1024), 50 + 3 * 1024 - 1, cut_short(3, 2)},
+      {"last record holds only its signature", areas(3, 1024), 50 + 2 * 1024 + 1, cut_short(3, 2)},
+      {"cut 500 bytes into record 39 of 40", areas(40, 1024), 50 + 38 * 1024 + 500,
+       cut_short(40, 38)},
+      {"later layout, last record one byte short", areas(3, 0, 100), 50 + 3 * 1512 - 1,
+       cut_short(3, 2)},
+      {"later layout, header alone", areas(2, 0, 64), 50, cut_short(2, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArRun r;
+    std::string bytes = c.ar.bytes();
+    if (c.file_size) bytes.resize(*c.file_size);
+    r.fake.fs.put(kAr, bytes);
+    EXPECT_EQ(r.read(), 5);
+    EXPECT_EQ(
+        after_header(r.lines()),
+        (std::vector<std::string>{c.refusal, "- Closing FMail area configuration FM\\FMAIL.AR"}));
+    EXPECT_TRUE(r.areas.empty());
+  }
+}
+
+TEST(FmailArReader, ARefusedFileEndsTheRunWith5AndChangesNothing) {
+  concord_test::Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+  c.database({{"A", 5, true}});
+  c.areas({"A", "B", "C"});
+  std::string cut = *c.fake.fs.get("/bbs/fmail/FMAIL.AR");
+  cut.resize(cut.size() - 1);  // a partial copy
+  c.fake.fs.put("/bbs/fmail/FMAIL.AR", cut);
+  c.fake.fs.put(concord_test::kMareas, "old board list");
+  std::map<std::string, std::string> before;
+  for (const std::string& p : c.fake.fs.paths()) before[p] = *c.fake.fs.get(p);
+  EXPECT_EQ(c.run(), 5);
+  EXPECT_TRUE(
+      c.shown("! FMail area-configuration /bbs/fmail/FMAIL.AR is cut short: its header "
+              "counts 3 records, the file holds 2"));
+  std::map<std::string, std::string> after;
+  for (const std::string& p : c.fake.fs.paths()) after[p] = *c.fake.fs.get(p);
+  after.erase("KORVALIN.INI");
+  before.erase("KORVALIN.INI");
+  EXPECT_EQ(after, before);
+}
+
+TEST(FmailArReader, NoRecordsAndBytesPastTheLastRecordAreNoDamage) {
+  struct Case {
+    const char* name;
+    int count;
+    std::size_t extra;  // bytes after the last record
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"no echo areas", 0, 0, {}},
+      {"no echo areas, bytes after the header", 0, 700, {}},
+      {"half a record more than counted", 2, 512, numbered_tags(1, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArRun r;
+    r.fake.fs.put(kAr, numbered_areas(c.count).bytes() + std::string(c.extra, 'x'));
+    ASSERT_EQ(r.read(), 0);
+    EXPECT_EQ(r.tags(), c.tags);
+    EXPECT_EQ(r.lines().back(), "- Closing FMail area-configuration file FM\\FMAIL.AR");
+  }
+}
+
+TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
+  const std::string skipped = "- Area AREA is not exported to the BBS in FMail, skipped";
+  struct Case {
+    const char* name;
+    std::uint16_t links;  // 0: the 1.2x records, which have no such bit
+    bool exported;
+    std::uint16_t board;
+    std::vector<std::string> want;  // the lines of the first area
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"later, exported", 128, true, 7, {found("AREA")}, {"AREA", "NEXT"}},
+      {"later, not exported", 128, false, 7, {skipped}, {"NEXT"}},
+      {"later, not exported, no message base", 128, false, 0, {}, {"NEXT"}},
+      {"1.2x, the bit never set", 0, false, 7, {found("AREA")}, {"AREA", "NEXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArRun r;
+    FmailAreaFile ar;
+    ar.export_links = c.links;
+    ar.areas = {hudson_area("AREA", c.board), hudson_area("NEXT", 8)};
+    ar.areas[0].export_to_bbs = c.exported;
+    r.put(ar);
+    ASSERT_EQ(r.read(), 0);
+    std::vector<std::string> want = c.want;
+    want.push_back(found("NEXT"));
     want.push_back("- Closing FMail area-configuration file FM\\FMAIL.AR");
-    EXPECT_EQ(r.reads_and_areas(), want);
-    EXPECT_EQ(r.tags(), numbered_tags(1, count));
-  }
-}
-
-TEST(FmailArReader, RecordsLargerThanTheBufferAreReadFromTheirOwnOffsets) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(3, 40000);
-  r.put(ar);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(
-      r.reads_and_areas(),
-      (std::vector<std::string>{"- Reading 32000 bytes from file", "- Reading 50 bytes from file",
-                                found("AREA1"), "- Reading 32000 bytes from file", found("AREA2"),
-                                "- Reading 32000 bytes from file", found("AREA3"),
-                                "- Closing FMail area-configuration file FM\\FMAIL.AR"}));
-  EXPECT_EQ(r.tags(), numbered_tags(1, 3));
-}
-
-TEST(FmailArReader, LargeRecordsPastTheEndOfTheFileGiveNoEntries) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(2, 65535);
-  ar.stated_record_count = 5;
-  std::string bytes = ar.bytes();
-  bytes.resize(50 + 65535 + 1000);  // the second record ends after its first 1,000 bytes
-  r.fake.fs.put(kAr, bytes);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.tags(), numbered_tags(1, 2));
-}
-
-TEST(FmailArReader, RecordShorterThanItsFieldsReadsTheBytesThatFollowItInTheFile) {
-  // With 200-byte records the later fields of a record lie in the records after it. They must
-  // come from the file, whether or not the buffer happens to end within them: each record reads
-  // as it does when it is the only record of a file that starts with its bytes. The last four
-  // records (from 297 on) have fields past the end of the file and are skipped.
-  FmailAreaFile ar = numbered_areas(300, 200);
-  for (std::size_t k = 0; k < ar.areas.size(); ++k) {
-    ar.areas[k].origin = "Origin line of area number " + std::to_string(k + 1);
-    ar.areas[k].qwk_name = "Q" + std::to_string(k + 1);
-  }
-  const std::string bytes = ar.bytes();
-  ArRun all;
-  all.fake.fs.put(kAr, bytes);
-  ASSERT_EQ(all.read(), 0);
-  ASSERT_EQ(all.areas.size(), 296u);
-  EXPECT_EQ(all.lines()[all.lines().size() - 5], "? Incomplete area record 297, skipped");
-  EXPECT_EQ(all.lines()[all.lines().size() - 2], "? Incomplete area record 300, skipped");
-
-  for (std::size_t k = 0; k < 300; ++k) {
-    SCOPED_TRACE(k + 1);
-    FmailAreaFile one;
-    one.record_size = 200;
-    std::string alone = one.bytes() + bytes.substr(50 + 200 * k, 900);
-    alone[46] = 1;  // one record
-    ArRun r;
-    r.fake.fs.put(kAr, alone);
-    ASSERT_EQ(r.read(), 0);
-    if (k >= 296) {
-      EXPECT_TRUE(r.areas.empty());
-      continue;
-    }
-    ASSERT_EQ(r.areas.size(), 1u);
-    EXPECT_EQ(fields(all.areas[k]), fields(r.areas[0]));
+    EXPECT_EQ(after_header(r.lines()), want);
+    EXPECT_EQ(r.tags(), c.tags);
   }
 }
 
 TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
+  using Call = support::MemoryFileSystem::Call;
   const std::string closing = "- Closing FMail area configuration FM\\FMAIL.AR";
+  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
   struct Case {
     const char* name;
-    bool present, fail_open;
+    bool present;
+    std::optional<Call> fails;
     std::optional<std::size_t> readable;
     std::vector<std::string> want;  // from the first line that differs from a normal run
   };
   const Case cases[] = {
-      {"missing", false, false, {}, {"? Cannot find FMail area-configuration FM\\FMAIL.AR"}},
+      {"missing", false, {}, {}, {"? Cannot find FMail area-configuration FM\\FMAIL.AR"}},
       {"cannot open",
        true,
-       true,
+       Call::kOpenRead,
        {},
        {"- Opening FMail area-configuration FM\\FMAIL.AR",
-        "? Cannot open FMail area-configuration FM\\FMAIL.AR"}},
+        "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
+      {"cannot tell whether it is there",
+       true,
+       Call::kExists,
+       {},
+       {"- Opening FMail area-configuration FM\\FMAIL.AR",
+        "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
       {"first read short",
        true,
-       false,
+       {},
        31999,
        {"- Opening FMail area-configuration FM\\FMAIL.AR",
         "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
@@ -546,7 +535,7 @@ TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
     SCOPED_TRACE(c.name);
     ArRun r;
     if (c.present) r.put(numbered_areas(40));
-    if (c.fail_open) r.fake.fs.fail_open(kAr);
+    if (c.fails) r.fake.fs.fail(*c.fails, kAr);
     if (c.readable) r.fake.fs.cut_reads_after(kAr, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

@@ -36,14 +36,12 @@ TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) 
     support::write_fmail(fake.fs, "fmail/",
                          later ? tools::later_example_config() : tools::example_config(),
                          later ? tools::later_example_areas() : tools::example_areas());
-    config::Settings settings;
-    settings.FMAIL = "FMAIL\\";
     config::GroupTables groups;
     fmail::AreaList areas;
     std::string hudson;
     report::Run run(fake.sys);
-    ASSERT_EQ(fmail::read_fmail_cfg(run, settings, groups, areas, hudson), 0);
-    ASSERT_EQ(fmail::read_fmail_ar(run, settings, hudson, areas), 0);
+    ASSERT_EQ(fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson), 0);
+    ASSERT_EQ(fmail::read_fmail_ar(run, "FMAIL\\", hudson, areas), 0);
 
     std::vector<std::string> tags;
     for (const auto& e : areas) tags.push_back(e.TAG);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,15 @@ const std::string kCfg = "FM\\FMAIL.CFG";
 // One run of the reader over a FMAIL.CFG in the directory "FM\".
 struct CfgRun {
   support::FakeSystem fake;
-  config::Settings settings;
   config::GroupTables groups;
   fmail::AreaList areas;
   std::string hudson_path = "(unset)";
 
-  CfgRun() {
-    fake.terminal.plain_mode = true;
-    settings.FMAIL = "FM\\";
-  }
+  CfgRun() { fake.terminal.plain_mode = true; }
   void put(const FmailConfig& cfg) { fake.fs.put(kCfg, cfg.bytes()); }
   int read() {
     report::Run run(fake.sys);
-    return fmail::read_fmail_cfg(run, settings, groups, areas, hudson_path);
+    return fmail::read_fmail_cfg(run, "FM\\", groups, areas, hudson_path);
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
 };
@@ -108,15 +105,10 @@ TEST(FmailCfgReader, NetmailEntryTakesEveryFieldOfItsAka) {
   EXPECT_EQ(e.COMMENT, "Netmail of the third AKA");
   EXPECT_EQ(e.QWKDESC, "NETMAIL3");
   EXPECT_EQ(e.GROUPNO, fmail::GroupRef(0));
-  EXPECT_EQ(e.SECURITY1, 10u);
-  EXPECT_EQ(e.SECURITY2, 20u);
-  EXPECT_EQ(e.SECURITY3, 30u);
-  EXPECT_EQ(e.FLAGSON1, 0x1u);
-  EXPECT_EQ(e.FLAGSOFF1, 0x2u);
-  EXPECT_EQ(e.FLAGSON2, 0x10u);
-  EXPECT_EQ(e.FLAGSOFF2, 0x20u);
-  EXPECT_EQ(e.FLAGSON3, 0x100u);
-  EXPECT_EQ(e.FLAGSOFF3, 0x200u);
+  // Each second flag set without the bits of the first.
+  const std::array<fmail::SecurityBlock, 3> security = {
+      {{10, 0x1, 0x2}, {20, 0x10, 0x20}, {30, 0x100, 0x200}}};
+  EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 517u);
   EXPECT_EQ(e.TYPE, 2u);
   EXPECT_EQ(e.BASEPATH, "D:\\HMB\\");
@@ -156,10 +148,10 @@ TEST(FmailCfgReader, SecondFlagSetLosesTheBitsOfTheFirst) {
     ASSERT_EQ(r.read(), 0);
     ASSERT_EQ(r.areas.size(), 1u);
     const fmail::AreaEntry& e = r.areas[0];
-    EXPECT_EQ(e.FLAGSON1, c.on);
-    EXPECT_EQ(e.FLAGSOFF1, c.want);
-    EXPECT_EQ(e.FLAGSOFF2, c.want);
-    EXPECT_EQ(e.FLAGSOFF3, c.want);
+    EXPECT_EQ(e.security[0].flags_on, c.on);
+    EXPECT_EQ(e.security[0].flags_off, c.want);
+    EXPECT_EQ(e.security[1].flags_off, c.want);
+    EXPECT_EQ(e.security[2].flags_off, c.want);
   }
 }
 
@@ -271,41 +263,57 @@ TEST(FmailCfgReader, FileOfTheRightSizeIsReadWhateverItsVersion) {
 }
 
 TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
+  using Call = support::MemoryFileSystem::Call;
+  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
   struct Case {
     const char* name;
     std::size_t file_size;  // 0: no file
-    bool fail_open;
+    std::optional<Call> fails;
     std::optional<std::size_t> readable;
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"missing", 0, false, {}, {"! Cannot find FMail-configuration file FM\\FMAIL.CFG"}},
+      {"missing", 0, {}, {}, {"! Cannot find FMail-configuration file FM\\FMAIL.CFG"}},
       {"one byte short",
        18431,
-       false,
+       {},
        {},
        {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
         "This version of Korvalin is only for FMail 1.22!"}},
       {"one byte long",
        18433,
-       false,
+       {},
        {},
        {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
         "This version of Korvalin is only for FMail 1.22!"}},
       {"cannot open",
        18432,
-       true,
+       Call::kOpenRead,
        {},
        {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
-        "! Unable to open FMail-configuration file FM\\FMAIL.CFG"}},
+        "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
+      {"size cannot be looked up",
+       18432,
+       Call::kFileSize,
+       {},
+       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+        "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
       {"short read",
        18432,
-       false,
+       {},
        18000,
        {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
         "- FMail configuration opened, file size is 18432",
         "- Reading 18432 bytes from file FM\\FMAIL.CFG", "! Error while reading from FM\\FMAIL.CFG",
         "- Closing configuration file FM\\FMAIL.CFG"}},
+      {"read refused",
+       18432,
+       Call::kRead,
+       {},
+       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+        "- FMail configuration opened, file size is 18432",
+        "- Reading 18432 bytes from file FM\\FMAIL.CFG", "! Error while reading from FM\\FMAIL.CFG",
+        cause, "- Closing configuration file FM\\FMAIL.CFG"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,7 +324,7 @@ TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
       cfg.file_size = c.file_size;
       r.put(cfg);
     }
-    if (c.fail_open) r.fake.fs.fail_open(kCfg);
+    if (c.fails) r.fake.fs.fail(*c.fails, kCfg);
     if (c.readable) r.fake.fs.cut_reads_after(kCfg, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

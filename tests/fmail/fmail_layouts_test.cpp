@@ -86,7 +86,7 @@ std::ostream& operator<<(std::ostream& out, const LateFields& f) {
              << f.block << "/" << f.qwk;
 }
 
-TEST(FmailLayouts, RecordSizeAloneDecidesTheLayout) {
+TEST(FmailLayouts, RecordSizeAloneDecidesTheLayoutOrRefusesTheFile) {
   support::FmailArea area;
   area.tag = "SYSOP";
   area.board = 7;
@@ -103,12 +103,14 @@ TEST(FmailLayouts, RecordSizeAloneDecidesTheLayout) {
 
   struct Case {
     std::uint16_t record_size;
-    std::uint16_t links;  // the layout the rule gives: 0 for 1.2x
+    std::uint16_t links;  // the layout the rule gives: 0 for 1.2x, or for no FMail's size
   };
   const Case cases[] = {{1024, 0},   {1142, 0},   {1152, 64}, {1153, 0}, {1162, 65},
                         {2512, 200}, {3072, 256}, {3082, 0},  {3073, 0}, {1151, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record_size);
+    // Every size but 1,024 and those of the later layout is refused as no FMail's.
+    const bool refused = c.links == 0 && c.record_size != 1024;
     support::FakeSystem fake;
     fake.terminal.plain_mode = true;
     support::FmailAreaFile ar;
@@ -116,17 +118,15 @@ TEST(FmailLayouts, RecordSizeAloneDecidesTheLayout) {
     ar.record_size = c.record_size;
     ar.areas = {area, area};
     fake.fs.put("FM/FMAIL.AR", ar.bytes());
-    config::Settings settings;
-    settings.FMAIL = "FM\\";
     fmail::AreaList areas;
     {
       report::Run run(fake.sys);
-      ASSERT_EQ(fmail::read_fmail_ar(run, settings, "", areas), 0);
+      ASSERT_EQ(fmail::read_fmail_ar(run, "FM\\", "", areas), refused ? 5 : 0);
     }
-    ASSERT_EQ(areas.size(), 2u);
+    ASSERT_EQ(areas.size(), refused ? 0u : 2u);
     for (const fmail::AreaEntry& e : areas) {
-      EXPECT_EQ((LateFields{e.SECURITY1, e.FLAGSOFF3, e.ATTRIBUTES, e.MAPPEDBYTE, e.BLOCKBYTE,
-                            e.QWKDESC}),
+      EXPECT_EQ((LateFields{e.security[0].level, e.security[2].flags_off, e.ATTRIBUTES,
+                            e.MAPPEDBYTE, e.BLOCKBYTE, e.QWKDESC}),
                 want);
       EXPECT_EQ(e.TAG, "SYSOP");
       EXPECT_EQ(e.BOARD, 7u);
@@ -135,12 +135,18 @@ TEST(FmailLayouts, RecordSizeAloneDecidesTheLayout) {
     const auto size = std::find(lines.begin(), lines.end(),
                                 "- Config record size: " + std::to_string(c.record_size));
     ASSERT_NE(size, lines.end());
+    ASSERT_NE(size + 1, lines.end());
     const std::string layout =
         "- Config record layout: FMail 1.4x-2.x, " + std::to_string(c.links) + " export links";
     if (c.links != 0) {
       EXPECT_EQ(*(size + 1), layout);
     } else {
       EXPECT_FALSE((size + 1)->starts_with("- Config record layout")) << *(size + 1);
+    }
+    if (refused) {
+      EXPECT_EQ(*(size + 1), "! FMail area-configuration FM\\FMAIL.AR has records of " +
+                                 std::to_string(c.record_size) +
+                                 " bytes, which FMail 1.20 to 2.x never write");
     }
   }
 }

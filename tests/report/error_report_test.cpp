@@ -93,11 +93,17 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
     void (*arrange)(support::MemoryFileSystem&);
     Lines messages;
     const char* filed_in;  // null: kept for standard error
+    std::string default_database = "";  // the build's; empty: the program directory
   };
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
   const std::string to_stderr = "! The error report follows on standard error";
+  const std::string io_cause = "- Cause: " + platform::os_error_text(5);
+  const std::string at_k = "! Runtime error detected, see file /k/KORVALIN.ERR";
   const auto no_create = [](support::MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
+  const auto no_create_k = [](support::MemoryFileSystem& fs) {
+    fs.fail_create("/k/KORVALIN.ERR");
+  };
   const Case cases[] = {
       {"cannot open",
        "",
@@ -105,12 +111,12 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
          fs.put("/p/KORVALIN.ERR", "");
          fs.fail_open("/p/KORVALIN.ERR");
        },
-       {at_p, "! Unable to open error-log file", to_stderr},
+       {at_p, "! Unable to open error-log file", io_cause, to_stderr},
        nullptr},
       {"cannot create",
        "",
        no_create,
-       {at_p, "! Unable to create error-log file", to_stderr},
+       {at_p, "! Unable to create error-log file", io_cause, to_stderr},
        nullptr},
       {"short write",
        "",
@@ -120,7 +126,7 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
       {"database directory takes it",
        "/db/",
        no_create,
-       {at_p, "! Unable to create error-log file", at_db},
+       {at_p, "! Unable to create error-log file", io_cause, at_db},
        "/db/KORVALIN.ERR"},
       {"database directory fails too",
        "/db/",
@@ -129,24 +135,47 @@ TEST(ErrorReport, ReportFileFailuresAreMessagesAndTheReportGoesToTheNextPlace) {
          fs.put("/db/KORVALIN.ERR", "");
          fs.fail_open("/db/KORVALIN.ERR");
        },
-       {at_p, "! Unable to create error-log file", at_db, "! Unable to open error-log file",
-        to_stderr},
+       {at_p, "! Unable to create error-log file", io_cause, at_db,
+        "! Unable to open error-log file", io_cause, to_stderr},
        nullptr},
       {"the program directory comes first",
        "/db/",
        [](support::MemoryFileSystem&) {},
        {at_p},
        "/p/KORVALIN.ERR"},
+      // An installed program: the build's directory in place of the program directory.
+      {"installed: its own directory",
+       "",
+       [](support::MemoryFileSystem&) {},
+       {at_k},
+       "/k/KORVALIN.ERR",
+       "/k/"},
+      {"installed: its own directory, then the database directory",
+       "/db/",
+       no_create_k,
+       {at_k, "! Unable to create error-log file", io_cause, at_db},
+       "/db/KORVALIN.ERR",
+       "/k/"},
+      {"installed: then standard error, never beside the program",
+       "",
+       no_create_k,
+       {at_k, "! Unable to create error-log file", io_cause, to_stderr},
+       nullptr,
+       "/k/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlainRun r;
     r.run.state().PROGDIR = "/p/";
     r.run.state().DATABASE = c.database;
+    r.run.state().default_database = c.default_database;
     c.arrange(r.fake.fs);
     const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);
+    if (!c.default_database.empty()) {
+      EXPECT_FALSE(r.fake.fs.has("/p/KORVALIN.ERR"));
+    }
     const std::string& unfiled = r.run.state().UNFILEDREPORT;
     if (c.filed_in) {
       EXPECT_EQ(unfiled, "");

@@ -108,6 +108,7 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
     const char* name;
     void (*arrange)(support::MemoryFileSystem&);
     const char* message;
+    bool caused;  // a "- Cause: " line follows
   };
   const Case cases[] = {
       {"cannot open",
@@ -115,11 +116,11 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
          fs.put("K.LOG", "");
          fs.fail_open("K.LOG");
        },
-       "! Unable to open Korvalin's log file, exiting..."},
+       "! Unable to open Korvalin's log file, exiting...", true},
       {"cannot create", [](support::MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
-       "! Unable to create Korvalin's log file, exiting..."},
+       "! Unable to create Korvalin's log file, exiting...", true},
       {"short write", [](support::MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
-       "! Error writing to Korvalin's log file, exiting..."},
+       "! Error writing to Korvalin's log file, exiting...", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +131,9 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRun) {
     const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ message", c.message}));
+    std::vector<std::string> expected{"+ message", c.message};
+    if (c.caused) expected.push_back("- Cause: " + platform::os_error_text(5));
+    EXPECT_EQ(r.lines(), expected);
     EXPECT_EQ(r.run.state().LOGNAME, "");
     r.run.STDOUT("+ later");  // logging is off: no second failure
   }

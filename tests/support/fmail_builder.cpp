@@ -120,7 +120,8 @@ std::string area_record(const FmailArea& area, std::size_t export_links) {
   rec.text(0, 2, "AE");
   rec.text(4, 51, area.tag);
   rec.text(55, 51, area.comment);
-  rec.u16(106, (area.active ? 1u : 0u) | (area.local ? 256u : 0u));
+  rec.u16(106, (area.active ? 1u : 0u) | (area.local ? 256u : 0u) |
+                   (later && area.export_to_bbs ? 4096u : 0u));
   rec.u8(110, area.base_kind);
   rec.text(111, 61, area.path);
   rec.u16(172, area.board);

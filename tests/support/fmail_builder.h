@@ -78,6 +78,9 @@ struct FmailArea {
   std::uint16_t aka = 0;                    // AKA index, 0 = main address
   bool active = true;                       // flag word bit 0
   bool local = false;                       // flag word bit 8: not exported
+  // Flag word bit 12, "Export to BBS", which only FMail 1.4x to 2.x write (its setup sets it on
+  // every area of a 1.2x file it takes over); the 1.2x records never have it.
+  bool export_to_bbs = true;
   std::string origin;                       // field of 59 bytes
   std::string qwk_name;                     // field of 13 bytes
   BoardOptions options;

@@ -1,58 +1,55 @@
-// How the in-memory files find a path given in any letter case: as the host's file system does,
-// component by component.
+// The in-memory files keep the contract of the hosts' file systems, fault injection and all.
 #include "support/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include "platform/file_system_contract.h"
 
 namespace {
 
-using platform::CaseChoice;
+class MemorySubject {
+ public:
+  // No directories of their own: a directory is there while a file is in it.
+  static constexpr contract::Traits kTraits{.every_directory_exists = true};
 
-TEST(MemoryLookup, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
-  support::MemoryFileSystem fs;
-  fs.put_exact("both/FMail/fmail.cfg", "as written");
-  fs.put_exact("both/FMAIL/FMAIL.CFG", "upper case");
-  fs.put_exact("upper/FMAIL/AREA.CFG", "FMAIL");
-  fs.put_exact("upper/Fmail/AREA.CFG", "Fmail");
-  fs.put_exact("mixed/fMAIL/AREA.CFG", "fMAIL");
-  fs.put_exact("mixed/Fmail/AREA.CFG", "Fmail");
-  fs.put_exact("one/Only.Cfg", "one");
-
-  struct Case {
-    std::string given;
-    std::optional<std::string> found;
-  };
-  const Case cases[] = {
-      {"both/FMail/FMAIL.CFG", "as written"},    // each component on its own
-      {"both/FMAIL/fmail.cfg", "upper case"},    // upper-cased where not as written
-      {"both\\fmail\\FMAIL.CFG", "upper case"},  // either separator
-      {"upper/fmail/area.cfg", "FMAIL"},
-      {"mixed/fmail/area.cfg", "Fmail"},  // "F" sorts before "f"
-      {"mixed/FMAIL/AREA.CFG", "Fmail"},
-      {"ONE/only.cfg", "one"},
-      {"one/Only.Cfg/x", std::nullopt},  // a file is no directory
-      {"none/area.cfg", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.given);
-    EXPECT_EQ(fs.get(c.given), c.found);
+  platform::FileSystem& fs() { return fs_; }
+  std::string path(const std::string& relative) const { return "/files/" + relative; }
+  void put(const std::string& relative, const std::string& bytes) {
+    fs_.put_exact(path(relative), bytes);
   }
-  // A new file goes into the directory that the path finds.
-  fs.put("mixed/fmail/NEW.LOG", "");
-  EXPECT_TRUE(fs.paths().count("mixed/Fmail/NEW.LOG"));
+  std::optional<std::string> get(const std::string& relative) const {
+    if (!fs_.paths().count(path(relative))) return std::nullopt;
+    return fs_.get(path(relative));  // the name as written wins
+  }
+  std::set<std::string> names(const std::string& dir = "") const {
+    const std::string prefix = dir.empty() ? path("") : path(dir) + "/";
+    std::set<std::string> out;
+    for (const std::string& stored : fs_.paths())
+      if (stored.compare(0, prefix.size(), prefix) == 0) {
+        const std::string rest = stored.substr(prefix.size());
+        out.insert(rest.substr(0, rest.find('/')));
+      }
+    return out;
+  }
+  std::vector<std::string> make_special_files() {
+    fs_.put_special(path("fifo"));
+    fs_.put_special(path("MAREAS.DAT"));
+    return {"fifo", "MAREAS.DAT"};
+  }
+  bool is_special(const std::string& relative) {
+    return fs_.paths().count(path(relative)) && !fs_.file_size(path(relative));
+  }
+  bool make_unlistable(const std::string& dir) {
+    fs_.fail_listing(path(dir));
+    return true;
+  }
 
-  // Only the choice among several names is said, and once per path.
-  const std::vector<CaseChoice> choices = fs.take_case_choices();
-  ASSERT_EQ(choices.size(), 2u);
-  EXPECT_EQ(choices[0].written, "mixed/fmail");
-  EXPECT_EQ(choices[0].taken, "mixed/Fmail");
-  EXPECT_EQ(choices[1].written, "mixed/FMAIL");
-  EXPECT_EQ(choices[1].taken, "mixed/Fmail");
-  EXPECT_EQ(fs.get("mixed/fmail/area.cfg"), "Fmail");
-  EXPECT_TRUE(fs.take_case_choices().empty());
-}
+ private:
+  support::MemoryFileSystem fs_;
+};
 
 }  // namespace
+
+namespace contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemorySubject);
+}  // namespace contract

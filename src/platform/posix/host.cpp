@@ -1,5 +1,8 @@
 #include "platform/posix/host.h"
 
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -81,6 +84,12 @@ std::string program_from_command(const std::string& command, const std::string& 
   }
 }
 
+std::string program_from_exec_name(const std::string& exec_name) {
+  if (exec_name.empty()) return "";
+  return executable(exec_name.find('/') == std::string::npos ? "./" + exec_name : exec_name)
+      .value_or("");
+}
+
 std::string HostSystemInfo::program_path() {
   // Links in /proc name the file itself; a path too long for the buffer comes back cut, and in
   // a chroot or a small container there may be no /proc at all.
@@ -88,8 +97,16 @@ std::string HostSystemInfo::program_path() {
   const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
   if (n > 0 && static_cast<std::size_t>(n) < buffer.size())
     return std::string(buffer.data(), static_cast<std::size_t>(n));
+#ifdef __linux__
+  // The kernel keeps the name execve was given, /proc or not. Without it nothing is sure: the
+  // name the program was started by may be anything (exec -a), and the first program of that
+  // name in PATH need not be this one.
+  const auto exec_name = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  return exec_name ? program_from_exec_name(exec_name) : "";
+#else
   const char* search_path = std::getenv("PATH");
   return program_from_command(command_, search_path ? search_path : "");
+#endif
 }
 
 std::optional<std::string> HostSystemInfo::env(const std::string& name) {

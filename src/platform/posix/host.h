@@ -18,10 +18,15 @@ class HostClock : public Clock {
 // of `search_path` (the PATH variable; an empty entry is the current directory). The result has
 // its links resolved; empty when no such program file is found.
 std::string program_from_command(const std::string& command, const std::string& search_path);
+// The program file from the name execve was given (Linux keeps it for the process): a path, or
+// a bare name for a file in the current directory at start (execve looks in no PATH). Links
+// resolved; empty when it names no program file.
+std::string program_from_exec_name(const std::string& exec_name);
 
 class HostSystemInfo : public SystemInfo {
  public:
-  // The name the program was started by: used where /proc cannot tell the program file.
+  // The name the program was started by: used where neither /proc nor the kernel can tell the
+  // program file (POSIX systems other than Linux).
   explicit HostSystemInfo(std::string command = {}) : command_(std::move(command)) {}
   std::uint16_t dos_version_word() override { return 0; }  // no DOS underneath
   std::string host_os_name() override;

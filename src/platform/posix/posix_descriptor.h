@@ -27,6 +27,16 @@ enum class Kinds {
 Result<int> open_file(const std::string& path, int flags, mode_t mode = 0,
                       Kinds kinds = Kinds::kRegular);
 
+// A path with the symbolic links on it followed.
+struct Followed {
+  std::string path;  // no link on it; or, where `through_proc`, the last link
+  bool through_proc = false;  // a /proc link that names no path (a pipe, a deleted file)
+};
+// Follows the links on `path` that the run may follow when it writes there: its own, root's, and
+// another user's only into what that user owns. Any other link is refused with its path, so that
+// a run (as root above all) never writes where somebody else's link sends it.
+Result<Followed> follow_own_links(const std::string& path);
+
 // "dir/" of "dir/name", "" for a bare name.
 std::string directory_part(const std::string& path);
 std::string name_part(const std::string& path);

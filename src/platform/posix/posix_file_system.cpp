@@ -61,6 +61,20 @@ Result<int> open_file(const std::string& path, int flags, mode_t mode, Kinds kin
 
 }  // namespace posix_fs
 
+namespace {
+
+// An open for writing goes through symbolic links only as far as the run may follow them; the
+// file at the end is then opened without following a link again.
+Result<int> open_to_write(const std::string& host_path, int flags, mode_t mode = 0,
+                          posix_fs::Kinds kinds = posix_fs::Kinds::kRegular) {
+  const auto followed = posix_fs::follow_own_links(host_path);
+  if (!followed) return followed.error();
+  return posix_fs::open_file(followed->path, flags | (followed->through_proc ? 0 : O_NOFOLLOW),
+                             mode, kinds);
+}
+
+}  // namespace
+
 using posix_fs::error_of;
 using posix_fs::Kinds;
 using posix_fs::last_error;
@@ -68,8 +82,10 @@ using posix_fs::open_file;
 using posix_fs::PosixFile;
 
 Existence PosixFileSystem::exists(const std::string& path) {
+  const auto host_path = resolve(path);
+  if (!host_path) return {Existence::Answer::kCannotTell, host_path.error()};
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) == 0)
+  if (::stat(host_path->c_str(), &st) == 0)
     return {S_ISDIR(st.st_mode) ? Existence::Answer::kNo : Existence::Answer::kYes, {}};
   const FsError error = last_error();
   if (error.not_found()) return {Existence::Answer::kNo, error};
@@ -77,21 +93,38 @@ Existence PosixFileSystem::exists(const std::string& path) {
 }
 
 Result<std::uint64_t> PosixFileSystem::file_size(const std::string& path) {
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
   struct stat st {};
-  if (::stat(resolve(path).c_str(), &st) != 0) return last_error();
+  if (::stat(host_path->c_str(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return error_of(EISDIR);
   if (!S_ISREG(st.st_mode)) return error_of(ENODEV);  // a device or FIFO has no size to read
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+Result<FileIdentity> PosixFileSystem::identity(const std::string& path) {
+  struct stat st {};
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  if (::stat(host_path->c_str(), &st) != 0) return last_error();
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                          st.st_mtim.tv_nsec};
+}
+
 Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path) {
-  const auto fd = open_file(resolve(path), O_RDONLY);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_file(*host_path, O_RDONLY);
   if (!fd) return fd.error();
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& path) {
-  const auto fd = open_file(resolve(path), O_RDWR);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_to_write(*host_path, O_RDWR);
   if (!fd) return fd.error();
   // Shared use gives way to an exclusive holder, as a sharing-mode open does.
   if (::flock(*fd, LOCK_SH | LOCK_NB) != 0) {
@@ -104,11 +137,13 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& pa
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string& path) {
-  const std::string host_path = resolve(path);
+  const auto resolved = resolve(path);
+  if (!resolved) return resolved.error();
+  const std::string& host_path = *resolved;
   // A holder may replace the file by rename and let go of the old one between our open and our
   // lock; we would then hold a file that no longer has the name. Then open it again.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const auto fd = open_file(host_path, O_RDWR);
+    const auto fd = open_to_write(host_path, O_RDWR);
     if (!fd) return fd.error();
     if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
       const FsError error = last_error();
@@ -126,7 +161,9 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_append(const std::string& path) {
-  const auto fd = open_file(resolve(path), O_WRONLY | O_APPEND | O_CREAT, 0666, Kinds::kAny);
+  const auto host_path = resolve(path);
+  if (!host_path) return host_path.error();
+  const auto fd = open_to_write(*host_path, O_WRONLY | O_APPEND | O_CREAT, 0666, Kinds::kAny);
   if (!fd) return fd.error();
   return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }

@@ -1,15 +1,21 @@
 #pragma once
-// The host's file system. Paths take "\" and "/" alike; a component without an exact match
-// names the directory entry that matches it ignoring letter case (the tool upper-cases the paths
-// it is given, while the files on the disk are mostly lower case). A new file's last component is
-// created as given. Exclusive use is an flock(LOCK_EX) on the open file, refused at once.
-#include <set>
+// The host's file system. Paths are resolved by the path rule (platform/path_rule.h) over the
+// directories as lstat and readdir see them; a new file's last component is created as given.
+// Exclusive use is an flock(LOCK_EX) on the open file, refused at once.
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/path_rule.h"
 
 namespace platform {
+
+// The directories as the system shows them: lstat for an entry, readdir for a listing.
+class PosixDirectoryLister : public DirectoryLister {
+ public:
+  Existence has_entry(const std::string& path) override;
+  Result<std::vector<std::string>> list(const std::string& dir) override;
+};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -20,12 +26,16 @@ class PosixFileSystem : public FileSystem {
     // target, which a kill leaves behind until a later replacement of the same target removes
     // them.
     bool unnamed_replacements = true;
+    // How directories are looked at for the path rule; null: as the system shows them. Tests
+    // put a lister here that fails where the system would not fail for them.
+    DirectoryLister* lister = nullptr;
   };
   PosixFileSystem() = default;
   explicit PosixFileSystem(Options options) : options_(options) {}
 
   Existence exists(const std::string& path) override;
   Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<FileIdentity> identity(const std::string& path) override;
   Result<std::unique_ptr<File>> open_read(const std::string& path) override;
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
@@ -34,16 +44,14 @@ class PosixFileSystem : public FileSystem {
 
   std::vector<CaseChoice> take_case_choices() override;
 
-  // The path as the host names it: separators made "/", a leading drive "D:" as the directory
-  // "D:/", and each component as written when its directory has it, else upper-cased, else the
-  // entry that matches it ignoring case (the first in byte order when several do, noted for
-  // take_case_choices). A component that matches nothing stays as written.
-  std::string resolve(const std::string& path);
+  // The path as the host names it, by the path rule; the choices it makes are kept for
+  // take_case_choices. Fails where a directory on the way cannot be listed.
+  Result<std::string> resolve(const std::string& path);
 
  private:
   Options options_;
-  std::vector<CaseChoice> choices_;
-  std::set<std::string> noted_;
+  PosixDirectoryLister system_lister_;
+  CaseChoiceLog choices_;
 };
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <memory>
 #include <utility>
 
@@ -23,21 +22,6 @@ using posix_fs::error_of;
 using posix_fs::last_error;
 using posix_fs::name_part;
 using posix_fs::open_file;
-
-// The file a chain of symbolic links ends at (which need not exist): replacing that file keeps
-// the links pointing where they pointed.
-std::string follow_links(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
-    const std::string link(target, static_cast<std::size_t>(n));
-    path = link[0] == '/' ? link : directory_part(path) + link;
-  }
-  return path;
-}
 
 // Replacements that are not unnamed files carry the writer's process id in their names,
 // ".NAME.PID-N.tmp", so that a later run can tell its own leftovers from a live writer's.
@@ -108,16 +92,17 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
     return {};
   }
 
-  Result<Ownership> commit(Naming naming) override {
+  Result<Committed> commit(Naming naming) override {
     if (committed_) return error_of(EINVAL);
     if (::fsync(fd_) != 0) return last_error();
     struct stat old {};
     const bool replacing = ::stat(target_.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT) return last_error();
     if (replacing && naming == Naming::kNew) return error_of(EEXIST);
-    Ownership ownership = Ownership::kKept;
+    Committed kept;
     if (replacing) {
-      ownership = keep_owner(old);
+      kept.ownership = keep_owner(old);
+      kept.old_names = old.st_nlink;
       if (::fchmod(fd_, old.st_mode & 07777) != 0) return last_error();
     }
     const Status named = temporary_.empty() ? name_unnamed(naming) : name_temporary(naming);
@@ -125,7 +110,7 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
     committed_ = true;
     // The rename has happened; failing to make it durable cannot undo it, so it is not a failure.
     sync_directory(directory_part(target_));
-    return ownership;
+    return kept;
   }
 
  private:
@@ -192,7 +177,13 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
 
 Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
     const std::string& target) {
-  const std::string final_target = follow_links(resolve(target));
+  // Replacing the file the links end at keeps them pointing where they pointed; another user's
+  // link is not followed.
+  const auto resolved = resolve(target);
+  if (!resolved) return resolved.error();
+  const auto followed = posix_fs::follow_own_links(*resolved);
+  if (!followed) return followed.error();
+  const std::string& final_target = followed->path;
   // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.
   struct stat st {};
   if (::stat(final_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return error_of(ENODEV);

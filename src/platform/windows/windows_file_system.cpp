@@ -9,6 +9,9 @@
 #include "base/cp437.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
+// clang-format off
+#include <aclapi.h>  // needs windows.h first
+// clang-format on
 
 namespace platform {
 namespace {
@@ -51,6 +54,85 @@ std::wstring directory_part(const std::wstring& path) {
 std::wstring name_part(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\:");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The attributes a replacement takes over from the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// What a replacement needs to know of the file it replaces.
+struct OldFile {
+  DWORD attributes = 0;
+  std::uint64_t names = 0;  // its hard links
+};
+
+// What the file system keeps of the file at `path`, read through a handle opened for no access
+// at all, so that no holder's share mode stands in the way.
+Result<BY_HANDLE_FILE_INFORMATION> file_information(const std::wstring& path) {
+  const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool got = GetFileInformationByHandle(h, &info) != 0;
+  const FsError error = got ? FsError() : last_error();
+  CloseHandle(h);
+  if (!got) return error;
+  return info;
+}
+
+Result<OldFile> old_file(const std::wstring& path) {
+  const auto info = file_information(path);
+  if (!info) return info.error();
+  return OldFile{info->dwFileAttributes, info->nNumberOfLinks};
+}
+
+// Gives the file of `handle` the security descriptor of the file at `old`: its DACL (who may
+// read and write it), then its owner and group where this process may set them. The DACL is
+// what decides access; without it the file is as good as lost to its old readers.
+Ownership keep_security(HANDLE handle, const std::wstring& old) {
+  // FAT and the like keep no security descriptor: nothing to keep, nothing lost.
+  DWORD volume_flags = 0;
+  if (GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &volume_flags, nullptr,
+                                    0) &&
+      !(volume_flags & FILE_PERSISTENT_ACLS))
+    return Ownership::kKept;
+  constexpr SECURITY_INFORMATION kWhat =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  PSID owner = nullptr, group = nullptr, new_owner = nullptr, new_group = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR wanted = nullptr, now = nullptr;
+  if (GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, kWhat, &owner, &group, &dacl, nullptr,
+                            &wanted) != ERROR_SUCCESS)
+    return Ownership::kLost;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(wanted, &control, &revision);
+  const SECURITY_INFORMATION inheritance = control & SE_DACL_PROTECTED
+                                               ? PROTECTED_DACL_SECURITY_INFORMATION
+                                               : UNPROTECTED_DACL_SECURITY_INFORMATION;
+  const bool dacl_kept = SetSecurityInfo(handle, SE_FILE_OBJECT,
+                                         DACL_SECURITY_INFORMATION | inheritance, nullptr,
+                                         nullptr, dacl, nullptr) == ERROR_SUCCESS;
+  // Most often the owner is this user already; giving a file away needs a privilege.
+  bool owner_kept =
+      GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
+                      &new_owner, &new_group, nullptr, nullptr, &now) == ERROR_SUCCESS &&
+      owner && group && EqualSid(owner, new_owner) && EqualSid(group, new_group);
+  if (!owner_kept)
+    owner_kept = SetSecurityInfo(handle, SE_FILE_OBJECT,
+                                 OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, owner,
+                                 group, nullptr, nullptr) == ERROR_SUCCESS;
+  LocalFree(wanted);
+  if (now) LocalFree(now);
+  if (!dacl_kept) return Ownership::kLost;
+  return owner_kept ? Ownership::kKept : Ownership::kGroupKept;
+}
+
+bool set_attributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO info{};  // times of 0 stay as they are
+  info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
 bool set_delete_mark(HANDLE handle, bool on) {
@@ -209,9 +291,29 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   // The file was created with no sharing but rename and delete: it is held already.
   Status lock() override { return {}; }
 
-  Result<Ownership> commit(Naming naming) override {
+  Result<Committed> commit(Naming naming) override {
     if (committed_) return error_of(ERROR_INVALID_FUNCTION);
     if (!FlushFileBuffers(handle_)) return last_error();
+    // The old file's security descriptor, attributes and names, as the POSIX host keeps mode,
+    // owner and group.
+    Committed kept;
+    DWORD attributes = 0;
+    bool replacing = false;
+    if (naming == Naming::kReplace) {
+      const auto old = old_file(target_);
+      if (!old && !old.error().not_found()) return old.error();
+      replacing = old.ok();
+      if (replacing) {
+        attributes = old->attributes & kKeptAttributes;
+        kept.old_names = old->names;
+        kept.ownership = keep_security(handle_, target_);
+      }
+    }
+    // A read-only file cannot be moved over: the mark comes off it for the move, and back on
+    // the new file.
+    const bool read_only = attributes & FILE_ATTRIBUTE_READONLY;
+    if (read_only && !SetFileAttributesW(target_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+      return last_error();
     if (marked_) {
       if (!set_delete_mark(handle_, false)) return last_error();
       marked_ = false;
@@ -233,13 +335,17 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
               (HeldFiles::let_go(key_) && move(MOVEFILE_REPLACE_EXISTING));
     }
     if (!moved) {
+      if (read_only) SetFileAttributesW(target_.c_str(), attributes);
       marked_ = set_delete_mark(handle_, true);
       return error;
     }
     committed_ = true;
     HeldFiles::add(key_, this);  // the hold now under the target's name
-    FlushFileBuffers(handle_);   // the rename is done; making it durable cannot undo it
-    return Ownership::kKept;
+    // Set only now: a read-only or hidden file is not moved over the target as readily. The
+    // handle was opened for writing its attributes, so this does not fail in practice.
+    if (replacing) set_attributes(handle_, attributes);
+    FlushFileBuffers(handle_);  // the rename is done; making it durable cannot undo it
+    return kept;
   }
 
  private:
@@ -255,8 +361,19 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
   bool committed_ = false;
 };
 
-Result<std::unique_ptr<File>> wrap(HANDLE handle) {
+// Only files on a disk are read, held or replaced: a device name (NUL, CON, COM1, ...) names the
+// device in every directory. A log may go to a device.
+enum class Kinds { kRegular, kAny };
+const FsError kNotRegular{FsError::Kind::kOther, 0, {}, "not a regular file"};
+
+bool on_disk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+Result<std::unique_ptr<File>> wrap(HANDLE handle, Kinds kinds = Kinds::kRegular) {
   if (handle == INVALID_HANDLE_VALUE) return last_error();
+  if (kinds == Kinds::kRegular && !on_disk(handle)) {
+    CloseHandle(handle);
+    return kNotRegular;
+  }
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle));
 }
 
@@ -288,6 +405,19 @@ Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+Result<FileIdentity> WindowsFileSystem::identity(const std::string& path) {
+  const auto found = file_information(host_path(path));
+  if (!found) return found.error();
+  const BY_HANDLE_FILE_INFORMATION& info = *found;
+  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  // In units of 100 ns since 1601; from 1970 on, in nanoseconds, as on POSIX hosts.
+  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
+  const auto written = static_cast<std::int64_t>(
+      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
+                      pair(info.nFileSizeHigh, info.nFileSizeLow), (written - kUnitsTo1970) * 100};
+}
+
 Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& path) {
   return wrap(open_handle(host_path(path), GENERIC_READ, kShareAll, OPEN_EXISTING));
 }
@@ -301,27 +431,45 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::strin
   const HANDLE h =
       open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return last_error();
+  if (!on_disk(h)) {
+    CloseHandle(h);
+    return kNotRegular;
+  }
   return std::unique_ptr<File>(std::make_unique<HeldFile>(h, file_key(host)));
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& path) {
   // Append-only access: the system puts every write at the end as it is then.
   return wrap(open_handle(host_path(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                          kShareAll, OPEN_ALWAYS));
+                          kShareAll, OPEN_ALWAYS),
+              Kinds::kAny);
 }
 
 Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
     const std::string& target) {
   static unsigned counter = 0;
   const std::wstring final_target = host_path(target);
+  // A rename over a device name would fail only at the commit; refused before anything is
+  // written. (A target that cannot be opened at all is left to the rename to judge.)
+  const HANDLE probe = open_handle(final_target, 0, kShareAll, OPEN_EXISTING);
+  if (probe != INVALID_HANDLE_VALUE) {
+    const bool disk = on_disk(probe);
+    CloseHandle(probe);
+    if (!disk) return kNotRegular;
+  }
   const std::wstring dir = directory_part(final_target), name = name_part(final_target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring temporary = dir + L"." + name + L"." +
                                    std::to_wstring(GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(++counter) + L".tmp";
-    const HANDLE h =
-        CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // With the right to take over the old file's security descriptor where the creator has
+    // it (the owner may always change the DACL; changing the owner needs more).
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (const DWORD security : {DWORD{WRITE_DAC | WRITE_OWNER}, DWORD{WRITE_DAC}, DWORD{0}}) {
+      h = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | security,
+                      FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+    }
     if (h != INVALID_HANDLE_VALUE)
       return std::unique_ptr<ReplacementFile>(
           std::make_unique<WindowsReplacement>(h, final_target, temporary));

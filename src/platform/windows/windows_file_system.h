@@ -1,6 +1,8 @@
 #pragma once
 // The host's file system. Paths take "\" and "/" alike and ignore letter case, as Windows
-// does; their bytes are code page 437, or UTF-8 for a path that holds a multi-byte character.
+// does (no directory is listed to find a name); their bytes are code page 437, or UTF-8 for a
+// path that holds a multi-byte character. Only files on a disk are read, held or replaced, never
+// a device name (NUL, CON, ...); a log may be one.
 // Exclusive use is a share mode that lets no other handle read or write the file (only rename or
 // delete it, which is how the holder itself replaces it).
 #include <string>
@@ -13,13 +15,15 @@ class WindowsFileSystem : public FileSystem {
  public:
   Existence exists(const std::string& path) override;
   Result<std::uint64_t> file_size(const std::string& path) override;
+  Result<FileIdentity> identity(const std::string& path) override;
   Result<std::unique_ptr<File>> open_read(const std::string& path) override;
   Result<std::unique_ptr<File>> open_update(const std::string& path) override;
   Result<std::unique_ptr<File>> open_exclusive(const std::string& path) override;
   Result<std::unique_ptr<File>> open_append(const std::string& path) override;
   // A new file beside the target, already held, and marked for deletion so that even a killed
   // process leaves nothing behind; committing takes the mark off and moves it over the target
-  // (write-through, atomic). Owner and group are the directory's as Windows gives them: kKept.
+  // (write-through, atomic), keeping the old file's attributes and security descriptor (its
+  // DACL; owner and group where this process may set them).
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
   // The path as the Windows API takes it: UTF-16 (from UTF-8 when the path is UTF-8 with a

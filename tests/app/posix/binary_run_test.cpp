@@ -1,8 +1,10 @@
 // The real program in a temporary directory, run as a batch job would run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "concord/mareas_reader.h"
@@ -229,6 +231,65 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   EXPECT_TRUE(has_line(third, "Version=1.00\xC3\x9F-2"));
   EXPECT_TRUE(std::any_of(report, third.lines.end(),
                           [](const auto& l) { return l.starts_with("CalledBy=OPENDBASE("); }));
+}
+
+// A root run (a cron job) writing into directories the BBS account owns follows none of that
+// account's links to files it does not own; the sysop's own links keep working.
+TEST(BinaryRun, ARootRunFollowsNoLinkThatAnotherUserPlantedWhereItWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links owned by another user need root to be made";
+  constexpr uid_t kBbs = 1234;
+  struct Case {
+    const char* link;  // planted by the BBS account, pointing to root's secret.dat
+    std::vector<std::string> lines;
+    const char* report;  // what KORVALIN.ERR says of it, where the refusal is a runtime error
+  };
+  const std::string refused = "symbolic link owned by another user";
+  const Case cases[] = {
+      {"concord/MAREAS.DAT",
+       {"! Error creating Concord area-configuration CONCORD/MAREAS.DAT",
+        "- Cause: " + refused + " (concord/MAREAS.DAT)"},
+       nullptr},
+      {"run.log",
+       {"! Unable to open Korvalin's log file, exiting...", "- Cause: " + refused + " (run.log)"},
+       nullptr},
+      {"bin/AREAS.FDI", {}, "Description=Cannot_create_"},  // a runtime error
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    Installation inst;
+    inst.areas(2);
+    const std::string secret = inst.path("secret.dat");
+    std::ofstream(secret) << "root's";
+    fs::create_symlink(secret, inst.path(c.link));
+    ASSERT_EQ(::lchown(inst.path(c.link).c_str(), kBbs, kBbs), 0);
+    const support::ProcessResult run = inst.run();
+    EXPECT_EQ(run.exit_code, 5);
+    const auto said = std::search(run.lines.begin(), run.lines.end(), c.lines.begin(),
+                                  c.lines.end());
+    EXPECT_NE(said, run.lines.end());
+    if (c.report) {
+      EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.starts_with("! Runtime error detected, see file ");
+      }));
+      const std::string report = inst.get("bin/KORVALIN.ERR");
+      EXPECT_NE(report.find(c.report), std::string::npos) << report;
+      EXPECT_NE(report.find("_symbolic_link_owned_by_another_user_("), std::string::npos);
+    }
+    EXPECT_EQ(inst.get("secret.dat"), "root's");
+    EXPECT_TRUE(fs::is_symlink(inst.path(c.link)));
+    EXPECT_FALSE(fs::exists(inst.path("bin/AREAS.FDD"))) << "no database written";
+  }
+
+  Installation sysop;  // the BBS account's own link to its own file
+  sysop.areas(2);
+  sysop.mkdir("bbs");
+  std::ofstream(sysop.path("bbs/MAREAS.DAT")) << "old";
+  ASSERT_EQ(::chown(sysop.path("bbs/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
+  fs::create_symlink("../bbs/MAREAS.DAT", sysop.path("concord/MAREAS.DAT"));
+  ASSERT_EQ(::lchown(sysop.path("concord/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
+  ASSERT_EQ(sysop.run().exit_code, 0);
+  EXPECT_EQ(sysop.get("bbs/MAREAS.DAT").size(), 3u * 405);
+  EXPECT_TRUE(fs::is_symlink(sysop.path("concord/MAREAS.DAT")));
 }
 
 TEST(BinaryRun, AFileSizeLimitFailsTheWriteInsteadOfKillingTheRun) {

@@ -20,9 +20,12 @@ fmail::AreaEntry area(const std::string& tag) {
   return e;
 }
 
-std::string bytes_of(const std::vector<fmail::AreaEntry>& entries) {
+std::string bytes_of(std::vector<fmail::AreaEntry> entries) {
   std::string out;
-  for (const fmail::AreaEntry& e : entries) out += concord::build_record(e, {}, {});
+  for (fmail::AreaEntry& e : entries) {
+    e.ATTRIBUTES = concord::record_flags(e);
+    out += concord::build_record(e, {}, {});
+  }
   return out;
 }
 
@@ -31,8 +34,10 @@ struct ToolResult {
   std::string out;  // standard output and error
 };
 
-ToolResult list_mareas(const std::string& arguments) {
-  FILE* pipe = popen(("'" KV_LIST_MAREAS "' " + arguments + " 2>&1").c_str(), "r");
+// Runs list_mareas with these words, in `dir` when one is given.
+ToolResult list_mareas(const std::string& arguments, const std::string& dir = "") {
+  const std::string cd = dir.empty() ? "" : "cd '" + dir + "' && ";
+  FILE* pipe = popen((cd + "'" KV_LIST_MAREAS "' " + arguments + " 2>&1").c_str(), "r");
   ToolResult r;
   if (!pipe) return r;
   char chunk[4096];
@@ -51,6 +56,7 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
   dir.put("SAME.DAT", bytes_of({area("A"), area("B")}));
   dir.put("NEW.DAT", bytes_of({umlaut, area("B"), area("C")}));
+  dir.put("MOVED.DAT", bytes_of({area("B"), area("A")}));
   dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
 
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").exit_code, 0);
@@ -61,7 +67,15 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   EXPECT_EQ(differ.out, "--- " + dir / "OLD.DAT (2 boards)\n+++ " + dir / "NEW.DAT (3 boards)\n" +
                             "!     1  name \"A area\" -> \"Zur\xC3\xBC"
                             "ck\"\n"
-                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n");
+                            "+     3  only in the new file: \"C area\" tag \"C\" group \"FN\"\n"
+                            "Areas: 2 areas on the same board, 0 moved, 1 new, 0 gone\n");
+  const ToolResult moved = list_mareas(dir / "OLD.DAT " + dir / "MOVED.DAT");
+  EXPECT_EQ(moved.exit_code, 1);
+  EXPECT_NE(moved.out.find("Areas: 0 areas on the same board, 2 moved, 0 new, 0 gone\n"
+                           "Area B moved from board 2 to board 1\n"
+                           "Area A moved from board 1 to board 2\n"),
+            std::string::npos)
+      << moved.out;
 
   const ToolResult cut = list_mareas(dir / "OLD.DAT " + dir / "CUT.DAT");
   EXPECT_EQ(cut.exit_code, 2);
@@ -70,6 +84,62 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   EXPECT_EQ(list_mareas(dir / "MISSING.DAT " + dir / "OLD.DAT").exit_code, 2);
   EXPECT_EQ(list_mareas(dir / "OLD.DAT").exit_code, 0) << "one file: the listing";
   EXPECT_EQ(list_mareas("a b c").exit_code, 2);
+}
+
+// One scheme in both forms: a file that is no MAREAS.DAT is trouble, not a listing.
+TEST(ListMareasTool, OneFileIsListedOrTrouble) {
+  testing_support::TempDir dir;
+  dir.put("TWO.DAT", bytes_of({area("A"), area("B")}));
+  dir.put("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+  dir.put("EMPTY.DAT", "");
+
+  const ToolResult listed = list_mareas(dir / "TWO.DAT");
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_TRUE(listed.out.ends_with("\n2 records\n")) << listed.out;
+  const ToolResult empty = list_mareas(dir / "EMPTY.DAT");
+  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_TRUE(empty.out.ends_with("\n0 records\n")) << empty.out;
+
+  const ToolResult garbage = list_mareas(dir / "passwd");
+  EXPECT_EQ(garbage.exit_code, 2);
+  EXPECT_EQ(garbage.out, "list_mareas: " + dir / "passwd" +
+                             " is no whole number of 405-byte records (32 bytes)\n");
+  const ToolResult missing = list_mareas(dir / "MISSING.DAT");
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.out, "list_mareas: cannot open " + dir / "MISSING.DAT" + "\n");
+}
+
+TEST(ListMareasTool, CommandLine) {
+  testing_support::TempDir dir;
+  dir.put("-h", bytes_of({area("A")}));
+  struct Case {
+    std::string words;
+    int code;
+    std::string starts;  // the output begins so
+  };
+  const std::string usage = "Usage: list_mareas FILE\n       list_mareas OLD NEW\n";
+  const std::string wrong = "list_mareas: ";
+  const Case cases[] = {
+      {"--help", 0, usage},
+      {"-h", 0, usage},
+      {"A.DAT --help B.DAT", 0, usage},
+      {"--version", 0, "list_mareas, Korvalin V1.00\xC3\x9F-2 (7-May-97)\n"},
+      {"", 2, wrong + "no file named\nTry 'list_mareas --help'.\n"},
+      {"-x A.DAT", 2, wrong + "unknown option -x\n"},
+      {"--helpme", 2, wrong + "unknown option --helpme\n"},
+      {"A B C", 2, wrong + "more than two files named\n"},
+      // After "--" every word is a file, so a file named like an option can be listed.
+      {"-- -h", 0, "Board  Flags"},
+      {"-- -h -h", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    const ToolResult r = list_mareas(c.words, dir.path());
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_TRUE(r.out.starts_with(c.starts)) << r.out;
+  }
+  EXPECT_EQ(list_mareas("--version").out.find('\n'), list_mareas("--version").out.size() - 1)
+      << "one line";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/paths.h"
 #include "support/posix/pty_runner.h"
 
 namespace {
@@ -240,13 +241,16 @@ TEST_F(TerminalSession, PlainModeWritesUtf8LinesWithoutEscapeSequences) {
   EXPECT_NE(out.find("\n+ Exiting at errorlevel 5\n+ Korvalin active for "), std::string::npos);
 }
 
-TEST_F(TerminalSession, VersionAtATerminalIsOneLineAndLeavesTheScreenAlone) {
+TEST_F(TerminalSession, VersionAtATerminalIsItsLinesAndLeavesTheScreenAlone) {
   PtyRunner run({KV_BINARY, "--version"}, in_dir());
   const PtyResult r = run.finish();
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.termios_restored);
   // The terminal turns the line feed into CR LF.
-  EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n");
+  const std::string database = config::PREPPATH(KV_DEFAULT_DATABASE_FOR_TESTS);
+  EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n"
+                      "Default DATABASE: " +
+                          (database.empty() ? "the program's directory" : database) + "\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using platform::program_from_command;
+using platform::program_from_exec_name;
 using testing_support::TempDir;
 
 TEST(HostProgramPath, TheCommandNameIsFoundAsAPathOrThroughTheSearchPath) {
@@ -54,6 +55,43 @@ TEST(HostProgramPath, RelativeNamesAndEmptySearchPathEntriesMeanTheCurrentDirect
   std::filesystem::current_path(before);
   EXPECT_EQ(relative, program);
   EXPECT_EQ(empty_entry, program);
+}
+
+// Without /proc, Linux still tells the name execve was given; a bare name there is a file of the
+// current directory, never one found through PATH.
+TEST(HostProgramPath, TheNameExecveWasGivenIsThePathAsWritten) {
+  TempDir dir;
+  dir.put("bin/korvalin", "#!/bin/sh\n");
+  dir.put("cwd/korvalin", "#!/bin/sh\n");
+  dir.put("cwd/data", "not a program");
+  ::chmod((dir / "bin/korvalin").c_str(), 0755);
+  ::chmod((dir / "cwd/korvalin").c_str(), 0755);
+  const std::string bin = std::filesystem::canonical(dir / "bin/korvalin").string();
+  const std::string here = std::filesystem::canonical(dir / "cwd/korvalin").string();
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir / "cwd");
+  struct Case {
+    std::string exec_name;
+    std::string found;
+  };
+  const Case cases[] = {
+      {dir / "bin/korvalin", bin},
+      {"../bin/korvalin", bin},
+      {"korvalin", here},  // execve("korvalin") runs ./korvalin
+      {"./korvalin", here},
+      {"data", ""},
+      {"", ""},
+  };
+  std::vector<std::string> found;
+  for (const Case& c : cases) found.push_back(program_from_exec_name(c.exec_name));
+  std::filesystem::current_path(dir / "bin/..");
+  const std::string elsewhere = program_from_exec_name("korvalin");  // no such file here
+  std::filesystem::current_path(before);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].exec_name);
+    EXPECT_EQ(found[k], cases[k].found);
+  }
+  EXPECT_EQ(elsewhere, "");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/file_contents.h"
+#include "platform/file_system_contract.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -17,6 +20,56 @@ using platform::PosixFileSystem;
 using testing_support::bytes;
 using testing_support::read_all;
 using testing_support::TempDir;
+
+// The system's own listings, except those of `unlistable` directories, which fail as a disk
+// that cannot be read does: a failure that bites as root too.
+struct FailingLister : platform::DirectoryLister {
+  platform::PosixDirectoryLister system;
+  std::set<std::string> unlistable;
+
+  platform::Existence has_entry(const std::string& path) override { return system.has_entry(path); }
+  platform::Result<std::vector<std::string>> list(const std::string& dir) override {
+    if (unlistable.count(dir)) return platform::FsError{platform::FsError::Kind::kOther, EIO};
+    return system.list(dir);
+  }
+};
+
+// The host's files in a temporary directory, replacements unnamed until committed or named.
+template <bool kUnnamed>
+class PosixSubject : public contract::InTempDir {
+ public:
+  static constexpr contract::Traits kTraits{
+      .in_progress = kUnnamed ? contract::InProgress::kUnnamed : contract::InProgress::kTemporary};
+
+  platform::FileSystem& fs() { return fs_; }
+  std::vector<std::string> make_special_files() {
+    EXPECT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", path("MAREAS.DAT"));
+    return {"fifo", "MAREAS.DAT"};
+  }
+  bool is_special(const std::string& relative) const {
+    struct stat st {};
+    return ::lstat(path(relative).c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISLNK(st.st_mode));
+  }
+  bool make_unlistable(const std::string& dir) {
+    lister_.unlistable.insert(path(dir) + "/");
+    return true;
+  }
+
+ private:
+  FailingLister lister_;
+  PosixFileSystem fs_{PosixFileSystem::Options{kUnnamed, &lister_}};
+};
+
+}  // namespace
+
+namespace contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(PosixUnnamed, FileSystemContract, PosixSubject<true>);
+INSTANTIATE_TYPED_TEST_SUITE_P(PosixNamed, FileSystemContract, PosixSubject<false>);
+}  // namespace contract
+
+namespace {
 
 mode_t mode_of(const std::string& path) {
   struct stat st {};
@@ -33,62 +86,64 @@ int in_other_process(const std::function<int()>& child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(PosixFileSystem, PathsResolveIgnoringCaseWithEitherSeparator) {
-  TempDir dir;
-  dir.put("fmail/sub/fmail.cfg", "cfg");
-  dir.put("fmail/Exact.ar", "exact");
-  dir.put("fmail/EXACT.AR", "upper");
-  PosixFileSystem fs;
-  struct Case {
-    std::string path;
-    std::optional<std::string> contents;
-  };
-  const Case cases[] = {
-      {dir.path() + "\\FMAIL\\SUB\\FMAIL.CFG", "cfg"},
-      {dir.path() + "/FMail/sub\\Fmail.Cfg", "cfg"},
-      {dir.path() + "/fmail/sub/fmail.cfg", "cfg"},
-      {dir.path() + "/FMAIL/Exact.ar", "exact"},  // an exact match wins over the others
-      {dir.path() + "/FMAIL/EXACT.AR", "upper"},
-      {dir.path() + "/FMAIL/exact.AR", "upper"},  // no exact match: the lowest in byte order
-      {dir.path() + "/FMAIL/SUB/FMAIL.AR", std::nullopt},
-      {dir.path() + "/NOSUCH/FMAIL.CFG", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(fs.exists(c.path).yes(), c.contents.has_value());
-    auto file = fs.open_read(c.path);
-    ASSERT_EQ(file.ok(), c.contents.has_value());
-    if (c.contents) {
-      EXPECT_EQ(read_all(**file), *c.contents);
-      EXPECT_EQ(*fs.file_size(c.path), c.contents->size());
-    } else {
-      EXPECT_TRUE(fs.exists(c.path).no());
-      EXPECT_TRUE(file.error().not_found());
-      EXPECT_TRUE(fs.file_size(c.path).error().not_found());
-    }
-  }
-  EXPECT_TRUE(fs.exists(dir.path() + "/FMAIL").no());  // a directory is not a file
-  EXPECT_FALSE(fs.open_read(dir.path() + "/FMAIL"));
-  EXPECT_FALSE(fs.file_size(dir.path() + "/FMAIL"));
+constexpr int kCannotDropRoot = 77;
+
+// Runs `checks` in a child process as a user that permissions apply to: as root, the user
+// nobody. Their failures are printed there and fail the test here.
+void as_unprivileged_user(const std::function<void()>& checks) {
+  const int code = in_other_process([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kCannotDropRoot;
+    checks();
+    return testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (code == kCannotDropRoot) GTEST_SKIP() << "root cannot give up its rights here";
+  EXPECT_EQ(code, 0) << "see the failures of the child process above";
 }
 
-// Where the system cannot look, the answer is not "no such file" but the reason.
+// Where the system cannot look, the answer is not "no such file" but the reason: a symbolic-link
+// loop on the way (which stops root too), or a directory that may not be searched.
 TEST(PosixFileSystem, ALookThatIsRefusedIsNeitherYesNorNo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may look everywhere";
   TempDir dir;
+  std::filesystem::create_symlink("loop", dir / "loop");
   dir.put("locked/FMAIL.AR", "areas");
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
-  PosixFileSystem fs;
-  const std::string path = dir / "locked/FMAIL.AR";
-  const platform::Existence found = fs.exists(path);
-  EXPECT_TRUE(found.cannot_tell());
-  EXPECT_EQ(found.error.os_code, EACCES);
-  const auto size = fs.file_size(path);
-  ASSERT_FALSE(size);
-  EXPECT_FALSE(size.error().not_found());
-  EXPECT_EQ(size.error().os_code, EACCES);
-  EXPECT_EQ(fs.open_read(path).error().os_code, EACCES);
+  auto expect_refused = [&](const std::string& path, int code) {
+    SCOPED_TRACE(path);
+    PosixFileSystem fs;
+    const platform::Existence found = fs.exists(path);
+    EXPECT_TRUE(found.cannot_tell());
+    EXPECT_EQ(found.error.os_code, code);
+    const auto size = fs.file_size(path);
+    ASSERT_FALSE(size);
+    EXPECT_FALSE(size.error().not_found());
+    EXPECT_EQ(size.error().os_code, code);
+    EXPECT_EQ(fs.open_read(path).error().os_code, code);
+    EXPECT_FALSE(fs.open_append(path));
+    EXPECT_FALSE(fs.create_replacement(path));
+  };
+  expect_refused(dir / "loop/FMAIL.AR", ELOOP);
+  expect_refused(dir / "LOOP/fmail.ar", ELOOP);
+  as_unprivileged_user([&] { expect_refused(dir / "locked/FMAIL.AR", EACCES); });
   ::chmod((dir / "locked").c_str(), 0755);
+}
+
+// A directory that may be searched but not read cannot be listed: a file whose name differs in
+// letter case may be there, so it is not missing (nor is any other name free).
+TEST(PosixFileSystem, ADirectoryThatMayBeSearchedButNotReadMakesNoFileMissing) {
+  TempDir dir;
+  dir.put("db/areas.fdd", "table");
+  ASSERT_EQ(::chmod((dir / "db").c_str(), 0111), 0);
+  as_unprivileged_user([&] {
+    PosixFileSystem fs;
+    const platform::Existence found = fs.exists(dir / "db/AREAS.FDD");
+    EXPECT_TRUE(found.cannot_tell());
+    EXPECT_EQ(found.error.os_code, EACCES);
+    EXPECT_EQ(found.error.path, dir / "db/");
+    EXPECT_EQ(fs.create_replacement(dir / "db/AREAS.FDD").error().os_code, EACCES);
+    EXPECT_TRUE(fs.exists(dir / "db/areas.fdd").yes());
+  });
+  ::chmod((dir / "db").c_str(), 0755);
+  EXPECT_EQ(dir.names("db"), std::set<std::string>{"areas.fdd"});
 }
 
 TEST(PosixFileSystem, NewFilesKeepTheGivenNameAndRelativePathsStartAtTheCurrentDirectory) {
@@ -105,27 +160,6 @@ TEST(PosixFileSystem, NewFilesKeepTheGivenNameAndRelativePathsStartAtTheCurrentD
   EXPECT_EQ(dir.get("concord/MAREAS.DAT"), "board");
 }
 
-TEST(PosixFileSystem, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile) {
-  TempDir dir;
-  dir.put("a.dat", "0123456789");
-  PosixFileSystem fs;
-  {
-    auto file = fs.open_update(dir / "A.DAT");
-    ASSERT_TRUE(file);
-    EXPECT_TRUE((*file)->write(bytes("ab")));
-    EXPECT_TRUE((*file)->flush());
-  }
-  EXPECT_EQ(dir.get("a.dat"), "ab23456789");
-  // Two handles appending, as two runs sharing a log: neither writes over the other.
-  auto first = fs.open_append(dir / "A.DAT");
-  auto second = fs.open_append(dir / "a.dat");
-  ASSERT_TRUE(first && second);
-  EXPECT_TRUE((*first)->write(bytes("<1>")));
-  EXPECT_TRUE((*second)->write(bytes("<2>")));
-  EXPECT_TRUE((*first)->write(bytes("<3>")));
-  EXPECT_EQ(dir.get("a.dat"), "ab23456789<1><2><3>");
-}
-
 class PosixReplacement : public testing::TestWithParam<bool> {
  protected:
   PosixFileSystem fs{PosixFileSystem::Options{GetParam()}};
@@ -135,24 +169,19 @@ class PosixReplacement : public testing::TestWithParam<bool> {
 INSTANTIATE_TEST_SUITE_P(PosixFileSystem, PosixReplacement, testing::Bool(),
                          [](const auto& test) { return test.param ? "Unnamed" : "Named"; });
 
-TEST_P(PosixReplacement, CommitReplacesTheTargetKeepingItsMode) {
+TEST_P(PosixReplacement, CommitKeepsTheTargetsModeAndOwner) {
   dir.put("areas.fdd", "old table");
   ASSERT_EQ(::chmod((dir / "areas.fdd").c_str(), 0640), 0);
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown((dir / "areas.fdd").c_str(), 1234, 5678), 0);
   }
-
-  auto made = fs.create_replacement(dir / "AREAS.FDD");
-  ASSERT_TRUE(made);
-  auto& replacement = *made;
-  EXPECT_TRUE(replacement->write(bytes("new table")));
-  EXPECT_EQ(dir.get("areas.fdd"), "old table");
-  const auto committed = replacement->commit();
+  auto replacement = fs.create_replacement(dir / "AREAS.FDD");
+  ASSERT_TRUE(replacement);
+  EXPECT_TRUE((*replacement)->write(bytes("new table")));
+  const auto committed = (*replacement)->commit();
   ASSERT_TRUE(committed);
-  EXPECT_EQ(*committed, platform::Ownership::kKept);
-  EXPECT_EQ(dir.get("areas.fdd"), "new table");
-  EXPECT_EQ(dir.names(), std::set<std::string>{"areas.fdd"});
+  EXPECT_EQ(committed->ownership, platform::Ownership::kKept);
   EXPECT_EQ(mode_of(dir / "areas.fdd"), 0640u);
   if (root) {
     struct stat st {};
@@ -160,21 +189,6 @@ TEST_P(PosixReplacement, CommitReplacesTheTargetKeepingItsMode) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 5678u);
   }
-  // The handle stays on the file, now under the target's name.
-  EXPECT_TRUE(replacement->write(bytes("!")));
-  EXPECT_EQ(dir.get("areas.fdd"), "new table!");
-  EXPECT_FALSE(replacement->commit());
-}
-
-TEST_P(PosixReplacement, DroppedUncommittedLeavesTheTargetAndNoTrace) {
-  dir.put("areas.fdi", "old index");
-  {
-    auto replacement = fs.create_replacement(dir / "AREAS.FDI");
-    ASSERT_TRUE(replacement);
-    EXPECT_TRUE((*replacement)->write(bytes("half an ind")));
-  }
-  EXPECT_EQ(dir.get("areas.fdi"), "old index");
-  EXPECT_EQ(dir.names(), std::set<std::string>{"areas.fdi"});
 }
 
 TEST_P(PosixReplacement, ReplacingASymbolicLinkReplacesTheFileItPointsTo) {
@@ -189,32 +203,6 @@ TEST_P(PosixReplacement, ReplacingASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(std::filesystem::read_symlink(dir / "prog/areas.fdd"), "../data/areas.fdd");
   EXPECT_EQ(dir.get("data/areas.fdd"), "new");
   EXPECT_EQ(dir.names("data"), std::set<std::string>{"areas.fdd"});
-}
-
-TEST_P(PosixReplacement, AMissingTargetIsCreatedUnderTheGivenName) {
-  auto replacement = fs.create_replacement(dir / "AREAS.FDD");
-  ASSERT_TRUE(replacement);
-  if (GetParam()) {
-    EXPECT_EQ(dir.names(), std::set<std::string>{});  // unnamed until committed
-  }
-  EXPECT_TRUE((*replacement)->write(bytes("table")));
-  ASSERT_TRUE((*replacement)->commit(platform::Naming::kNew));
-  EXPECT_EQ(dir.names(), std::set<std::string>{"AREAS.FDD"});
-  EXPECT_EQ(dir.get("AREAS.FDD"), "table");
-}
-
-// Two runs creating the same file at once: the later one must not replace the earlier one's.
-TEST_P(PosixReplacement, ANewFileNeverTakesAnExistingName) {
-  auto late = fs.create_replacement(dir / "AREAS.FDD");
-  ASSERT_TRUE(late);
-  EXPECT_TRUE((*late)->write(bytes("late")));
-  dir.put("AREAS.FDD", "early");
-  const auto committed = (*late)->commit(platform::Naming::kNew);
-  ASSERT_FALSE(committed);
-  EXPECT_EQ(committed.error().kind, platform::FsError::Kind::kExists);
-  late->reset();
-  EXPECT_EQ(dir.get("AREAS.FDD"), "early");
-  EXPECT_EQ(dir.names(), std::set<std::string>{"AREAS.FDD"});
 }
 
 // A kill between naming a replacement and renaming it leaves the temporary file; the next
@@ -234,24 +222,8 @@ TEST_P(PosixReplacement, LeftoversOfEndedWritersAreRemoved) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{alive, other, "MAREAS.DAT"}));
 }
 
-TEST_P(PosixReplacement, ALockedReplacementIsHeldFromTheMomentItTakesTheName) {
-  dir.put("areas.fdd", "old");
-  auto old_holder = std::move(*fs.open_exclusive(dir / "AREAS.FDD"));
-  ASSERT_NE(old_holder, nullptr);
-  auto replacement = std::move(*fs.create_replacement(dir / "AREAS.FDD"));
-  ASSERT_NE(replacement, nullptr);
-  ASSERT_TRUE(replacement->lock());
-  EXPECT_TRUE(replacement->write(bytes("new")));
-  ASSERT_TRUE(replacement->commit());
-  old_holder.reset();
-  EXPECT_TRUE(fs.open_exclusive(dir / "AREAS.FDD").error().in_use());
-  replacement.reset();
-  auto next = fs.open_exclusive(dir / "AREAS.FDD");
-  ASSERT_TRUE(next);
-  EXPECT_EQ(read_all(**next), "new");
-}
-
-TEST(PosixFileSystem, AnExclusiveHoldRefusesEveryOtherWritingOpen) {
+// flock holds between processes as it does between the open files of one.
+TEST(PosixFileSystem, AnExclusiveHoldRefusesOtherProcessesUntilDropped) {
   TempDir dir;
   dir.put("areas.fdd", "table");
   PosixFileSystem fs;
@@ -259,16 +231,12 @@ TEST(PosixFileSystem, AnExclusiveHoldRefusesEveryOtherWritingOpen) {
   {
     auto holder = fs.open_exclusive(path);
     ASSERT_TRUE(holder);
-    EXPECT_TRUE(fs.open_exclusive(path).error().in_use());  // a second open file, same process
-    EXPECT_TRUE(fs.open_update(path).error().in_use());
-    EXPECT_EQ(dir.get("areas.fdd"), "table");
     EXPECT_EQ(in_other_process([&] {
                 PosixFileSystem other;
                 const auto refused = other.open_exclusive(path);
                 return !refused && refused.error().in_use() ? 0 : 1;
               }),
               0);
-    EXPECT_TRUE(fs.open_read(path));  // exclusive use stops only those who ask for it
   }
   EXPECT_EQ(in_other_process([&] {
               PosixFileSystem other;

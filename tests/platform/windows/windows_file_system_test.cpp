@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_contents.h"
+#include "platform/file_system_contract.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -18,25 +19,60 @@ using testing_support::bytes;
 using testing_support::read_all;
 using testing_support::TempDir;
 
-TEST(WindowsFileSystem, PathsIgnoreCaseAndTakeEitherSeparator) {
+// The host's files in a temporary directory.
+class WindowsSubject : public contract::InTempDir {
+ public:
+  // Names ignore case in the system itself; an exclusive hold is a share mode; a replacement is a
+  // hidden file marked for deletion until committed, so that a kill leaves nothing.
+  static constexpr contract::Traits kTraits{.names_ignore_case = true,
+                                            .hold_refuses_every_open = true,
+                                            .in_progress = contract::InProgress::kTemporary};
+
+  platform::FileSystem& fs() { return fs_; }
+  // A device name is the device in every directory.
+  std::vector<std::string> make_special_files() { return {"NUL"}; }
+  bool is_special(const std::string& relative) const { return relative == "NUL"; }
+  // Names are found by the system, which lists nothing for the tool.
+  bool make_unlistable(const std::string&) { return false; }
+
+ private:
+  WindowsFileSystem fs_;
+};
+
+}  // namespace
+
+namespace contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, FileSystemContract, WindowsSubject);
+}  // namespace contract
+
+namespace {
+
+// A replacement is created held (no sharing but rename and delete), without asking.
+TEST(WindowsFileSystem, AReplacementIsHeldWithoutBeingLocked) {
   TempDir dir;
-  dir.put("FMail/fmail.cfg", "cfg");
+  dir.put("AREAS.FDD", "first");
   WindowsFileSystem fs;
-  for (const std::string& path :
-       {dir / "FMAIL\\FMAIL.CFG", dir / "fmail/FMAIL.CFG", dir / "FMail\\fmail.cfg"}) {
-    SCOPED_TRACE(path);
-    EXPECT_TRUE(fs.exists(path).yes());
-    EXPECT_EQ(*fs.file_size(path), 3u);
-    auto file = fs.open_read(path);
+  const std::string path = dir / "AREAS.FDD";
+  auto replacement = std::move(*fs.create_replacement(path));
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_TRUE(replacement->write(bytes("second")));
+  ASSERT_TRUE(replacement->commit());
+  EXPECT_TRUE(fs.open_update(path).error().in_use());
+  replacement.reset();
+  EXPECT_TRUE(fs.open_update(path));
+  EXPECT_EQ(dir.get("AREAS.FDD"), "second");
+}
+
+TEST(WindowsFileSystem, CodePageBytesInPathsNameTheirCharacters) {
+  TempDir dir;
+  WindowsFileSystem fs;
+  const std::string name = "M\x84RZ.LOG";  // MÄRZ in code page 437 ("\x84" is ä)
+  {
+    auto file = fs.open_append(dir / name);
     ASSERT_TRUE(file);
-    EXPECT_EQ(read_all(**file), "cfg");
   }
-  EXPECT_TRUE(fs.exists(dir / "FMAIL").no());  // a directory is no file
-  EXPECT_FALSE(fs.file_size(dir / "FMAIL"));
-  EXPECT_FALSE(fs.open_read(dir / "FMAIL"));
-  EXPECT_TRUE(fs.exists(dir / "FMAIL\\FMAIL.AR").no());
-  EXPECT_TRUE(fs.file_size(dir / "FMAIL\\FMAIL.AR").error().not_found());
-  EXPECT_TRUE(fs.open_read(dir / "NO\\FMAIL.AR").error().not_found());
+  EXPECT_TRUE(fs.exists(dir / "m\x8Erz.log").yes());  // Ä, the same name ignoring case
+  EXPECT_EQ(WindowsFileSystem::host_path("A/B\\\x84"), L"A\\B\\\u00E4");
 }
 
 TEST(WindowsFileSystem, APathInUtf8NamesLettersThatCodePage437Lacks) {
@@ -76,148 +112,10 @@ TEST(WindowsFileSystem, APathInUtf8NamesLettersThatCodePage437Lacks) {
   EXPECT_TRUE((*log)->write(bytes("line")));
   log->reset();
   EXPECT_TRUE(std::filesystem::exists(top / L"\u0141\u00F3d\u017A" / L"\u0141\u00F3d\u017A.log"));
-}
 
-TEST(WindowsFileSystem, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile) {
-  TempDir dir;
-  dir.put("LOG", "old lines");
-  WindowsFileSystem fs;
-  {
-    auto update = fs.open_update(dir / "log");
-    ASSERT_TRUE(update);
-    EXPECT_TRUE((*update)->write(bytes("OLD")));
-  }
-  EXPECT_EQ(dir.get("LOG"), "OLD lines");
-  auto first = fs.open_append(dir / "LOG");
-  auto second = fs.open_append(dir / "log");
-  ASSERT_TRUE(first && second);
-  EXPECT_TRUE((*first)->write(bytes("<1>")));
-  EXPECT_TRUE((*second)->write(bytes("<2>")));
-  EXPECT_TRUE((*first)->write(bytes("<3>")));
-  EXPECT_EQ(*(*first)->size(), 18u);
-  EXPECT_EQ(dir.get("LOG"), "OLD lines<1><2><3>");
-}
-
-TEST(WindowsFileSystem, AnExclusiveHoldRefusesEveryOtherOpenUntilDropped) {
-  TempDir dir;
-  dir.put("AREAS.FDD", "table");
-  WindowsFileSystem fs;
-  const std::string path = dir / "areas.fdd";
-  auto held = std::move(*fs.open_exclusive(path));
-  ASSERT_NE(held, nullptr);
-  EXPECT_TRUE(fs.open_exclusive(path).error().in_use());
-  EXPECT_TRUE(fs.open_update(path).error().in_use());
-  EXPECT_TRUE(fs.open_append(path).error().in_use());
-  // Unlike an advisory lock, reading is refused too.
-  EXPECT_TRUE(fs.open_read(path).error().in_use());
-  EXPECT_TRUE(fs.open_exclusive(dir / "MISSING").error().not_found());
-  held.reset();
-  EXPECT_EQ(dir.get("AREAS.FDD"), "table");
-  EXPECT_TRUE(fs.open_exclusive(path));
-}
-
-TEST(WindowsFileSystem, ACommittedReplacementTakesTheTargetsPlace) {
-  TempDir dir;
-  dir.put("MAREAS.DAT", "old records");
-  WindowsFileSystem fs;
-  auto replacement = std::move(*fs.create_replacement(dir / "mareas.dat"));
-  ASSERT_NE(replacement, nullptr);
-  EXPECT_TRUE(replacement->write(bytes("new")));
-  EXPECT_EQ(dir.get("MAREAS.DAT"), "old records");  // untouched until committed
-  const auto committed = replacement->commit();
-  ASSERT_TRUE(committed);
-  EXPECT_EQ(*committed, platform::Ownership::kKept);
-  EXPECT_FALSE(replacement->commit());
-  EXPECT_TRUE(replacement->write(bytes("!")));  // still open, now under the target's name
-  replacement.reset();
-  EXPECT_EQ(dir.get("MAREAS.DAT"), "new!");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"MAREAS.DAT"}));
-}
-
-TEST(WindowsFileSystem, AnUncommittedReplacementLeavesNoTrace) {
-  TempDir dir;
-  dir.put("MAREAS.DAT", "old");
-  WindowsFileSystem fs;
-  {
-    auto replacement = fs.create_replacement(dir / "MAREAS.DAT");
-    ASSERT_TRUE(replacement);
-    EXPECT_TRUE((*replacement)->write(bytes("half written")));
-  }
-  {
-    auto missing = fs.create_replacement(dir / "NEW.DAT");
-    ASSERT_TRUE(missing);
-  }
-  EXPECT_EQ(dir.get("MAREAS.DAT"), "old");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"MAREAS.DAT"}));
-  EXPECT_TRUE(fs.create_replacement(dir / "NO\\SUCH\\DIR\\MAREAS.DAT").error().not_found());
-}
-
-TEST(WindowsFileSystem, AMissingTargetIsCreatedUnderTheGivenName) {
-  TempDir dir;
-  WindowsFileSystem fs;
-  auto replacement = std::move(*fs.create_replacement(dir / "AREAS.FDI"));
-  ASSERT_NE(replacement, nullptr);
-  EXPECT_TRUE(replacement->write(bytes("index")));
-  ASSERT_TRUE(replacement->commit(platform::Naming::kNew));
-  replacement.reset();
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDI"}));
-  EXPECT_EQ(dir.get("AREAS.FDI"), "index");
-}
-
-// Two runs creating the same file at once: the later one must not replace the earlier one's.
-TEST(WindowsFileSystem, ANewFileNeverTakesAnExistingName) {
-  TempDir dir;
-  WindowsFileSystem fs;
-  auto late = std::move(*fs.create_replacement(dir / "AREAS.FDD"));
-  ASSERT_NE(late, nullptr);
-  EXPECT_TRUE(late->write(bytes("late")));
-  dir.put("AREAS.FDD", "early");
-  const auto committed = late->commit(platform::Naming::kNew);
-  ASSERT_FALSE(committed);
-  EXPECT_EQ(committed.error().kind, platform::FsError::Kind::kExists);
-  late.reset();
-  EXPECT_EQ(dir.get("AREAS.FDD"), "early");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDD"}));
-}
-
-// The database's way: the old table stays held while its replacement moves in, the replacement
-// is held from then on, and is itself replaced by the next write-back.
-TEST(WindowsFileSystem, AHolderReplacesTheFileItHoldsAndKeepsHoldingIt) {
-  TempDir dir;
-  dir.put("AREAS.FDD", "first");
-  WindowsFileSystem fs;
-  const std::string path = dir / "AREAS.FDD";
-  auto old_hold = std::move(*fs.open_exclusive(path));
-  ASSERT_NE(old_hold, nullptr);
-  auto second = std::move(*fs.create_replacement(path));
-  ASSERT_NE(second, nullptr);
-  ASSERT_TRUE(second->lock());
-  EXPECT_TRUE(second->write(bytes("second")));
-  ASSERT_TRUE(second->commit());
-  old_hold.reset();
-  EXPECT_TRUE(fs.open_update(path).error().in_use());
-  auto third = std::move(*fs.create_replacement(path));
-  ASSERT_NE(third, nullptr);
-  EXPECT_TRUE(third->write(bytes("third")));
-  ASSERT_TRUE(third->commit());
-  second.reset();
-  EXPECT_TRUE(fs.open_update(path).error().in_use());
-  third.reset();
-  EXPECT_TRUE(fs.open_update(path));
-  EXPECT_EQ(dir.get("AREAS.FDD"), "third");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"AREAS.FDD"}));
-}
-
-TEST(WindowsFileSystem, CodePageBytesInPathsNameTheirCharacters) {
-  TempDir dir;
-  WindowsFileSystem fs;
-  const std::string name = "M\x84RZ.LOG";  // MÄRZ in code page 437 ("\x84" is ä)
-  {
-    auto file = fs.open_append(dir / name);
-    ASSERT_TRUE(file);
-  }
-  EXPECT_TRUE(fs.exists(dir / "m\x8Erz.log").yes());  // Ä, the same name ignoring case
-  EXPECT_EQ(WindowsFileSystem::host_path("A/B\\\x84"), L"A\\B\\\u00E4");
+  // Only bytes that are UTF-8 with a multi-byte character are taken as UTF-8.
+  EXPECT_EQ(WindowsFileSystem::host_path("\xC5\x81/x"), L"\u0141\\x");
+  EXPECT_EQ(WindowsFileSystem::host_path("\xC3\xBC\xFF"), L"\u251C\u255D\u00A0");
 }
 
 }  // namespace

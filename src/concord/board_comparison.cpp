@@ -1,0 +1,94 @@
+#include "concord/board_comparison.h"
+
+#include <algorithm>
+
+namespace concord {
+namespace {
+
+constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kMovedShown = 20;
+
+}  // namespace
+
+OldAreas read_old_areas(platform::File& file) {
+  OldAreas old;
+  if (const platform::Status at_start = file.seek(0); !at_start) {
+    old.failure = at_start.error();
+    return old;
+  }
+  std::vector<std::uint8_t> block(kReadBlock);
+  for (;;) {
+    const auto arrived = file.read(block);
+    if (!arrived) {
+      old.failure = arrived.error();
+      return old;
+    }
+    old.scanned.add(std::span(block).first(*arrived));
+    if (*arrived < block.size()) return old;
+  }
+}
+
+bool say_comparison(report::Run& run, const OldAreas& old, const std::vector<BoardArea>& now) {
+  if (old.failure) {
+    run.STDOUT("? The old Concord area-configuration cannot be read, not compared");
+    run.say_cause(*old.failure);
+    return false;
+  }
+  if (!old.scanned.whole()) {
+    run.STDOUT(
+        "? The old Concord area-configuration is not a whole number of records, not compared");
+    return true;
+  }
+  const AreaMatch match = match_areas(old.scanned.areas(), now);
+  run.STDOUT("+ Compared with the old Concord area-configuration: " + match_counts(match));
+  const std::size_t shown = std::min(match.moved.size(), kMovedShown);
+  for (std::size_t i = 0; i < shown; ++i) run.STDOUT("? " + moved_text(match.moved[i]));
+  if (match.moved.size() > shown)
+    run.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
+  return true;
+}
+
+OldFileComparison::OldFileComparison(platform::File* old) : old_(old) {
+  if (old_ == nullptr) {
+    differs_ = true;
+  } else if (const platform::Status at_start = old_->seek(0); !at_start) {
+    failure_ = at_start.error();
+  }
+}
+
+platform::Status OldFileComparison::write(std::span<const std::uint8_t> from) {
+  written_ += from.size();
+  if (differs_ || failure_) return {};
+  buffer_.resize(from.size());
+  const auto arrived = old_->read(buffer_);
+  if (!arrived) {
+    failure_ = arrived.error();
+  } else if (*arrived != from.size() || !std::equal(from.begin(), from.end(), buffer_.begin())) {
+    differs_ = true;
+  }
+  return {};
+}
+
+platform::Result<bool> OldFileComparison::same() {
+  if (!finished_ && !differs_ && !failure_) {
+    std::uint8_t more[1];
+    const auto arrived = old_->read(more);
+    if (!arrived)
+      failure_ = arrived.error();
+    else if (*arrived != 0)
+      differs_ = true;
+  }
+  finished_ = true;
+  if (failure_) return *failure_;
+  return !differs_;
+}
+
+// Nothing is written, so there is nothing to read back or move in.
+platform::Result<std::size_t> OldFileComparison::read(std::span<std::uint8_t>) {
+  return std::size_t{0};
+}
+platform::Status OldFileComparison::seek(std::uint64_t) { return {}; }
+platform::Result<std::uint64_t> OldFileComparison::size() { return written_; }
+platform::Status OldFileComparison::flush() { return {}; }
+
+}  // namespace concord

@@ -1,0 +1,55 @@
+#include "fmail/record_cursor.h"
+
+#include <algorithm>
+
+#include "config/block_reader.h"
+#include "report/trace.h"
+
+namespace fmail {
+
+RecordCursor::RecordCursor(report::Run& run, platform::File& file, std::uint64_t size_bytes,
+                           std::uint64_t first_record)
+    : run_(run), file_(file), size_bytes_(size_bytes), remaining_(size_bytes), pos_(first_record) {}
+
+codec::Bytes RecordCursor::held(std::uint64_t from, std::uint64_t size) const {
+  const codec::Bytes all(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
+  if (from >= all.size()) return {};
+  const auto at = static_cast<std::size_t>(from);
+  return all.subspan(at, static_cast<std::size_t>(std::min<std::uint64_t>(size, all.size() - at)));
+}
+
+std::optional<codec::Bytes> RecordCursor::start() {
+  KV_LINE();
+  if (remaining_ != 0 && !config::FILLBUF(run_, file_, buffer_, remaining_)) return std::nullopt;
+  return held(0, buffer_.size());
+}
+
+bool RecordCursor::refill_at(std::uint64_t record_size) {
+  if (pos_ + record_size < buffer_.size() || remaining_ == 0) return true;
+  if (pos_ > buffer_.size()) {
+    // The bytes in between are never looked at: they are skipped in the file.
+    const std::uint64_t gap = std::min<std::uint64_t>(pos_ - buffer_.size(), remaining_);
+    remaining_ -= gap;
+    KV_LINE();
+    if (const platform::Status moved = file_.seek(size_bytes_ - remaining_); !moved) {
+      run_.STDOUT("? Error while reading");
+      run_.say_cause(moved.error());
+      return false;
+    }
+    buffer_.clear();
+  } else {
+    buffer_.erase(0, static_cast<std::size_t>(pos_));
+  }
+  pos_ = 0;
+  KV_LINE();
+  return remaining_ == 0 || config::FILLBUF(run_, file_, buffer_, remaining_);
+}
+
+std::optional<codec::Bytes> RecordCursor::next(std::uint64_t record_size) {
+  if (!refill_at(record_size)) return std::nullopt;
+  const codec::Bytes record = held(pos_, record_size);
+  pos_ += record_size;
+  return record;
+}
+
+}  // namespace fmail

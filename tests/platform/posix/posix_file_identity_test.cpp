@@ -1,0 +1,86 @@
+// What tells one file, or one version of a file, from another on the real file system.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/file_contents.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+using platform::PosixFileSystem;
+using testing_support::bytes;
+using testing_support::TempDir;
+
+void set_modified(const std::string& path, long nanoseconds) {
+  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(PosixFileIdentity, ChangesWithTheFileItsSizeAndItsTimeToTheNanosecond) {
+  TempDir dir;
+  dir.put("fmail.ar", "areas");
+  const std::string path = dir / "FMAIL.AR";  // found ignoring case, as every path
+  const std::string named = dir / "fmail.ar";
+  PosixFileSystem fs;
+  set_modified(named, 1);
+  const auto first = fs.identity(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 5u);
+  EXPECT_EQ(*fs.identity(path), *first) << "nothing changed";
+
+  set_modified(named, 2);
+  EXPECT_NE(*fs.identity(path), *first) << "one nanosecond later";
+  set_modified(named, 1);
+  EXPECT_EQ(*fs.identity(path), *first);
+
+  dir.put("new.ar", "areas");
+  set_modified(dir / "new.ar", 1);
+  std::filesystem::rename(dir / "new.ar", dir / "fmail.ar");
+  const auto renamed = fs.identity(path);
+  ASSERT_TRUE(renamed);
+  EXPECT_NE(renamed->file, first->file) << "another file under the same name";
+  EXPECT_EQ(renamed->modified, first->modified);
+
+  dir.put("fmail.ar", "areas and more");  // written in place
+  set_modified(named, 1);
+  EXPECT_EQ(fs.identity(path)->file, renamed->file);
+  EXPECT_EQ(fs.identity(path)->size, 14u);
+
+  std::filesystem::remove(dir / "fmail.ar");
+  EXPECT_TRUE(fs.identity(path).error().not_found());
+}
+
+TEST(PosixFileIdentity, ACommitSaysHowManyNamesTheReplacedFileHad) {
+  TempDir dir;
+  PosixFileSystem fs;
+  struct Case {
+    const char* what;
+    int more_names;
+    std::uint64_t old_names;
+  };
+  const Case cases[] = {{"one name", 0, 1}, {"two more names", 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.put("MAREAS.DAT", "old");
+    for (int k = 0; k < c.more_names; ++k)
+      std::filesystem::create_hard_link(dir / "MAREAS.DAT", dir / ("COPY" + std::to_string(k)));
+    auto replacement = std::move(*fs.create_replacement(dir / "MAREAS.DAT"));
+    ASSERT_TRUE(replacement->write(bytes("new")));
+    const auto committed = replacement->commit();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->old_names, c.old_names);
+    EXPECT_EQ(dir.get("MAREAS.DAT"), "new");
+    for (int k = 0; k < c.more_names; ++k) EXPECT_EQ(dir.get("COPY" + std::to_string(k)), "old");
+  }
+  auto fresh = std::move(*fs.create_replacement(dir / "NEW.DAT"));
+  const auto committed = fresh->commit(platform::Naming::kNew);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(committed->old_names, 0u) << "a new file replaced none";
+}
+
+}  // namespace
