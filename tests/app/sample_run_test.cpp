@@ -120,6 +120,13 @@ TEST(SampleRun, DirectoriesAndFilesNamedInUtf8OpenAsSpelledAndShowInCodePage437)
   EXPECT_NE(got.log.find("Opening configuration file ?\xA2\x64?.ini\r\n"), std::string::npos);
   EXPECT_NE(got.log.find("Z\x81rich/FMAIL.CFG"), std::string::npos);
   EXPECT_EQ(got.log.find(zurich), std::string::npos);
+
+  // A DOS editor's file names the same directory in code page 437.
+  const Names dos_names = {"KORVALIN.INI", zurich, "concord", "korvalin.log"};
+  const SampleRun from_dos =
+      convert_sample(replaced(dos, "FMAIL=fmail", "FMAIL=Z\x81rich"), dos_names);
+  EXPECT_EQ(from_dos.warnings, std::vector<std::string>{});
+  EXPECT_TRUE(from_dos.mareas == got.mareas);
 }
 
 }  // namespace
