@@ -6,6 +6,8 @@
 // Exit codes of both: 0 listed (or the same boards), 1 the boards differ, 2 trouble (a file that
 // cannot be read or is no whole number of records, a wrong command line, output that cannot be
 // written).
+//
+// With --json, the same as JSON (one array of boards, or the comparison), same exit codes.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "base/cp437.h"
 #include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
+#include "concord/mareas_json.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
@@ -29,12 +32,13 @@ constexpr int kDiffer = 1;
 constexpr int kTrouble = 2;
 
 constexpr const char* kUsage =
-    "Usage: list_mareas FILE\n"
-    "       list_mareas OLD NEW\n"
+    "Usage: list_mareas [--json] FILE\n"
+    "       list_mareas [--json] OLD NEW\n"
     "\n"
     "Lists the boards of a Concord MAREAS.DAT one a line (FILE), or the boards whose records\n"
     "differ between two of them (OLD NEW), in UTF-8.\n"
     "\n"
+    "      --json     the boards, or the comparison of the areas, as JSON\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "      --         the words after it are file names\n"
@@ -48,15 +52,19 @@ struct Command {
   Kind kind = Kind::wrong;
   std::vector<std::string> files;
   std::string complaint;  // what is wrong with the command line
+  bool json = false;
 };
 
 Command read_command_line(const std::vector<std::string>& words) {
   using Kind = Command::Kind;
   std::vector<std::string> files;
   bool options_end = false;
+  bool json = false;
   for (const std::string& word : words) {
     if (!options_end && word == "--") {
       options_end = true;
+    } else if (!options_end && word == "--json") {
+      json = true;
     } else if (!options_end && word.size() > 1 && word[0] == '-') {
       if (word == "--help" || word == "-h") return {Kind::help, {}, {}};
       if (word == "--version") return {Kind::version, {}, {}};
@@ -65,8 +73,8 @@ Command read_command_line(const std::vector<std::string>& words) {
       files.push_back(word);
     }
   }
-  if (files.size() == 1) return {Kind::list, files, {}};
-  if (files.size() == 2) return {Kind::compare, files, {}};
+  if (files.size() == 1) return {Kind::list, files, {}, json};
+  if (files.size() == 2) return {Kind::compare, files, {}, json};
   return {Kind::wrong, {}, files.empty() ? "no file named" : "more than two files named"};
 }
 
@@ -94,6 +102,13 @@ std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) 
   return bytes;
 }
 
+int list_json(const std::string& path) {
+  const auto bytes = whole_records(path);
+  if (!bytes) return kTrouble;
+  std::cout << concord::boards_json(concord::parse_file(*bytes));
+  return kListed;
+}
+
 int list(const std::string& path) {
   const auto bytes = whole_records(path);
   if (!bytes) return kTrouble;
@@ -107,6 +122,16 @@ int list(const std::string& path) {
   }
   std::cout << records.size() << " records\n";
   return kListed;
+}
+
+// The areas matched by tag; the exit code says, as in the text form, whether the boards differ.
+int compare_json(const std::string& old_path, const std::string& new_path) {
+  const auto old_bytes = whole_records(old_path);
+  const auto new_bytes = whole_records(new_path);
+  if (!old_bytes || !new_bytes) return kTrouble;
+  std::cout << concord::comparison_json(
+      concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes)));
+  return *old_bytes == *new_bytes ? kListed : kDiffer;
 }
 
 int compare(const std::string& old_path, const std::string& new_path) {
@@ -138,9 +163,10 @@ int run(const Command& command) {
                 << "\n";
       return kListed;
     case Command::Kind::list:
-      return list(command.files[0]);
+      return command.json ? list_json(command.files[0]) : list(command.files[0]);
     case Command::Kind::compare:
-      return compare(command.files[0], command.files[1]);
+      return command.json ? compare_json(command.files[0], command.files[1])
+                          : compare(command.files[0], command.files[1]);
     case Command::Kind::wrong:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "concord/adoption.h"
 #include "concord/conversion_pass.h"
 #include "concord/planning.h"
 #include "fmail/area_entry.h"
@@ -19,6 +20,8 @@ int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTa
     run.STDOUT("! Cannot find the program directory, exiting...");
     run.FILEIOERRO();
   }
+  // Refused before anything is read, so a refusal costs nothing and writes nothing.
+  if (run.state().adopt && !concord::may_adopt(run, settings)) return 5;
   fmail::AreaList areas;
   std::string hudson_path;
   KV_LINE();

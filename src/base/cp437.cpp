@@ -104,6 +104,20 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
+std::string cp437_text_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += c;
+    } else {
+      append_cp437_utf8(out, byte);
+    }
+  }
+  return out;
+}
+
 bool multi_byte_utf8(std::string_view text) {
   bool multi_byte = false;
   for (std::size_t at = 0; at < text.size();) {

@@ -19,6 +19,11 @@ void append_utf8(std::string& out, char32_t code_point);
 // Every byte as its glyph in UTF-8; the result holds no control characters.
 std::string cp437_to_utf8(std::string_view text);
 
+// Every byte as the character it stands for in a text field, for a format that escapes control
+// characters itself (JSON), or in a file name where names are UTF-8: 0x00 to 0x1F and 0x7F as
+// those ASCII controls, the others as their glyphs.
+std::string cp437_text_to_utf8(std::string_view text);
+
 // True when `text` is valid UTF-8 holding at least one multi-byte character: text that an
 // editor or a host wrote in UTF-8. ASCII is not, and neither is code page 437 in practice (its
 // letters above ASCII seldom follow one another as UTF-8 sequences do).

@@ -27,12 +27,14 @@ AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir, dbase::Ta
 
 AreaDatabase::~AreaDatabase() = default;
 
+platform::Existence AreaDatabase::table_exists() { return run_.fs().exists(files_in(dir_).table); }
+
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
   const dbase::DbaseFiles files = files_in(dir_);
   // Only "no such file" makes a new database: a table that could not be looked at may hold every
   // board number there is.
-  const platform::Existence present = run_.fs().exists(files.table);
+  const platform::Existence present = table_exists();
   if (present.no()) return false;
   if (present.cannot_tell())
     throw base::Error("Cannot open " + files.table, base::GenCode::kOpen, "open table",
@@ -69,6 +71,7 @@ std::vector<StoredBoard> AreaDatabase::rows() {
     out.push_back(
         {tag_key(table_->get_text("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
   walking_ = false;
+  appended_ = false;  // the list just made places every record
   return out;
 }
 

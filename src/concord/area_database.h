@@ -24,14 +24,16 @@ class AreaDatabase {
                dbase::TableMode mode = dbase::TableMode::kUpdate);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
+  // Whether AREAS.FDD is there.
+  platform::Existence table_exists();
   // False, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").
   bool OPENDBASE();
   // Creates an empty database; ends the run when the table file cannot be created.
   void CREATEDBAS();
 
-  // The records in index order (ascending CBOARD, equal boards in record order); a row below
-  // is a position in this list.
+  // The records in index order (ascending CBOARD, equal boards in record order), records
+  // appended so far included; a row below is a position in the latest such list.
   std::vector<StoredBoard> rows();
   // Sets CONVERTED false in every record.
   void reset_converted();

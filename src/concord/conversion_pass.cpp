@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "concord/adoption.h"
 #include "concord/area_database.h"
 #include "concord/board_comparison.h"
 #include "concord/board_plan.h"
@@ -80,7 +81,11 @@ class Pass {
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
     std::vector<StoredBoard> rows;
-    if (settings_.KEEPBOARDNUMBERS) rows = open_database();
+    if (settings_.KEEPBOARDNUMBERS) {
+      std::optional<std::vector<StoredBoard>> stored = open_database();
+      if (!stored) return fail();
+      rows = std::move(*stored);
+    }
     const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
     if (!carry_out(rest, areas, directory_entries)) return fail();
 
@@ -176,11 +181,23 @@ class Pass {
     old_file_.reset();
   }
 
-  // Opened after the directory section is written; the rows in index order.
-  std::vector<StoredBoard> open_database() {
+  // Opened after the directory section is written; the rows in index order, or nullopt once the
+  // old MAREAS.DAT could not be adopted.
+  std::optional<std::vector<StoredBoard>> open_database() {
     database_ = std::make_unique<AreaDatabase>(
         run_, report::database_dir(run_.state()),
         dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
+    if (run_.state().adopt) {
+      // The old file's areas are judged before the database is made, so a file that cannot be
+      // adopted leaves no database behind.
+      const std::optional<std::vector<BoardArea>> adopted = areas_to_adopt(run_, path_, old_);
+      if (!adopted) return std::nullopt;
+      // Never over a database made since the run began: creating one fails where one exists.
+      KV_LINE();
+      database_->CREATEDBAS();
+      if (!adopted->empty()) adopt_boards(run_, *database_, *adopted);
+      return database_->rows();
+    }
     KV_LINE();
     if (!database_->OPENDBASE()) {
       KV_LINE();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <utility>
 
 #include "base/cp437.h"
@@ -25,15 +24,7 @@ std::vector<std::string> candidate_spellings(const std::string& component) {
     if (std::find(out.begin(), out.end(), spelling) == out.end())
       out.push_back(std::move(spelling));
   };
-  std::string utf8;
-  for (const char c : component) {
-    if (static_cast<std::uint8_t>(c) < 0x80) {
-      utf8 += c;
-    } else {
-      base::append_cp437_utf8(utf8, static_cast<std::uint8_t>(c));
-    }
-  }
-  add(std::move(utf8));
+  add(base::cp437_text_to_utf8(component));
   add(base::upper(component));
   return out;
 }

@@ -41,6 +41,12 @@ TEST(Cp437, NoByteTurnsIntoAControlCharacter) {
   }
 }
 
+// For formats that escape control characters themselves: those stay, the rest are glyphs.
+TEST(Cp437, TextFieldsKeepTheirControlBytes) {
+  EXPECT_EQ(base::cp437_text_to_utf8(std::string("\x00\x0A\x1F\x7F A\x82\xFF", 8)),
+            std::string("\x00\x0A\x1F\x7F A\xC3\xA9\xC2\xA0", 10));
+}
+
 TEST(Cp437, EveryGlyphWrittenInUtf8ComesBackAsItsByte) {
   std::string all;
   for (int b = 0x01; b < 256; ++b) all += static_cast<char>(b);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/korvalin.h"
 #include "app/main_routine.h"
+#include "config/config_reader.h"
 #include "concord/mareas_reader.h"
 #include "dbase/area_table.h"
 #include "support/fake_system.h"
@@ -57,6 +59,31 @@ class Conversion {
     fake.terminal.lines.clear();
     write_configuration();
     return app::run_tool(fake.sys, words);
+  }
+
+  // What the command line can ask for beyond the conversion itself.
+  struct Words {
+    bool dry_run = false;
+    bool adopt = false;
+  };
+  // The conversion as the entry routine runs it once the command line is read: the
+  // configuration as it is (written by an earlier run or write_configuration), then the
+  // converter routine. The result is what the run ends with.
+  int convert(Words words) {
+    fake.terminal.lines.clear();
+    report::Run run(fake.sys);
+    run.state().dry_run = words.dry_run;
+    run.state().adopt = words.adopt;
+    run.state().PROGDIR = "/opt/korvalin/";
+    config::Settings settings;
+    config::GroupTables groups;
+    try {
+      config::READINI(run, run.state().CONFIGNAME, settings, groups);
+      run.state().LOGREADY = true;
+      return app::KORVALIN(run, settings, groups);
+    } catch (const report::ExitRequest& exit) {
+      return exit.code;
+    }
   }
 
   // KORVALIN.INI with the settings of this conversion.

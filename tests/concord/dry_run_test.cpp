@@ -33,24 +33,8 @@ std::set<std::string> changed(const Files& before, const Files& after) {
   return out;
 }
 
-// The conversion of a dry run as the entry routine runs it once the command line is read: the
-// configuration (written by an earlier run or write_configuration), then the converter
-// routine. The result is what the run ends with.
-int dry_run(Conversion& c) {
-  c.fake.terminal.lines.clear();
-  report::Run run(c.fake.sys);
-  run.state().dry_run = true;
-  run.state().PROGDIR = "/opt/korvalin/";
-  config::Settings settings;
-  config::GroupTables groups;
-  try {
-    config::READINI(run, run.state().CONFIGNAME, settings, groups);
-    run.state().LOGREADY = true;
-    return app::KORVALIN(run, settings, groups);
-  } catch (const report::ExitRequest& exit) {
-    return exit.code;
-  }
-}
+// The conversion of a dry run as the entry routine runs it once the command line is read.
+int dry_run(Conversion& c) { return c.convert({.dry_run = true}); }
 
 const char* const kSettings = "KEEPBOARDNUMBERS=YES\r\nSTRUCTURED=YES\r\nRESERVEAREAS=8\r\n";
 

@@ -3,10 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "concord/record_writer.h"
 #include "platform/temp_dir.h"
+#include "support/mareas_file.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ fmail::AreaEntry area(const std::string& tag) {
   e.BASEPATH = "/bbs/jam/" + tag;
   e.BASEKIND = 2;
   return e;
-}
-
-std::string bytes_of(std::vector<fmail::AreaEntry> entries) {
-  std::string out;
-  for (fmail::AreaEntry& e : entries) {
-    e.ATTRIBUTES = concord::record_flags(e);
-    out += concord::build_record(e, {}, {});
-  }
-  return out;
 }
 
 struct ToolResult {
@@ -53,11 +45,11 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   umlaut.COMMENT =
       "Zur\x81"
       "ck";
-  dir.put("OLD.DAT", bytes_of({area("A"), area("B")}));
-  dir.put("SAME.DAT", bytes_of({area("A"), area("B")}));
-  dir.put("NEW.DAT", bytes_of({umlaut, area("B"), area("C")}));
-  dir.put("MOVED.DAT", bytes_of({area("B"), area("A")}));
-  dir.put("CUT.DAT", bytes_of({area("A")}) + "x");
+  dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("SAME.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("NEW.DAT", support::mareas_file({umlaut, area("B"), area("C")}));
+  dir.put("MOVED.DAT", support::mareas_file({area("B"), area("A")}));
+  dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");
 
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").exit_code, 0);
   EXPECT_EQ(list_mareas(dir / "OLD.DAT " + dir / "SAME.DAT").out, "");
@@ -89,7 +81,7 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
 // One scheme in both forms: a file that is no MAREAS.DAT is trouble, not a listing.
 TEST(ListMareasTool, OneFileIsListedOrTrouble) {
   testing_support::TempDir dir;
-  dir.put("TWO.DAT", bytes_of({area("A"), area("B")}));
+  dir.put("TWO.DAT", support::mareas_file({area("A"), area("B")}));
   dir.put("passwd", "root:x:0:0:root:/root:/bin/bash\n");
   dir.put("EMPTY.DAT", "");
 
@@ -111,13 +103,13 @@ TEST(ListMareasTool, OneFileIsListedOrTrouble) {
 
 TEST(ListMareasTool, CommandLine) {
   testing_support::TempDir dir;
-  dir.put("-h", bytes_of({area("A")}));
+  dir.put("-h", support::mareas_file({area("A")}));
   struct Case {
     std::string words;
     int code;
     std::string starts;  // the output begins so
   };
-  const std::string usage = "Usage: list_mareas FILE\n       list_mareas OLD NEW\n";
+  const std::string usage = "Usage: list_mareas [--json] FILE\n       list_mareas [--json] OLD NEW\n";
   const std::string wrong = "list_mareas: ";
   const Case cases[] = {
       {"--help", 0, usage},
@@ -140,6 +132,34 @@ TEST(ListMareasTool, CommandLine) {
   }
   EXPECT_EQ(list_mareas("--version").out.find('\n'), list_mareas("--version").out.size() - 1)
       << "one line";
+}
+
+TEST(ListMareasTool, JsonFormsParseAndKeepTheExitCodes) {
+  testing_support::TempDir dir;
+  dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
+  dir.put("NEW.DAT", support::mareas_file({area("B"), area("A"), area("C")}));
+  dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");
+
+  const ToolResult boards = list_mareas("--json " + dir / "NEW.DAT");
+  EXPECT_EQ(boards.exit_code, 0);
+  const nlohmann::json listed = nlohmann::json::parse(boards.out);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[2]["tag"], "C");
+  EXPECT_EQ(listed[2]["board"], 3);
+
+  const ToolResult differ = list_mareas("--json " + dir / "OLD.DAT " + dir / "NEW.DAT");
+  EXPECT_EQ(differ.exit_code, 1);
+  const nlohmann::json compared = nlohmann::json::parse(differ.out);
+  EXPECT_EQ(compared["moved"].size(), 2u);
+  EXPECT_EQ(compared["new"], nlohmann::json::parse(R"([{"tag":"C","board":3}])"));
+
+  const ToolResult same = list_mareas("--json " + dir / "OLD.DAT " + dir / "OLD.DAT");
+  EXPECT_EQ(same.exit_code, 0);
+  EXPECT_EQ(nlohmann::json::parse(same.out)["same"].size(), 2u);
+
+  EXPECT_EQ(list_mareas("--json " + dir / "OLD.DAT " + dir / "CUT.DAT").exit_code, 2);
+  EXPECT_EQ(list_mareas("--json " + dir / "MISSING.DAT").exit_code, 2);
+  EXPECT_EQ(list_mareas("--json " + dir / "CUT.DAT").exit_code, 2);
 }
 
 }  // namespace

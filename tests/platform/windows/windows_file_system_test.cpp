@@ -113,9 +113,11 @@ TEST(WindowsFileSystem, APathInUtf8NamesLettersThatCodePage437Lacks) {
   log->reset();
   EXPECT_TRUE(std::filesystem::exists(top / L"\u0141\u00F3d\u017A" / L"\u0141\u00F3d\u017A.log"));
 
-  // Only bytes that are UTF-8 with a multi-byte character are taken as UTF-8.
+  // Only a component that is UTF-8 with a multi-byte character is taken as UTF-8.
   EXPECT_EQ(WindowsFileSystem::host_path("\xC5\x81/x"), L"\u0141\\x");
   EXPECT_EQ(WindowsFileSystem::host_path("\xC3\xBC\xFF"), L"\u251C\u255D\u00A0");
+  EXPECT_EQ(WindowsFileSystem::host_path("C:\\Z\x81rich/\xC5\x81\\"), L"C:\\Z\u00FCrich\\\u0141\\");
+  EXPECT_EQ(WindowsFileSystem::host_path(""), L"");
 }
 
 }  // namespace
