@@ -118,21 +118,25 @@ std::string cp437_text_to_utf8(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> utf8_to_cp437(std::string_view text) {
-  std::string out;
+bool multi_byte_utf8(std::string_view text) {
   bool multi_byte = false;
   for (std::size_t at = 0; at < text.size();) {
-    const auto [cp, length] = utf8_character(text, at);
-    if (length == 0) return std::nullopt;
-    if (length == 1) {
-      out += text[at];
-    } else {
-      multi_byte = true;
-      out += static_cast<char>(cp437_from_unicode(cp).value_or('?'));
-    }
+    const std::size_t length = utf8_character(text, at).second;
+    if (length == 0) return false;
+    multi_byte = multi_byte || length > 1;
     at += length;
   }
-  if (!multi_byte) return std::nullopt;
+  return multi_byte;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  if (!multi_byte_utf8(text)) return std::nullopt;
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [cp, length] = utf8_character(text, at);
+    out += length == 1 ? text[at] : static_cast<char>(cp437_from_unicode(cp).value_or('?'));
+    at += length;
+  }
   return out;
 }
 

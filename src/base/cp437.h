@@ -20,14 +20,19 @@ void append_utf8(std::string& out, char32_t code_point);
 std::string cp437_to_utf8(std::string_view text);
 
 // Every byte as the character it stands for in a text field, for a format that escapes control
-// characters itself (JSON): 0x00 to 0x1F and 0x7F as those ASCII controls, the others as their
-// glyphs.
+// characters itself (JSON), or in a file name where names are UTF-8: 0x00 to 0x1F and 0x7F as
+// those ASCII controls, the others as their glyphs.
 std::string cp437_text_to_utf8(std::string_view text);
 
-// Text from an editor that writes UTF-8: when `text` is valid UTF-8 and holds at least one
-// multi-byte character, each such character becomes the byte whose glyph it is ("?" for one
-// without a glyph here) and the ASCII bytes stay. Any other text (ASCII only, or bytes that are
-// no UTF-8, such as code page 437 itself) gives nullopt: it is taken as it is.
+// True when `text` is valid UTF-8 holding at least one multi-byte character: text that an
+// editor or a host wrote in UTF-8. ASCII is not, and neither is code page 437 in practice (its
+// letters above ASCII seldom follow one another as UTF-8 sequences do).
+bool multi_byte_utf8(std::string_view text);
+
+// Text from an editor that writes UTF-8: when multi_byte_utf8(text), each multi-byte character
+// becomes the byte whose glyph it is ("?" for one without a glyph here) and the ASCII bytes
+// stay. Any other text (ASCII only, or bytes that are no UTF-8, such as code page 437 itself)
+// gives nullopt: it is taken as it is.
 std::optional<std::string> utf8_to_cp437(std::string_view text);
 
 // The byte for a character typed or named by a host that speaks Unicode: ASCII (control

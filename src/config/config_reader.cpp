@@ -122,12 +122,15 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
   long n = 0;
   for (;;) {
     KV_LINE();
-    std::optional<std::string> raw = reader.READLINE();
+    std::optional<Line> raw = reader.READLINE();
     if (!raw) break;
     ++n;
     KV_LINE();
     std::vector<std::string> unset;
-    const std::string line = TRANSENV(clean_line(std::move(*raw)), run.sys().info, &unset);
+    const std::string line = TRANSENV(clean_line(std::move(raw->text)), run.sys().info, &unset);
+    const std::optional<std::string> utf8 =
+        raw->utf8 ? std::optional(TRANSENV(clean_line(std::move(*raw->utf8)), run.sys().info))
+                  : std::nullopt;
     // Still expanded to nothing, but said: under cron a setting built from the login profile's
     // variables would otherwise silently point somewhere else.
     for (const std::string& name : unset)
@@ -143,7 +146,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
       }
     } else if (section == "[SETTINGS]") {
       KV_LINE();
-      if (!SETSETTING(line, run.state(), settings, run.screen())) {
+      if (!SETSETTING(line, run.state(), settings, run.screen(), utf8)) {
         KV_LINE();
         run.STDOUT("? Incorrect setting, line " + line_no(n) + ": " + line);
         suggest_key(run, line);

@@ -15,9 +15,10 @@ constexpr char kCtrlZ = '\x1A';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Lines written by an editor in UTF-8 are taken in code page 437, like every other text.
-std::string as_cp437(std::string line) {
-  if (std::optional<std::string> converted = base::utf8_to_cp437(line)) return *converted;
-  return line;
+Line as_cp437(std::string line) {
+  if (std::optional<std::string> converted = base::utf8_to_cp437(line))
+    return {std::move(*converted), std::move(line)};
+  return {std::move(line), std::nullopt};
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ std::string as_cp437(std::string line) {
 LineReader::LineReader(report::Run& run, platform::File& file, std::uint64_t size_bytes)
     : run_(run), file_(file), unread_bytes_(size_bytes) {}
 
-std::optional<std::string> LineReader::READLINE() {
+std::optional<Line> LineReader::READLINE() {
   KV_ROUTINE("READLINE");
   std::size_t search_from = read_at_;
   for (;;) {

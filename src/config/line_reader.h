@@ -11,6 +11,13 @@
 
 namespace config {
 
+// One line of the file: `text` in code page 437, as every text of the tool; `utf8`, for a line
+// an editor wrote in UTF-8, the line as the file spells it, which names files on any host.
+struct Line {
+  std::string text;
+  std::optional<std::string> utf8;
+};
+
 class LineReader {
  public:
   // `size_bytes` is the file's size from its directory entry: this many bytes are read.
@@ -20,11 +27,11 @@ class LineReader {
   // feed; a carriage return right before it belongs to the line end (so both DOS and Unix
   // files read alike), a lone carriage return is part of the line. Ctrl-Z is dropped only from
   // a last line that has no line end. A byte-order mark at the start of the file is skipped, and
-  // a line that is UTF-8 with non-ASCII characters comes back in code page 437; other lines come
-  // back byte for byte. A line that has no line end within the 32,000 bytes beginning with it,
-  // while the file goes on, is reported as corrupt and ends the reading. A short read ends the
-  // run (report::ExitRequest).
-  std::optional<std::string> READLINE();
+  // a line that is UTF-8 with non-ASCII characters comes back in code page 437 beside its UTF-8
+  // spelling; other lines come back byte for byte. A line that has no line end within the
+  // 32,000 bytes beginning with it, while the file goes on, is reported as corrupt and ends the
+  // reading. A short read ends the run (report::ExitRequest).
+  std::optional<Line> READLINE();
 
  private:
   // Appends the next part of the file to the buffer, as much as fits. A short read ends the run

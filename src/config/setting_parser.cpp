@@ -81,6 +81,8 @@ struct Targets {
 struct SettingKey {
   std::string_view key;
   bool (*apply)(std::string_view value, Targets& to);
+  // A path: handed to the host, never written into MAREAS.DAT, so it keeps the line's UTF-8.
+  bool names_a_file = false;
 };
 
 constexpr SettingKey kSettingKeys[] = {
@@ -96,17 +98,21 @@ constexpr SettingKey kSettingKeys[] = {
      [](std::string_view value, Targets& to) {
        to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
        return true;
-     }},
+     },
+     true},
     {"DISPLEVELS",
      [](std::string_view value, Targets& to) { return set_levels(value, to.state.DISPLEVELS); }},
     {"LOGLEVELS",
      [](std::string_view value, Targets& to) { return set_levels(value, to.state.LOGLEVELS); }},
     {"FMAIL",
-     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.FMAIL); }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.FMAIL); },
+     true},
     {"CONCORD",
-     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.CONCORD); }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.settings.CONCORD); },
+     true},
     {"DATABASE",
-     [](std::string_view value, Targets& to) { return set_directory(value, to.state.DATABASE); }},
+     [](std::string_view value, Targets& to) { return set_directory(value, to.state.DATABASE); },
+     true},
     {"AREATAGASNAME",
      [](std::string_view value, Targets& to) {
        return set_yes_no(value, to.settings.AREATAGASNAME);
@@ -192,13 +198,17 @@ YesNo YESNOCHECK(std::string_view text) {
 }
 
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
-                platform::VirtualScreen& screen) {
+                platform::VirtualScreen& screen, std::optional<std::string_view> utf8) {
   KV_ROUTINE("SETSETTING");
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return false;
   const SettingKey* known = find_key(key);
   if (known == nullptr) return false;
+  // A known key is ASCII in both spellings, and no multi-byte character becomes "=": the UTF-8
+  // line splits at the same place.
+  std::string ignored_key;
+  if (known->names_a_file && utf8) GETSETTING(*utf8, ignored_key, value);
   Targets to{state, settings, screen};
   return known->apply(value, to);
 }

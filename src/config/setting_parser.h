@@ -38,9 +38,13 @@ YesNo YESNOCHECK(std::string_view text);
 // LOGLEVELS go to the run state, the other keys to `settings`; switching colour off restores the
 // start colour on `screen`. False when the line is to be reported: no "=", an unknown key or a
 // bad value. A rejected line changes nothing, except that an out-of-range DIRRESERVE or
-// RESERVEAREAS becomes 0.
+// RESERVEAREAS becomes 0. `utf8` is the same line as the file spells it, for a line written in
+// UTF-8 (`line` being its code-page-437 form): the settings that name a file or a directory
+// (FMAIL, CONCORD, DATABASE, LOGNAME) take their value from it, so that they name what they spell
+// whatever its letters; every other value is code page 437.
 bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
-                platform::VirtualScreen& screen);
+                platform::VirtualScreen& screen,
+                std::optional<std::string_view> utf8 = std::nullopt);
 
 // For a key that is not one of [SETTINGS] (upper-cased): the one key it is at most kNearEdits
 // single-character insertions, deletions or replacements away from; nullopt when no key or

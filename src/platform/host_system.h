@@ -33,9 +33,10 @@ class HostSystem {
 // The host's file system alone, for tools and tests that need no console.
 std::unique_ptr<FileSystem> host_file_system();
 
-// The command-line words after the program name, as code-page-437 text: the bytes of `argv`
-// where those are what the system passed, the command line re-read where `argv` holds a
-// conversion of it (Windows' ANSI code page).
+// The command-line words after the program name: the bytes of `argv` where those are what the
+// system passed (normally UTF-8, which paths take as they are); where `argv` holds a conversion
+// of it (Windows' ANSI code page), the command line re-read, each word in code page 437, or in
+// UTF-8 when the code page lacks one of its letters, so that a path still names its file.
 std::vector<std::string> command_words(int argc, char** argv);
 
 }  // namespace platform

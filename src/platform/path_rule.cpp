@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/text.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ std::vector<std::string> candidate_spellings(const std::string& component) {
     if (std::find(out.begin(), out.end(), spelling) == out.end())
       out.push_back(std::move(spelling));
   };
+  add(base::cp437_text_to_utf8(component));
   add(base::upper(component));
   return out;
 }
@@ -40,7 +42,8 @@ namespace {
 Result<std::string> resolve_component(const std::string& dir, const std::string& component,
                                       const std::string& written, DirectoryLister& lister,
                                       CaseChoiceLog& choices) {
-  for (const std::string& spelling : candidate_spellings(component))
+  const std::vector<std::string> spellings = candidate_spellings(component);
+  for (const std::string& spelling : spellings)
     if (!lister.has_entry(dir + spelling).no()) return spelling;
   const auto listed = lister.list(dir);
   if (!listed) {
@@ -50,10 +53,12 @@ Result<std::string> resolve_component(const std::string& dir, const std::string&
     error.path = dir.empty() ? "./" : dir;
     return error;
   }
-  const std::string wanted = base::upper(component);
+  std::vector<std::string> wanted;  // every spelling, ignoring letter case
+  for (const std::string& spelling : spellings) wanted.push_back(base::upper(spelling));
   std::vector<std::string> found;
   for (const std::string& entry : *listed)
-    if (base::upper(entry) == wanted) found.push_back(entry);
+    if (std::find(wanted.begin(), wanted.end(), base::upper(entry)) != wanted.end())
+      found.push_back(entry);
   if (found.empty()) return component;
   std::sort(found.begin(), found.end());
   if (found.size() > 1) choices.note({written, dir + found.front()});

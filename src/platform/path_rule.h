@@ -27,8 +27,10 @@ struct DirectoryLister {
 // the drive's directory ("D:/", "D:/NAME"), as the tool's DOS paths mean it.
 std::string normal_path(const std::string& path);
 
-// The spellings of one path component that are looked for, in this order: as written, then
-// upper-cased (the tool's own names). None is given twice.
+// The spellings of one path component that are looked for, in this order: as written; then in
+// UTF-8, each byte above ASCII as the code-page-437 character it stands for (a name from a DOS
+// editor's configuration file, where the disk's names are UTF-8); then upper-cased (the tool's
+// own names). None is given twice.
 std::vector<std::string> candidate_spellings(const std::string& component);
 
 // The choices among several names that are still to be reported, each path as written once per
@@ -44,12 +46,12 @@ class CaseChoiceLog {
 };
 
 // `path` as the host names it: normal_path, then each component in the first of its candidate
-// spellings that its directory has (or cannot tell about), else as the entry that matches it
-// ignoring letter case (the first in byte order, so that the choice does not depend on the order
-// of the listing; noted in `choices` when several match), else as written. A directory that is
-// missing on the way matches nothing. A directory that cannot be listed leaves it unknown whether
-// the file is there: the result is then that failure, of kind kOther (never kNotFound), with the
-// system's error number and the directory as FsError::path.
+// spellings that its directory has (or cannot tell about), else as the entry that matches one of
+// them ignoring letter case (the first in byte order, so that the choice does not depend on the
+// order of the listing; noted in `choices` when several match), else as written. A directory
+// that is missing on the way matches nothing. A directory that cannot be listed leaves it unknown
+// whether the file is there: the result is then that failure, of kind kOther (never kNotFound),
+// with the system's error number and the directory as FsError::path.
 Result<std::string> resolve_path(const std::string& path, DirectoryLister& lister,
                                  CaseChoiceLog& choices);
 

@@ -27,7 +27,8 @@ class Run {
   const Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
-  // (by LOGLEVELS). Ends the run on a break key or a log file failure.
+  // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
+  // (a path as the host spells it) is shown and logged in code page 437.
   void STDOUT(std::string_view message);
   // The "- Cause: " line that follows a "!" message about a file the system refused.
   void say_cause(const platform::FsError& error);

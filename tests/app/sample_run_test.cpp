@@ -2,6 +2,7 @@
 // the ways today's editors save it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,20 +21,35 @@ struct SampleRun {
   std::string mareas;
   std::string table;
   std::vector<std::string> warnings;  // "?" and "!" lines
+  std::vector<std::string> shown;     // every line
+  std::string log;
 };
 
-SampleRun convert_sample(const std::string& ini) {
+// Where the installation lies; a configuration file other than KORVALIN.INI is named on the
+// command line.
+struct Names {
+  std::string ini = "KORVALIN.INI";
+  std::string fmail = "fmail";
+  std::string concord = "concord";
+  std::string log = "korvalin.log";
+};
+
+SampleRun convert_sample(const std::string& ini, const Names& names = {}) {
   support::FakeSystem fake;
   fake.terminal.plain_mode = true;
-  fake.fs.put("KORVALIN.INI", ini);
-  fake.fs.put("fmail/FMAIL.CFG", committed("fmail/FMAIL.CFG"));
-  fake.fs.put("fmail/FMAIL.AR", committed("fmail/FMAIL.AR"));
+  fake.fs.put(names.ini, ini);
+  fake.fs.put(names.fmail + "/FMAIL.CFG", committed("fmail/FMAIL.CFG"));
+  fake.fs.put(names.fmail + "/FMAIL.AR", committed("fmail/FMAIL.AR"));
+  std::vector<std::string> words = {"/NOWAIT"};
+  if (names.ini != "KORVALIN.INI") words.push_back("/C" + names.ini);
   SampleRun out;
-  EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT"}), 0);
-  out.mareas = fake.fs.get("concord/MAREAS.DAT").value_or("");
+  EXPECT_EQ(app::run_tool(fake.sys, words), 0);
+  out.mareas = fake.fs.get(names.concord + "/MAREAS.DAT").value_or("");
   out.table = fake.fs.get("/opt/korvalin/AREAS.FDD").value_or("");
   for (const std::string& line : fake.terminal.lines)
     if (line.starts_with("?") || line.starts_with("!")) out.warnings.push_back(line);
+  out.shown = fake.terminal.lines;
+  out.log = fake.fs.get(names.log).value_or("");
   return out;
 }
 
@@ -83,6 +99,34 @@ TEST(SampleRun, AUtf8NameReachesConcordInCodePage437) {
                              "bersicht"),
             std::string::npos);
   EXPECT_TRUE(convert_sample(utf8).mareas == want.mareas);
+}
+
+TEST(SampleRun, DirectoriesAndFilesNamedInUtf8OpenAsSpelledAndShowInCodePage437) {
+  const std::string zurich = "Z\xC3\xBCrich";
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  const Names names = {lodz + ".ini", zurich, lodz, lodz + ".log"};
+  const std::string dos = committed("KORVALIN.INI");
+  const std::string utf8 = replaced(replaced(replaced(dos, "FMAIL=fmail", "FMAIL=" + names.fmail),
+                                             "CONCORD=concord", "CONCORD=" + names.concord),
+                                    "LOGNAME=korvalin.log", "LOGNAME=" + names.log);
+  ASSERT_NE(utf8, dos);
+  const SampleRun got = convert_sample(utf8, names);
+  EXPECT_EQ(got.warnings, std::vector<std::string>{});
+  EXPECT_TRUE(got.mareas == convert_sample(dos).mareas);
+
+  // Messages and the log show the names in code page 437, "?" for the letters it lacks.
+  const std::string opening = "+ Opening configuration file ?\xA2\x64?.ini";
+  EXPECT_NE(std::find(got.shown.begin(), got.shown.end(), opening), got.shown.end());
+  EXPECT_NE(got.log.find("Opening configuration file ?\xA2\x64?.ini\r\n"), std::string::npos);
+  EXPECT_NE(got.log.find("Z\x81rich/FMAIL.CFG"), std::string::npos);
+  EXPECT_EQ(got.log.find(zurich), std::string::npos);
+
+  // A DOS editor's file names the same directory in code page 437.
+  const Names dos_names = {"KORVALIN.INI", zurich, "concord", "korvalin.log"};
+  const SampleRun from_dos =
+      convert_sample(replaced(dos, "FMAIL=fmail", "FMAIL=Z\x81rich"), dos_names);
+  EXPECT_EQ(from_dos.warnings, std::vector<std::string>{});
+  EXPECT_TRUE(from_dos.mareas == got.mareas);
 }
 
 }  // namespace

@@ -210,6 +210,37 @@ TEST_F(ConfigReader, FilesFromUnixAndWindowsEditorsReadLikeDosFiles) {
   }
 }
 
+TEST_F(ConfigReader, PathsOfAUtf8LineKeepItsSpellingAndItsTextsBecomeCodePage437) {
+  const std::string zurich = "Z\xC3\xBCrich";
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  r.fake.info.environment = {{"BBS", "/srv/bbs"}};
+  const std::vector<std::string> messages = read(crlf_lines({
+      "[SETTINGS]",
+      "FMAIL=%BBS%/" + zurich + " ; \xC3\xBC",
+      "CONCORD=C:\\" + lodz,
+      "database = " + zurich + "\\db",
+      "LOGNAME=" + lodz + ".log",
+      "PARENTDIRNAME=" + zurich + " " + lodz,
+      "DIRGROUP=\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC",
+      "BAD=" + lodz,
+  }));
+  // Messages show the line in code page 437: "?" for the letters it lacks.
+  EXPECT_EQ(messages, std::vector<std::string>{"? Incorrect setting, line 8: BAD=?\xA2\x64?"});
+  EXPECT_EQ(settings.FMAIL, "/srv/bbs/" + zurich + "/");
+  EXPECT_EQ(settings.CONCORD, "C:\\" + lodz + "\\");
+  EXPECT_EQ(r.run.state().DATABASE, zurich + "\\db\\");
+  EXPECT_EQ(r.run.state().LOGNAME, lodz + ".log");
+  // What goes into MAREAS.DAT is code page 437, cut by its characters.
+  EXPECT_EQ(settings.PARENTDIRNAME, "Z\x81rich ?\xA2\x64?");
+  EXPECT_EQ(settings.DIRGROUP, "\x81\x81\x81");
+
+  // A line in code page 437 has no other spelling: its paths are its bytes.
+  settings = {};
+  r.fake.terminal.lines.clear();
+  EXPECT_TRUE(read(crlf_lines({"[SETTINGS]", "FMAIL=Z\x81rich"})).empty());
+  EXPECT_EQ(settings.FMAIL, "Z\x81rich/");
+}
+
 TEST_F(ConfigReader, LineNumbersTooLongForTheMessageBecomeAsterisks) {
   const auto blank_lines = [](std::size_t n) {
     std::string out;

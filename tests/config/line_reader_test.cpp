@@ -12,7 +12,8 @@ using support::PlainRun;
 
 struct Reading {
   std::vector<std::string> lines;
-  std::vector<std::size_t> messages_before;  // messages shown when each line arrived
+  std::vector<std::optional<std::string>> utf8;  // each line's UTF-8 spelling, if it had one
+  std::vector<std::size_t> messages_before;      // messages shown when each line arrived
 };
 
 // Reads the whole file through one line reader, as READINI does.
@@ -21,8 +22,9 @@ Reading read_lines(PlainRun& r, const std::string& bytes) {
   auto file = std::move(*r.fake.fs.open_read("KORVALIN.INI"));
   config::LineReader reader(r.run, *file, bytes.size());
   Reading out;
-  while (std::optional<std::string> line = reader.READLINE()) {
-    out.lines.push_back(*line);
+  while (std::optional<config::Line> line = reader.READLINE()) {
+    out.lines.push_back(line->text);
+    out.utf8.push_back(line->utf8);
     out.messages_before.push_back(r.lines().size());
   }
   EXPECT_FALSE(reader.READLINE().has_value()) << "the end mark stays";
@@ -93,6 +95,20 @@ TEST(LineReader, LineEndsCtrlZByteOrderMarkAndUtf8) {
     // The read messages count the bytes of the file.
     EXPECT_EQ(r.lines(), c.bytes.empty() ? reads({}) : reads({static_cast<int>(c.bytes.size())}));
   }
+}
+
+TEST(LineReader, AUtf8LineKeepsItsSpellingBesideItsCodePage437Form) {
+  PlainRun r;
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  // A mark, CR LF and Ctrl-Z are no part of either spelling; each line is judged on its own.
+  const std::string mark = "\xEF\xBB\xBF";
+  const Reading got = read_lines(r, mark + "FMAIL=Z\xC3\xBCrich\r\nCONCORD=" + lodz +
+                                        "\r\nPLAIN=ascii\r\nOLD=Z\x81rich\r\n\xE2\x82\xAC\x1A");
+  EXPECT_EQ(got.lines, (std::vector<std::string>{"FMAIL=Z\x81rich", "CONCORD=?\xA2\x64?",
+                                                 "PLAIN=ascii", "OLD=Z\x81rich", "?"}));
+  EXPECT_EQ(got.utf8,
+            (std::vector<std::optional<std::string>>{"FMAIL=Z\xC3\xBCrich", "CONCORD=" + lodz,
+                                                     std::nullopt, std::nullopt, "\xE2\x82\xAC"}));
 }
 
 TEST(LineReader, BareLineFeedSplitFromItsLineAcrossAReadIsFound) {

@@ -58,7 +58,8 @@ class InTempDir {
   std::string path(const std::string& relative) const { return dir_ / relative; }
   void put(const std::string& relative, const std::string& bytes) { dir_.put(relative, bytes); }
   std::optional<std::string> get(const std::string& relative) const {
-    if (!std::filesystem::exists(path(relative))) return std::nullopt;
+    if (!std::filesystem::exists(testing_support::TempDir::native(path(relative))))
+      return std::nullopt;
     return dir_.get(relative);
   }
   std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
@@ -212,6 +213,24 @@ TYPED_TEST_P(FileSystemContract, NewFilesKeepTheGivenName) {
   file->reset();
   EXPECT_EQ(this->subject.names("concord"), (std::set<std::string>{"MAREAS.DAT", "old.dat"}));
   EXPECT_EQ(this->subject.get("concord/MAREAS.DAT"), "board");
+}
+
+TYPED_TEST_P(FileSystemContract, ANameInUtf8IsFoundByItsUtf8AndByItsCodePage437Spelling) {
+  auto& fs = this->fs();
+  const std::string zurich = "Z\xC3\xBCrich", lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  this->subject.put(zurich + "/" + lodz + ".ini", "cfg");
+  // Code page 437 has ü ("\x81") but no Ł: a name with an Ł is reached only in UTF-8.
+  for (const std::string& path : {zurich + "/" + lodz + ".ini", "Z\x81rich\\" + lodz + ".INI"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs.exists(this->path(path)).yes());
+    auto file = fs.open_read(this->path(path));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read_all(**file), "cfg");
+  }
+  auto log = fs.open_append(this->path("z\x81rich/" + lodz + ".log"));
+  ASSERT_TRUE(log);
+  log->reset();
+  EXPECT_EQ(this->subject.names(zurich), (std::set<std::string>{lodz + ".ini", lodz + ".log"}));
 }
 
 TYPED_TEST_P(FileSystemContract, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile) {
@@ -394,7 +413,8 @@ TYPED_TEST_P(FileSystemContract, DevicesAndFifosAreNeitherReadNorReplacedAndNeve
 REGISTER_TYPED_TEST_SUITE_P(
     FileSystemContract, PathsFindTheirFileInAnyLetterCaseWithEitherSeparator,
     AChoiceAmongNamesIsReportedOncePerPath, ADirectoryThatCannotBeListedMakesNoFileMissing,
-    NewFilesKeepTheGivenName, UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile,
+    NewFilesKeepTheGivenName, ANameInUtf8IsFoundByItsUtf8AndByItsCodePage437Spelling,
+    UpdateKeepsTheContentsAndAppendingNeverEmptiesAFile,
     AnExclusiveHoldRefusesTheOtherWritingOpensUntilDropped,
     ACommittedReplacementTakesTheTargetsPlace, AnUncommittedReplacementLeavesTheTargetAndNoTrace,
     AMissingTargetIsCreatedUnderTheGivenName, ANewFileNeverTakesAnExistingName,

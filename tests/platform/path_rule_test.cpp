@@ -44,7 +44,7 @@ struct TreeLister : platform::DirectoryLister {
 TEST(PathRule, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
   TreeLister lister;
   lister.tree = {
-      {"", {"both", "upper", "mixed", "one", "locked", "loop"}},
+      {"", {"both", "upper", "mixed", "one", "locked", "loop", "utf8"}},
       {"both/", {"FMail", "FMAIL"}},
       {"both/FMail/", {"fmail.cfg"}},
       {"both/FMAIL/", {"FMAIL.CFG"}},
@@ -56,6 +56,8 @@ TEST(PathRule, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
       {"locked/", {"areas.fdd", "AREAS.FDI"}},
       {"/", {"abs"}},
       {"/abs/", {"File"}},
+      {"utf8/", {"Z\xC3\xBCrich", "M\x84rz"}},  // Zürich in UTF-8, März in code page 437
+      {"utf8/Z\xC3\xBCrich/", {"fmail.cfg"}},
   };
   lister.unlistable = {"locked/"};
   lister.refused = {"loop"};
@@ -86,6 +88,12 @@ TEST(PathRule, TheSpellingAsWrittenWinsThenUpperCaseThenTheFirstInByteOrder) {
       {"D:MAREAS.DAT", "D:/MAREAS.DAT"},  // a drive alone is its directory
       {"D:", "D:/"},
       {"D:\\CONCORD\\MAREAS.DAT", "D:/CONCORD/MAREAS.DAT"},
+      // A name in code page 437 finds its UTF-8 spelling, and then any letter case.
+      {"utf8/Z\x81rich/FMAIL.CFG", "utf8/Z\xC3\xBCrich/fmail.cfg"},
+      {"utf8/Z\xC3\xBCrich/fmail.cfg", "utf8/Z\xC3\xBCrich/fmail.cfg"},
+      {"UTF8/z\x81rich/FMAIL.CFG", "utf8/Z\xC3\xBCrich/fmail.cfg"},
+      {"utf8/M\x84rz", "utf8/M\x84rz"},  // as written before anything else
+      {"utf8/Z\x81rich/NEW.LOG", "utf8/Z\xC3\xBCrich/NEW.LOG"},
       // A directory that cannot be listed: found only as written or upper-cased, else unknown.
       {"locked/areas.fdd", "locked/areas.fdd"},
       {"locked/areas.fdi", "locked/AREAS.FDI"},
@@ -136,7 +144,11 @@ TEST(PathRule, EachSpellingIsTriedOnceInItsOrder) {
       {"fmail.cfg", {"fmail.cfg", "FMAIL.CFG"}},
       {"FMail", {"FMail", "FMAIL"}},
       {"FMAIL.CFG", {"FMAIL.CFG"}},
-      {"M\x84rz", {"M\x84rz", "M\x84RZ"}},  // only a to z change
+      // Code page 437 in UTF-8 as well ("\x84" is ä), then upper-cased: only a to z change.
+      {"M\x84rz", {"M\x84rz", "M\xC3\xA4rz", "M\x84RZ"}},
+      {"Z\x81RICH", {"Z\x81RICH", "Z\xC3\xBCRICH"}},
+      {"\xE1\x9B", {"\xE1\x9B", "\xC3\x9F\xC2\xA2"}},  // ß¢
+      {"Z\xC3\xBCrich", {"Z\xC3\xBCrich", "Z\xE2\x94\x9C\xE2\x95\x9Drich", "Z\xC3\xBCRICH"}},
       {"1997", {"1997"}},
   };
   for (const Case& c : cases) {

@@ -34,21 +34,28 @@ class TempDir {
   std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
   const std::string& path() const { return path_; }
 
+  // Names beyond ASCII are UTF-8 here on every host (on Windows the characters they spell; on
+  // other hosts the bytes as they are).
   void put(const std::string& relative, const std::string& bytes) const {
-    const auto full = std::filesystem::path(*this / relative);
+    const auto full = native(*this / relative);
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << bytes;
   }
   std::string get(const std::string& relative) const {
-    std::ifstream in(*this / relative, std::ios::binary);
+    std::ifstream in(native(*this / relative), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Names in the directory `relative` ("" for the top), to see that nothing was left behind.
   std::set<std::string> names(const std::string& relative = "") const {
     std::set<std::string> out;
-    for (const auto& entry : std::filesystem::directory_iterator(*this / relative))
-      out.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(native(*this / relative))) {
+      const std::u8string name = entry.path().filename().u8string();
+      out.insert(std::string(name.begin(), name.end()));
+    }
     return out;
+  }
+  static std::filesystem::path native(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
   }
 
  private:

@@ -64,6 +64,20 @@ TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
                                                 "+ 23:19:30  logged\r\n");
 }
 
+TEST(Messages, AMessageInUtf8IsShownAndLoggedInCodePage437) {
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  PlainRun r;
+  r.run.state().LOGNAME = lodz + ".log";  // opened as spelled
+  r.run.state().LOGREADY = true;
+  r.run.STDOUT("+ Opening configuration file /srv/" + lodz + ".ini");
+  r.run.STDOUT("+ Found area Z\x81rich");  // code page 437 already: no UTF-8
+  const std::string opening = "+ Opening configuration file /srv/?\xA2\x64?.ini";
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{opening, "+ Found area Z\x81rich"}));
+  EXPECT_EQ(*r.fake.fs.get(lodz + ".log"), std::string(kHeader) + "+ 12:00:00 " +
+                                               opening.substr(1) +
+                                               "\r\n+ 12:00:00  Found area Z\x81rich\r\n");
+}
+
 TEST(Messages, WithoutALogNameNothingIsWrittenAnywhere) {
   PlainRun r;
   r.run.STDOUT("+ before");

@@ -102,6 +102,16 @@ std::optional<std::string> HostSystemInfo::env(const std::string& name) {
   return value;
 }
 
+std::optional<std::vector<std::string>> command_line_words(const wchar_t* command_line) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(command_line, &count);
+  if (!wide) return std::nullopt;
+  std::vector<std::string> words;
+  for (int i = 1; i < count; ++i) words.push_back(wide_to_name(wide[i]));
+  LocalFree(wide);
+  return words;
+}
+
 std::string os_error_text(int os_code) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(

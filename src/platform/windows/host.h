@@ -1,5 +1,9 @@
 #pragma once
-// The real clock and system facts of the host.
+// The real clock and system facts of the host, and its command line.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/system_info.h"
 
@@ -23,5 +27,10 @@ class HostSystemInfo : public SystemInfo {
   // Windows ignores letter case in variable names; the tool's lookup is exact all the same.
   std::optional<std::string> env(const std::string& name) override;
 };
+
+// The words of a command line after the program name, split as the C runtime splits them, each
+// as wide_to_name gives it (code page 437, or UTF-8 for a word that code page lacks a letter
+// of); nullopt when the system cannot split it.
+std::optional<std::vector<std::string>> command_line_words(const wchar_t* command_line);
 
 }  // namespace platform

@@ -4,10 +4,10 @@
 #include <io.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/windows/host.h"
 #include "platform/windows/host_console.h"
-#include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/windows_file_system.h"
 
@@ -41,14 +41,9 @@ System& HostSystem::system() { return parts_->sys; }
 std::unique_ptr<FileSystem> host_file_system() { return std::make_unique<WindowsFileSystem>(); }
 
 std::vector<std::string> command_words(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!wide)
-    return argc <= 1 ? std::vector<std::string>{} : std::vector<std::string>(argv + 1, argv + argc);
-  std::vector<std::string> words;
-  for (int i = 1; i < count; ++i) words.push_back(wide_to_cp437(wide[i]));
-  LocalFree(wide);
-  return words;
+  if (std::optional<std::vector<std::string>> words = command_line_words(GetCommandLineW()))
+    return std::move(*words);
+  return argc <= 1 ? std::vector<std::string>{} : std::vector<std::string>(argv + 1, argv + argc);
 }
 
 }  // namespace platform

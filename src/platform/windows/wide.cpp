@@ -39,4 +39,19 @@ std::wstring utf8_to_wide(std::string_view text) {
   return out;
 }
 
+std::string wide_to_utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string wide_to_name(std::wstring_view text) {
+  bool exact = false;
+  std::string cp437 = wide_to_cp437(text, &exact);
+  return exact ? cp437 : wide_to_utf8(text);
+}
+
 }  // namespace platform

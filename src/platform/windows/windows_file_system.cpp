@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/cp437.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
 // clang-format off
@@ -379,8 +380,17 @@ Result<std::unique_ptr<File>> wrap(HANDLE handle, Kinds kinds = Kinds::kRegular)
 }  // namespace
 
 std::wstring WindowsFileSystem::host_path(const std::string& path) {
-  std::wstring out = cp437_to_wide(path);
-  std::replace(out.begin(), out.end(), L'/', L'\\');
+  // A component in UTF-8 names letters that code page 437 lacks (from a command-line word or a
+  // UTF-8 configuration line); the code page's own bytes are almost never UTF-8. Judged one
+  // component at a time, as a UTF-8 setting may go on from a variable's code-page-437 value.
+  std::wstring out;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of("/\\", at), path.size());
+    const std::string_view component = std::string_view(path).substr(at, end - at);
+    out += base::multi_byte_utf8(component) ? utf8_to_wide(component) : cp437_to_wide(component);
+    if (end < path.size()) out += L'\\';
+    at = end + 1;
+  }
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host's file system. Paths take "\" and "/" alike and ignore letter case, as Windows
-// does (no directory is listed to find a name); their bytes are code page 437. Only files on a
-// disk are read, held or replaced, never a device name (NUL, CON, ...); a log may be one.
+// does (no directory is listed to find a name); the bytes of each component are code page 437,
+// or UTF-8 for a component that is UTF-8 with a multi-byte character. Only files on a disk are
+// read, held or replaced, never a device name (NUL, CON, ...); a log may be one.
 // Exclusive use is a share mode that lets no other handle read or write the file (only rename or
 // delete it, which is how the holder itself replaces it).
 #include <string>
@@ -25,7 +26,8 @@ class WindowsFileSystem : public FileSystem {
   // DACL; owner and group where this process may set them).
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
 
-  // The path as the Windows API takes it: UTF-16, separators made "\".
+  // The path as the Windows API takes it: UTF-16 (each component from UTF-8 when it is UTF-8
+  // with a multi-byte character, else from code page 437), separators made "\".
   static std::wstring host_path(const std::string& path);
 };
 

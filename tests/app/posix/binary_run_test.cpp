@@ -36,7 +36,7 @@ class Installation {
                  more);
   }
 
-  void areas(int count) {
+  void areas(int count, const std::string& fmail_dir = "fmail") {
     support::FmailConfig cfg;
     support::FmailAka aka;
     aka.address = {2, 280, 1, 0};
@@ -52,8 +52,8 @@ class Installation {
       area.group = static_cast<char>('A' + i % 5);
       ar.areas.push_back(area);
     }
-    fs::create_directories(dir_ / "fmail");
-    support::write_fmail(*platform::host_file_system(), dir_ / "fmail/", cfg, ar);
+    fs::create_directories(dir_ / fmail_dir);
+    support::write_fmail(*platform::host_file_system(), dir_ / (fmail_dir + "/"), cfg, ar);
   }
 
   support::UnreadProcess start_unread() {
@@ -169,6 +169,27 @@ TEST(BinaryRun, AnInstalledProgramKeepsItsDatabaseInTheDatabaseDirectory) {
   EXPECT_EQ(inst.names("data"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI"}));
   EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"korvalin"}));
   EXPECT_EQ(inst.boards(), 4u);
+}
+
+TEST(BinaryRun, DirectoriesNamedInUtf8AreFoundWhereAUtf8ConfigurationNamesThem) {
+  const std::string zurich = "Z\xC3\xBCrich";
+  const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
+  Installation inst;
+  inst.areas(2, zurich);
+  inst.mkdir("concord/" + lodz);
+  // Saved in UTF-8 by a Linux editor; the later lines take the place of the first ones.
+  inst.settings("FMAIL=" + zurich + "\r\nCONCORD=" + inst.path("concord/" + lodz) + "\r\n");
+  const support::ProcessResult run = inst.run();
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(inst.get("concord/" + lodz + "/MAREAS.DAT").size(), 3u * 405);
+  EXPECT_EQ(inst.names("concord"), (std::set<std::string>{lodz}));
+  // Shown in code page 437 (here turned into the terminal's UTF-8): "?" for what it lacks.
+  EXPECT_TRUE(has_line(run, "+ Opening configuration file KORVALIN.INI"));
+  EXPECT_TRUE(has_line(run, "+ Creating Concord area-configuration " + inst.path("concord/") +
+                                "?\xC3\xB3\x64?/MAREAS.DAT"));
+  EXPECT_NE(inst.get("run.log").find("Opening FMail-configuration file Z\x81rich/FMAIL.CFG"),
+            std::string::npos)
+      << inst.get("run.log");
 }
 
 TEST(BinaryRun, ADatabaseDirectoryThatDoesNotExistCannotTakeTheDatabase) {

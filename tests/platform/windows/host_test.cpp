@@ -31,6 +31,20 @@ TEST(WindowsHost, EnvironmentNamesAreExact) {
   EXPECT_EQ(info.env("KV_Test_Name"), std::nullopt);
 }
 
+TEST(WindowsHost, CommandWordsAreCodePage437UnlessItLacksALetterOfThem) {
+  const auto words = platform::command_line_words(
+      L"korvalin.exe /C\u0141\u00F3d\u017A.ini \"/CZ\u00FCrich dir\\x.ini\" /nowait "
+      L"\u20AC\U0001F600");
+  ASSERT_TRUE(words);
+  EXPECT_EQ(*words, (std::vector<std::string>{
+                        "/C\xC5\x81\xC3\xB3\x64\xC5\xBA.ini",  // Łódź: UTF-8
+                        "/CZ\x81rich dir\\x.ini",              // code page 437 has every letter
+                        "/nowait",
+                        "\xE2\x82\xAC\xF0\x9F\x98\x80",  // beyond the basic plane too
+                    }));
+  EXPECT_EQ(platform::command_line_words(L"korvalin.exe"), std::vector<std::string>{});
+}
+
 TEST(WindowsHost, TheClockAgreesWithItself) {
   platform::HostClock clock;
   const double seconds = clock.seconds_since_midnight();
