@@ -25,7 +25,7 @@
 
 #include "platform/host_system.h"
 #include "platform/temp_dir.h"
-#include "report/run.h"
+#include "run/run.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ std::string message(long i) {
 int child(long count, const std::string& log_dir) {
   platform::HostSystem host;
   platform::System& sys = host.system();
-  report::Run run(sys);
-  report::RunState& state = run.state();
+  run::Run run(sys);
+  run::RunState& state = run.state();
   state.USECOLOR = state.color_display = sys.terminal.color_display();
   state.STATUSWIN = run.windows().ADDWINDOW(0, 4, 79, 24, state.USECOLOR, "Korvalin status output");
   run.refresh(false);
@@ -71,7 +71,7 @@ int child(long count, const std::string& log_dir) {
   state.LOGREADY = true;
   try {
     for (long i = 0; i < count; ++i) run.STDOUT(message(i));
-  } catch (const report::ExitRequest& exit) {
+  } catch (const run::ExitRequest& exit) {
     return exit.code == 0 ? 3 : exit.code;  // a break key or a log failure: not a valid run
   }
   run.close_log();

@@ -11,11 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::FakeSystem fake;
   fake.terminal.plain_mode = true;
   fake.fs.put("FMAIL/FMAIL.AR", std::string(reinterpret_cast<const char*>(data), size));
-  fmail::AreaList areas;
+  area::AreaList areas;
   try {
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     fmail::read_fmail_ar(run, "FMAIL\\", "msgbase/hudson/", areas);
-  } catch (const report::ExitRequest&) {
+  } catch (const run::ExitRequest&) {
   }
   return 0;
 }

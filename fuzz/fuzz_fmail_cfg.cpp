@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.terminal.plain_mode = true;
   fake.fs.put("FMAIL/FMAIL.CFG", std::move(bytes));
   config::GroupTables groups;
-  fmail::AreaList areas;
+  area::AreaList areas;
   std::string hudson_path;
   try {
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson_path);
-  } catch (const report::ExitRequest&) {
+  } catch (const run::ExitRequest&) {
   }
   return 0;
 }

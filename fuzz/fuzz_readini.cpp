@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config::Settings settings;
   config::GroupTables groups;
   try {
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     config::READINI(run, "KORVALIN.INI", settings, groups);
-  } catch (const report::ExitRequest&) {
+  } catch (const run::ExitRequest&) {
   }
   return 0;
 }

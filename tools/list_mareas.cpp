@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/version.h"
 #include "concord/area_matching.h"
 #include "concord/mareas_diff.h"
 #include "concord/mareas_json.h"
@@ -23,7 +24,6 @@
 #include "concord/mareas_listing.h"
 #include "concord/mareas_reader.h"
 #include "platform/host_system.h"
-#include "report/run_state.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ int run(const Command& command) {
       std::cout << kUsage;
       return kListed;
     case Command::Kind::version:
-      std::cout << base::cp437_to_utf8(std::string("list_mareas, ") + report::kVersionLine)
+      std::cout << base::cp437_to_utf8(std::string("list_mareas, ") + base::kVersionLine)
                 << "\n";
       return kListed;
     case Command::Kind::list:

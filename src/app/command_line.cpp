@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "codec/text.h"
+#include "base/text.h"
 
 namespace app {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 // "/?" and "?", and the ways Linux users ask for help.
 bool asks_for_help(const std::string& word) {
   for (const char* help : {"/?", "?", "--help", "-h", "-?"})
-    if (codec::same_text(word, help)) return true;
+    if (base::same_text(word, help)) return true;
   return false;
 }
 
@@ -24,22 +24,22 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
   }
   std::size_t counted = 0;
   for (const std::string& word : words) {
-    if (codec::same_text(word, "--dry-run")) {
+    if (base::same_text(word, "--dry-run")) {
       line.dry_run = true;
       continue;
     }
-    if (codec::same_text(word, "--adopt")) {
+    if (base::same_text(word, "--adopt")) {
       line.adopt = true;
       continue;
     }
     if (counted == kCountedWords) continue;  // further words are ignored without a message
     ++counted;
-    const std::string up = codec::upper(word);
-    if (codec::same_text(up, "/NOWAIT")) {
+    const std::string up = base::upper(word);
+    if (base::same_text(up, "/NOWAIT")) {
       line.nowait = true;
     } else if (up.starts_with("/C")) {
       // As written: the file system looks it up in this spelling first.
-      std::string name = codec::trim(word.substr(2));
+      std::string name = std::string(base::trim(word.substr(2)));
       if (name.find('.') == std::string::npos) name += ".INI";
       line.config_name = std::move(name);
     } else {

@@ -5,24 +5,24 @@
 #include "concord/adoption.h"
 #include "concord/conversion_pass.h"
 #include "concord/planning.h"
-#include "fmail/area_entry.h"
+#include "area/area_entry.h"
 #include "fmail/fmail_ar_reader.h"
 #include "fmail/fmail_cfg_reader.h"
 #include "report/trace.h"
 
 namespace app {
 
-int KORVALIN(report::Run& run, const config::Settings& settings, config::GroupTables& groups) {
+int KORVALIN(run::Run& run, const config::Settings& settings, config::GroupTables& groups) {
   KV_ROUTINE("KORVALIN");
   // Without DATABASE the database lives beside the program: one made afresh somewhere else would
   // renumber every board.
-  if (settings.KEEPBOARDNUMBERS && report::database_dir(run.state()).empty()) {
+  if (settings.KEEPBOARDNUMBERS && run::database_dir(run.state()).empty()) {
     run.STDOUT("! Cannot find the program directory, exiting...");
     run.FILEIOERRO();
   }
   // Refused before anything is read, so a refusal costs nothing and writes nothing.
   if (run.state().adopt && !concord::may_adopt(run, settings)) return 5;
-  fmail::AreaList areas;
+  area::AreaList areas;
   std::string hudson_path;
   KV_LINE();
   if (fmail::read_fmail_cfg(run, settings.FMAIL, groups, areas, hudson_path) != 0) return 5;

@@ -7,20 +7,21 @@
 #include "app/command_line.h"
 #include "app/korvalin.h"
 #include "app/os_version.h"
-#include "codec/text.h"
+#include "base/text.h"
+#include "base/version.h"
 #include "config/config_reader.h"
 #include "config/group_tables.h"
 #include "config/paths.h"
 #include "config/settings.h"
 #include "base/cp437.h"
-#include "report/error_report.h"
-#include "report/run.h"
+#include "run/error_report.h"
+#include "run/run.h"
 #include "report/trace.h"
 
 namespace app {
 namespace {
 
-using report::Run;
+using run::Run;
 
 constexpr const char* kMakerNotice =
     "Free for every sysop to use and share; no warranty of any kind";
@@ -41,12 +42,12 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string version_line() {
-  return std::string(report::kVersionLine) + ", FMail to Concord area converter";
+  return std::string(base::kVersionLine) + ", FMail to Concord area converter";
 }
 
 // Banner rows 0 to 3; in plain mode its four lines.
 void IDENTIFY(Run& run) {
-  platform::VirtualScreen& screen = run.screen();
+  screen::VirtualScreen& screen = run.screen();
   if (screen.last_column() != 79 || screen.rows() < 25) screen.resize(25, 80);
   screen.clear();
   screen.move_cursor(0, 0);
@@ -126,8 +127,8 @@ std::string two_decimals(double value) {
 }
 
 // The closing steps of EXIT, once the run has unwound to here.
-void exit_sequence(Run& run, const report::ExitRequest& request) {
-  report::RunState& state = run.state();
+void exit_sequence(Run& run, const run::ExitRequest& request) {
+  run::RunState& state = run.state();
   platform::System& sys = run.sys();
   // Whatever ended the run (a break key or signal, a runtime error, the conversion's end), the
   // lines so far are out before the closing lines.
@@ -160,7 +161,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
 
 // Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
 [[noreturn]] void start_up(Run& run, const std::vector<std::string>& words) {
-  report::RunState& state = run.state();
+  run::RunState& state = run.state();
   platform::System& sys = run.sys();
 
   const CommandLine line = parse_command_line(words);
@@ -227,7 +228,7 @@ std::string utf8_lines(std::string_view text) {
 
 int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& build) {
   platform::System& sys = run.sys();
-  report::RunState& state = run.state();
+  run::RunState& state = run.state();
   KV_ROUTINE("MAIN");
 
   state.USECOLOR = state.color_display = sys.terminal.color_display();
@@ -238,20 +239,20 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
   state.PROGDIR = config::PREPPATH(CMDPATH(sys.info.program_path()));
   state.default_database = config::PREPPATH(build.database);
 
-  report::ExitRequest request{5, true};
+  run::ExitRequest request{5, true};
   try {
     start_up(run, words);
-  } catch (const report::ExitRequest& exit) {
+  } catch (const run::ExitRequest& exit) {
     request = exit;
   } catch (...) {
     // A failure nobody expected: the chain as it was when the failure started to unwind.
     sys.terminal.flush();  // should the report fail too, the lines so far are out
     std::vector<report::FrameRecord> chain = report::failure_chain();
     if (chain.empty()) chain = report::current_chain();
-    const report::Failure failure = report::describe(std::current_exception());
+    const run::Failure failure = run::describe(std::current_exception());
     try {
-      report::ERRORHANDL(run, failure, chain);
-    } catch (const report::ExitRequest& exit) {
+      run::ERRORHANDL(run, failure, chain);
+    } catch (const run::ExitRequest& exit) {
       request = exit;
     } catch (...) {
       request = {5, true};  // the report itself failed; end the run all the same
@@ -264,7 +265,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
     try {
       exit_sequence(run, request);
       return request.code;
-    } catch (const report::ExitRequest& again) {
+    } catch (const run::ExitRequest& again) {
       request = again;
     } catch (...) {
       request = {5, false};
@@ -277,7 +278,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
 
 std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
                                             const BuildDefaults& build) {
-  if (words.empty() || !codec::same_text(words[0], "--version")) return std::nullopt;
+  if (words.empty() || !base::same_text(words[0], "--version")) return std::nullopt;
   // The directory as the build was given it, not as code-page-437 text.
   const std::string database = config::PREPPATH(build.database);
   return base::cp437_to_utf8(version_line()) + "\nDefault DATABASE: " +

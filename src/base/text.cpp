@@ -21,4 +21,8 @@ std::string_view trim(std::string_view text) {
   return trim_right(text.substr(first));
 }
 
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == text.npos; }
+
+bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+
 }  // namespace base

@@ -10,5 +10,9 @@ std::string upper(std::string_view text);
 // Views into `text` without its leading and trailing blanks (0x20 only, not tabs).
 std::string_view trim(std::string_view text);
 std::string_view trim_right(std::string_view text);  // trailing blanks only
+// Empty, or only blanks, tabs, carriage returns and line feeds.
+bool is_blank(std::string_view text);
+// Equality as the tool compares texts: exact, trailing blanks not counting.
+bool same_text(std::string_view a, std::string_view b);
 
 }  // namespace base

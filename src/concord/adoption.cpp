@@ -13,15 +13,15 @@ std::string cannot_adopt(const std::string& path) {
 
 }  // namespace
 
-bool may_adopt(report::Run& run, const config::Settings& settings) {
+bool may_adopt(run::Run& run, const config::Settings& settings) {
   if (settings.KEEPBOARDNUMBERS &&
-      !AreaDatabase(run, report::database_dir(run.state())).table_exists().yes())
+      !AreaDatabase(run, run::database_dir(run.state())).table_exists().yes())
     return true;
   run.STDOUT("! --adopt needs KEEPBOARDNUMBERS and no area database yet");
   return false;
 }
 
-std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std::string& path,
+std::optional<std::vector<BoardArea>> areas_to_adopt(run::Run& run, const std::string& path,
                                                      const std::optional<OldAreas>& old) {
   if (!old) {
     run.STDOUT("? No Concord area-configuration " + path + " to adopt board numbers from");
@@ -45,7 +45,7 @@ std::optional<std::vector<BoardArea>> areas_to_adopt(report::Run& run, const std
   return old->scanned.areas();
 }
 
-void adopt_boards(report::Run& run, AreaDatabase& database, const std::vector<BoardArea>& areas) {
+void adopt_boards(run::Run& run, AreaDatabase& database, const std::vector<BoardArea>& areas) {
   std::size_t adopted = 0;
   for (const BoardArea& area : areas) {
     // A board written as asterisks would read back as 0 and move on every later run.

@@ -22,7 +22,7 @@ const dbase::DbaseLayout& area_table_layout() {
   return kLayout;
 }
 
-AreaDatabase::AreaDatabase(report::Run& run, std::string database_dir, dbase::TableMode mode)
+AreaDatabase::AreaDatabase(run::Run& run, std::string database_dir, dbase::TableMode mode)
     : run_(run), dir_(std::move(database_dir)), mode_(mode) {}
 
 AreaDatabase::~AreaDatabase() = default;

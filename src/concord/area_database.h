@@ -9,7 +9,7 @@
 
 #include "concord/board_plan.h"
 #include "dbase/dbase_table.h"
-#include "report/run.h"
+#include "run/run.h"
 
 namespace concord {
 
@@ -20,7 +20,7 @@ class AreaDatabase {
  public:
   // In a preview (a dry run) the database is read, held and changed as in an update, and nothing
   // is written: not created where it is missing, its changes dropped at close().
-  AreaDatabase(report::Run& run, std::string database_dir,
+  AreaDatabase(run::Run& run, std::string database_dir,
                dbase::TableMode mode = dbase::TableMode::kUpdate);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
@@ -45,7 +45,7 @@ class AreaDatabase {
   bool is_open() const;
 
  private:
-  report::Run& run_;
+  run::Run& run_;
   std::string dir_;
   dbase::TableMode mode_;
   std::unique_ptr<dbase::DbaseTable> table_;

@@ -28,7 +28,7 @@ OldAreas read_old_areas(platform::File& file) {
   }
 }
 
-bool say_comparison(report::Run& run, const OldAreas& old, const std::vector<BoardArea>& now) {
+bool say_comparison(run::Run& run, const OldAreas& old, const std::vector<BoardArea>& now) {
   if (old.failure) {
     run.STDOUT("? The old Concord area-configuration cannot be read, not compared");
     run.say_cause(*old.failure);

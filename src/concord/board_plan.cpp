@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codec/text.h"
+#include "base/text.h"
 #include "concord/area_matching.h"
 #include "concord/fillers.h"
 #include "concord/occurrences.h"
@@ -15,7 +15,7 @@ constexpr std::uint64_t kLargestStoredBoard = 99999;
 // A stored row and an area entry meet by their tag_key, leading blanks not significant either:
 // the stored tag is matched trimmed on both sides, so a tag with leading blanks must be matched
 // trimmed too, or it would gain a new record on every run.
-std::string stored_key(const std::string& tag) { return codec::trim(tag_key(tag)); }
+std::string stored_key(const std::string& tag) { return std::string(base::trim(tag_key(tag))); }
 
 PlanStep say(std::string text) {
   PlanStep step;
@@ -52,7 +52,7 @@ void fill(BoardSteps& plan, Filler filler, std::uint64_t& written, std::uint64_t
 
 // Areas the database knows go to their stored board numbers, with fillers in the gaps; the
 // others follow and are added to the database. `written` counts the records planned so far.
-void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
+void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
                         const std::vector<StoredBoard>& rows, std::uint64_t& written) {
   plan.push_back(say("- Resetting area status in database"));
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
@@ -101,7 +101,7 @@ void keep_board_numbers(BoardSteps& plan, const fmail::AreaList& areas,
 
 }  // namespace
 
-fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
+area::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
   switch (kind) {
     case Filler::kReservedForDirectory:
       return reserved_for_directory();
@@ -113,7 +113,7 @@ fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
   return reserved_for_area();
 }
 
-BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
+BoardSteps plan_directory_section(const area::AreaList& directory_entries,
                             const config::Settings& settings) {
   BoardSteps plan;
   if (!settings.STRUCTURED) return plan;
@@ -125,7 +125,7 @@ BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
   return plan;
 }
 
-BoardSteps plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
+BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings) {
   BoardSteps plan;
   std::uint64_t written = directory_records;

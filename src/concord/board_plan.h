@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "fmail/area_entry.h"
+#include "area/area_entry.h"
 
 namespace concord {
 
@@ -48,12 +48,12 @@ struct PlanStep {
 using BoardSteps = std::vector<PlanStep>;
 
 // The filler record of `kind` on board `board_no`.
-fmail::AreaEntry filler_entry(Filler kind, std::uint64_t board_no);
+area::AreaEntry filler_entry(Filler kind, std::uint64_t board_no);
 
 // The directory section (empty unless STRUCTURED): the directory entries in their order, then
 // "Reserved for directory" fillers up to DIRRESERVE records (at most 100). The database is
 // opened only after this section is written, so it is planned on its own.
-BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
+BoardSteps plan_directory_section(const area::AreaList& directory_entries,
                             const config::Settings& settings);
 
 // The rest of the file, from board `directory_records + 1` on. Without KEEPBOARDNUMBERS the
@@ -66,7 +66,7 @@ BoardSteps plan_directory_section(const fmail::AreaList& directory_entries,
 // which CBOARD cannot hold: those areas are written with a "? Board ... is above 99999 and is not
 // kept in the database" message just before, and not stored. Then "Reserved for an area"
 // fillers up to RESERVEAREAS records in all.
-BoardSteps plan_area_sections(const fmail::AreaList& areas, std::size_t directory_records,
+BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings);
 
 }  // namespace concord

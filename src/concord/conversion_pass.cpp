@@ -12,7 +12,7 @@
 #include "concord/record_writer.h"
 #include "base/error.h"
 #include "report/trace.h"
-#include "report/unchanged_inputs.h"
+#include "run/unchanged_inputs.h"
 
 namespace concord {
 namespace {
@@ -67,14 +67,14 @@ class BlockedOutput : public platform::File {
 // A dry run does all of it up to the replacement of MAREAS.DAT, and writes nothing.
 class Pass {
  public:
-  Pass(report::Run& run, const config::Settings& settings, const config::GroupTables& groups)
+  Pass(run::Run& run, const config::Settings& settings, const config::GroupTables& groups)
       : run_(run),
         settings_(settings),
         groups_(groups),
         path_(settings.CONCORD + "MAREAS.DAT"),
         dry_run_(run.state().dry_run) {}
 
-  int run(fmail::AreaList& areas, fmail::AreaList& directory_entries) {
+  int run(area::AreaList& areas, area::AreaList& directory_entries) {
     if (!open_output()) return 5;
 
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
@@ -93,7 +93,7 @@ class Pass {
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
-    if (!report::inputs_unchanged(run_)) return fail();
+    if (!run::inputs_unchanged(run_)) return fail();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     if (dry_run_) return end_dry_run();
     KV_LINE();
@@ -185,7 +185,7 @@ class Pass {
   // old MAREAS.DAT could not be adopted.
   std::optional<std::vector<StoredBoard>> open_database() {
     database_ = std::make_unique<AreaDatabase>(
-        run_, report::database_dir(run_.state()),
+        run_, run::database_dir(run_.state()),
         dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
     if (run_.state().adopt) {
       // The old file's areas are judged before the database is made, so a file that cannot be
@@ -207,7 +207,7 @@ class Pass {
   }
 
   // False once a record could not be written; the steps after it are not taken.
-  bool carry_out(const BoardSteps& plan, fmail::AreaList& areas, fmail::AreaList& directory_entries) {
+  bool carry_out(const BoardSteps& plan, area::AreaList& areas, area::AreaList& directory_entries) {
     for (const PlanStep& step : plan) {
       switch (step.kind) {
         case PlanStep::Kind::kSay:
@@ -220,7 +220,7 @@ class Pass {
           if (!write(directory_entries[step.index])) return false;
           break;
         case PlanStep::Kind::kWriteArea: {
-          fmail::AreaEntry& entry = areas[step.index];
+          area::AreaEntry& entry = areas[step.index];
           if (step.convert_row) database_->set_converted(*step.convert_row, true);
           if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
           entry.WRITTEN = true;
@@ -229,7 +229,7 @@ class Pass {
         }
         case PlanStep::Kind::kWriteFillers:
           for (std::uint64_t k = 0; k < step.count; ++k) {
-            fmail::AreaEntry filler = filler_entry(step.filler, step.board + k);
+            area::AreaEntry filler = filler_entry(step.filler, step.board + k);
             if (!write(filler)) return false;
           }
           break;
@@ -237,7 +237,7 @@ class Pass {
           // Records that cannot be written fail the run before the database is written back.
           if (!drain()) return false;
           // Nor is it written back from inputs that changed under the run.
-          if (!report::inputs_unchanged(run_)) {
+          if (!run::inputs_unchanged(run_)) {
             database_.reset();
             return false;
           }
@@ -248,7 +248,7 @@ class Pass {
     return true;
   }
 
-  bool write(fmail::AreaEntry& entry) {
+  bool write(area::AreaEntry& entry) {
     KV_LINE();
     if (!WRITECONAR(run_, entry, *blocks_, path_, settings_, groups_)) return false;
     ++written_;
@@ -287,7 +287,7 @@ class Pass {
     return 5;
   }
 
-  report::Run& run_;
+  run::Run& run_;
   const config::Settings& settings_;
   const config::GroupTables& groups_;
   const std::string path_;
@@ -304,9 +304,9 @@ class Pass {
 
 }  // namespace
 
-int convert_areas(report::Run& run, const config::Settings& settings,
-                  const config::GroupTables& groups, fmail::AreaList& areas,
-                  fmail::AreaList& directory_entries) {
+int convert_areas(run::Run& run, const config::Settings& settings,
+                  const config::GroupTables& groups, area::AreaList& areas,
+                  area::AreaList& directory_entries) {
   return Pass(run, settings, groups).run(areas, directory_entries);
 }
 

@@ -6,8 +6,8 @@ namespace concord {
 
 namespace {
 
-fmail::AreaEntry filler(const std::string& text, bool is_dir) {
-  fmail::AreaEntry e;
+area::AreaEntry filler(const std::string& text, bool is_dir) {
+  area::AreaEntry e;
   e.TAG = text;
   e.COMMENT = text;
   e.QWKDESC = " ";
@@ -19,12 +19,12 @@ fmail::AreaEntry filler(const std::string& text, bool is_dir) {
 
 }  // namespace
 
-fmail::AreaEntry reserved_for_directory() { return filler("Reserved for directory", true); }
+area::AreaEntry reserved_for_directory() { return filler("Reserved for directory", true); }
 
-fmail::AreaEntry no_area_defined(std::uint32_t board_no) {
+area::AreaEntry no_area_defined(std::uint32_t board_no) {
   return filler("No area defined for board " + std::to_string(board_no), true);
 }
 
-fmail::AreaEntry reserved_for_area() { return filler("Reserved for an area", false); }
+area::AreaEntry reserved_for_area() { return filler("Reserved for an area", false); }
 
 }  // namespace concord

@@ -4,16 +4,16 @@
 // number 0.
 #include <cstdint>
 
-#include "fmail/area_entry.h"
+#include "area/area_entry.h"
 
 namespace concord {
 
 // "Reserved for directory": pads the directory section up to DIRRESERVE (a directory, inactive).
-fmail::AreaEntry reserved_for_directory();
+area::AreaEntry reserved_for_directory();
 // "No area defined for board <board_no>": a stored board whose area is gone (a directory,
 // inactive). `board_no` is the filler's own board number.
-fmail::AreaEntry no_area_defined(std::uint32_t board_no);
+area::AreaEntry no_area_defined(std::uint32_t board_no);
 // "Reserved for an area": pads the file up to RESERVEAREAS (neither directory nor active).
-fmail::AreaEntry reserved_for_area();
+area::AreaEntry reserved_for_area();
 
 }  // namespace concord

@@ -34,7 +34,7 @@ Json board_object(std::size_t board_no, const MareasRecord& r) {
     out["base"] = nullptr;
   }
   out["security"] = Json::array();
-  for (const SecurityBlock& block : r.blocks) out["security"].push_back(block.SECURITY);
+  for (const MareasSecurityBlock& block : r.blocks) out["security"].push_back(block.SECURITY);
   out["active"] = r.is_active();
   return out;
 }

@@ -33,9 +33,9 @@ MareasText text(codec::Bytes bytes, const m::Field& f) {
   return t;
 }
 
-SecurityBlock block(codec::Bytes record, const m::Field& at) {
+MareasSecurityBlock block(codec::Bytes record, const m::Field& at) {
   const codec::Bytes b = record.subspan(at.offset, at.size);
-  SecurityBlock s;
+  MareasSecurityBlock s;
   s.pad_0 = u(b, m::block::kPad0);
   s.BLOCKBYTE = u(b, m::block::kBlockByte);
   s.SECURITY = u(b, m::block::kLevel);

@@ -20,7 +20,7 @@ struct MareasText {
   bool operator==(const MareasText&) const = default;
 };
 
-struct SecurityBlock {
+struct MareasSecurityBlock {
   std::uint32_t pad_0 = 0;
   std::uint32_t BLOCKBYTE = 0;
   std::uint32_t SECURITY = 0;  // the block's level
@@ -28,7 +28,7 @@ struct SecurityBlock {
   std::uint64_t pad_9 = 0;
   std::uint32_t FLAGSOFF = 0;
   std::uint64_t pad_19 = 0;
-  bool operator==(const SecurityBlock&) const = default;
+  bool operator==(const MareasSecurityBlock&) const = default;
 };
 
 struct MareasRecord {
@@ -45,7 +45,7 @@ struct MareasRecord {
   std::uint32_t COPIEDBYTE = 0;
   std::uint32_t MAPPEDBYTE = 0;
   std::uint32_t BITCLASS = 0;
-  std::array<SecurityBlock, 3> blocks;  // blocks[0] holds SECURITY1, FLAGSON1, FLAGSOFF1
+  std::array<MareasSecurityBlock, 3> blocks;  // blocks[0] holds SECURITY1, FLAGSON1, FLAGSOFF1
   std::uint32_t VALUEA = 0;
   std::uint32_t VALUEB = 0;
   std::uint32_t VALUEC = 0;

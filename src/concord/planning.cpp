@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codec/text.h"
+#include "base/text.h"
 #include "fmail/area_rules.h"
 
 namespace concord {
@@ -11,14 +11,14 @@ namespace {
 
 constexpr std::uint32_t kSecurityCap = 32767;
 
-fmail::AreaEntry directory_entry(const std::string& name, const std::string& group,
+area::AreaEntry directory_entry(const std::string& name, const std::string& group,
                                  std::uint32_t security) {
-  fmail::AreaEntry e;
+  area::AreaEntry e;
   e.TAG = name;
   e.COMMENT = name;
   e.QWKDESC = " ";
   e.CGROUP = group;
-  for (fmail::SecurityBlock& block : e.security) block.level = security;
+  for (area::SecurityBlock& block : e.security) block.level = security;
   e.ISDIR = true;
   e.ACTIVE = true;
   return e;
@@ -33,7 +33,7 @@ bool name_before(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings) {
   run.STDOUT("+ Examining areas and groups for structured configuration");
   run.STDOUT("- Creating group list");
@@ -41,12 +41,12 @@ DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const c
   // Looked up once: every later step needs each area's group string again.
   std::vector<fmail::GroupOf> group_of_area;
   group_of_area.reserve(areas.size());
-  for (const fmail::AreaEntry& area : areas) group_of_area.push_back(fmail::group_of(area, groups));
+  for (const area::AreaEntry& area : areas) group_of_area.push_back(fmail::group_of(area, groups));
 
   DirectoryLayout plan;
   for (const fmail::GroupOf& g : group_of_area) {
     const bool known = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const auto& r) {
-      return codec::same_text(r.CGROUP, g.CGROUP);
+      return base::same_text(r.CGROUP, g.CGROUP);
     });
     if (known) continue;
     run.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
@@ -58,7 +58,7 @@ DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const c
     std::uint32_t low = kSecurityCap;
     run.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
     for (std::size_t i = 0; i < areas.size(); ++i) {
-      if (!codec::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
+      if (!base::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
       low = std::min(low, areas[i].security[0].level);
       areas[i].INDIR = group.DIRNO;
     }
@@ -69,19 +69,19 @@ DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const c
     run.STDOUT("- Sorting directory entries");
     std::stable_sort(plan.groups.begin(), plan.groups.end(),
                      [](const GroupRecord& a, const GroupRecord& b) {
-                       return name_before(codec::upper(a.GROUPNAME), codec::upper(b.GROUPNAME));
+                       return name_before(base::upper(a.GROUPNAME), base::upper(b.GROUPNAME));
                      });
   }
 
   run.STDOUT("- Adding directory entries to internal area-list");
   for (const GroupRecord& group : plan.groups) {
-    fmail::AreaEntry dir =
+    area::AreaEntry dir =
         directory_entry(group.GROUPNAME,
                         settings.DIRGROUP.empty() ? group.CGROUP : settings.DIRGROUP, group.MINSEC);
     dir.OPENSDIR = group.DIRNO;
     plan.directory_entries.push_back(std::move(dir));
 
-    fmail::AreaEntry parent =
+    area::AreaEntry parent =
         directory_entry(settings.PARENTDIRNAME, settings.PARENTDIRGROUP, group.MINSEC);
     parent.INDIR = group.DIRNO;
     plan.directory_entries.push_back(std::move(parent));

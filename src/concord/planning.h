@@ -7,8 +7,8 @@
 
 #include "config/group_tables.h"
 #include "config/settings.h"
-#include "fmail/area_entry.h"
-#include "report/run.h"
+#include "area/area_entry.h"
+#include "run/run.h"
 
 namespace concord {
 
@@ -21,13 +21,13 @@ struct GroupRecord {
 
 struct DirectoryLayout {
   std::vector<GroupRecord> groups;    // sorted by upper-cased name under SORTDIR
-  fmail::AreaList directory_entries;  // per group: its directory record, then its parent
+  area::AreaList directory_entries;  // per group: its directory record, then its parent
 };
 
 // Builds the group list and the directory entries, reporting each step, and sets INDIR of every
 // area to its group's DIRNO. Call it only when STRUCTURED is on. Groups whose upper-cased names
 // are equal keep the order in which they were first met.
-DirectoryLayout plan_structure(report::Run& run, fmail::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings);
 
 }  // namespace concord

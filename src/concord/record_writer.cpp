@@ -79,15 +79,15 @@ constexpr m::Field kAllSecurityBlocks{m::kSecurity1.offset,
 static_assert(m::kSecurity2.offset == m::kSecurity1.end() &&
               m::kSecurity3.offset == m::kSecurity2.end());
 
-std::string security_blocks(const fmail::AreaEntry& entry) {
+std::string security_blocks(const area::AreaEntry& entry) {
   std::string out;
-  for (const fmail::SecurityBlock& b : entry.security) {
+  for (const area::SecurityBlock& b : entry.security) {
     out += security_block(entry.BLOCKBYTE, b.level, b.flags_on, b.flags_off);
   }
   return out;
 }
 
-std::string group_string(const fmail::AreaEntry& entry, const config::GroupTables& groups) {
+std::string group_string(const area::AreaEntry& entry, const config::GroupTables& groups) {
   // group_of answers the entry's own CGROUP or the text in GROUPNO, the net group for 0, the echo
   // group for 1..26 and the empty string for a number it has no table entry for.
   return fmail::group_of(entry, groups).CGROUP;
@@ -95,14 +95,14 @@ std::string group_string(const fmail::AreaEntry& entry, const config::GroupTable
 
 }  // namespace
 
-std::uint32_t record_flags(const fmail::AreaEntry& entry) {
+std::uint32_t record_flags(const area::AreaEntry& entry) {
   std::uint32_t flags = entry.ATTRIBUTES;
   flags = entry.ISDIR ? flags | m::kFlagDirectory : flags & ~m::kFlagDirectory;
   flags = entry.ACTIVE ? flags | m::kFlagActive : flags & ~m::kFlagActive;
   return flags;
 }
 
-std::string build_record(const fmail::AreaEntry& entry, const config::Settings& settings,
+std::string build_record(const area::AreaEntry& entry, const config::Settings& settings,
                          const config::GroupTables& groups) {
   std::string record;
   record.reserve(m::kRecordSize);
@@ -137,7 +137,7 @@ std::string build_record(const fmail::AreaEntry& entry, const config::Settings& 
   return record;
 }
 
-bool WRITECONAR(report::Run& run, fmail::AreaEntry& entry, platform::File& file,
+bool WRITECONAR(run::Run& run, area::AreaEntry& entry, platform::File& file,
                 const std::string& path, const config::Settings& settings,
                 const config::GroupTables& groups) {
   KV_ROUTINE("WRITECONAR");

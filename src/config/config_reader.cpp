@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "codec/text.h"
+#include "base/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
-#include "report/input_file.h"
+#include "run/input_file.h"
 #include "report/trace.h"
 
 namespace config {
@@ -26,7 +26,7 @@ std::string group_line_no(long n) { return numbered(n, 5); }
 
 // A [ECHOGROUPS] or [NETGROUPS] line: "<id> <Concord group> <name>". Sets the whole entry, or
 // reports why the line is skipped.
-void read_group_line(report::Run& run, const std::string& line, long n, bool echo,
+void read_group_line(run::Run& run, const std::string& line, long n, bool echo,
                      GroupTables& groups) {
   const std::string at = group_line_no(n);
   const std::size_t blank = line.find(' ');
@@ -36,11 +36,11 @@ void read_group_line(report::Run& run, const std::string& line, long n, bool ech
     return;
   }
   const std::string id = line.substr(0, blank);
-  const std::string rest = codec::trim(std::string_view(line).substr(blank + 1));
+  const std::string rest = std::string(base::trim(std::string_view(line).substr(blank + 1)));
   const std::size_t name_at = rest.find(' ');
   std::string cgroup = rest.substr(0, name_at);
   const std::string name =
-      name_at == std::string::npos ? std::string{} : codec::trim(rest.substr(name_at + 1));
+      name_at == std::string::npos ? std::string{} : std::string(base::trim(rest.substr(name_at + 1)));
 
   GroupEntry* entry = nullptr;
   if (echo) {
@@ -74,15 +74,15 @@ void read_group_line(report::Run& run, const std::string& line, long n, bool ech
 // configuration files), ";" starts a comment anywhere, and blanks around the rest do not count.
 std::string clean_line(std::string line) {
   std::replace(line.begin(), line.end(), '\t', ' ');
-  line = codec::trim(line);
+  line = std::string(base::trim(line));
   if (line.starts_with('#')) return {};
   const std::size_t comment = line.find(';');
-  if (comment != std::string::npos) line = codec::trim_right(line.substr(0, comment));
+  if (comment != std::string::npos) line = std::string(base::trim_right(line.substr(0, comment)));
   return line;
 }
 
 // A key that is almost one of ours ("KeepBoardNumber") gets the key it was probably meant as.
-void suggest_key(report::Run& run, const std::string& line) {
+void suggest_key(run::Run& run, const std::string& line) {
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return;
@@ -92,11 +92,11 @@ void suggest_key(report::Run& run, const std::string& line) {
 
 }  // namespace
 
-void READINI(report::Run& run, const std::string& file_name, Settings& settings,
+void READINI(run::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing) {
   KV_ROUTINE("READINI");
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name, "Config-file");
+  run::InputFile input = run::open_input(run, file_name, "Config-file");
   if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {
@@ -139,7 +139,7 @@ void READINI(report::Run& run, const std::string& file_name, Settings& settings,
 
     KV_LINE();
     if (line[0] == '[') {
-      section = codec::upper(line);
+      section = base::upper(line);
       if (section != "[SETTINGS]" && section != "[ECHOGROUPS]" && section != "[NETGROUPS]") {
         run.STDOUT("? Unkown section in config-file, line " + line_no(n) + ": " + section +
                    ", ignored");

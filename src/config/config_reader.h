@@ -6,7 +6,7 @@
 
 #include "config/group_tables.h"
 #include "config/settings.h"
-#include "report/run.h"
+#include "run/run.h"
 
 namespace config {
 
@@ -17,10 +17,10 @@ enum class IfMissing { kUseDefaults, kEndRun };
 
 // Reads the named file once and fills the settings (the record and the run state's COLOR,
 // LOGNAME, DISPLEVELS, LOGLEVELS) and the group tables, reporting every bad line with its line
-// number and going on. Ends the run through run.FILEIOERRO() (throws report::ExitRequest) when
+// number and going on. Ends the run through run.FILEIOERRO() (throws run::ExitRequest) when
 // a file that exists cannot be opened or read, and when a file that must exist is missing.
 // The file is closed again before this returns.
-void READINI(report::Run& run, const std::string& file_name, Settings& settings,
+void READINI(run::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing = IfMissing::kUseDefaults);
 
 }  // namespace config

@@ -23,7 +23,7 @@ Line as_cp437(std::string line) {
 
 }  // namespace
 
-LineReader::LineReader(report::Run& run, platform::File& file, std::uint64_t size_bytes)
+LineReader::LineReader(run::Run& run, platform::File& file, std::uint64_t size_bytes)
     : run_(run), file_(file), unread_bytes_(size_bytes) {}
 
 std::optional<Line> LineReader::READLINE() {

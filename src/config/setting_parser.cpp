@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "codec/text.h"
+#include "base/text.h"
 #include "config/paths.h"
-#include "report/run.h"
+#include "run/run.h"
 #include "report/trace.h"
 
 namespace config {
@@ -40,7 +40,7 @@ bool set_group_string(std::string_view value, std::string& field) {
 }
 
 bool set_levels(std::string_view value, std::string& field) {
-  if (!report::CHECKLVL(value)) return false;
+  if (!run::CHECKLVL(value)) return false;
   field = value;
   return true;
 }
@@ -48,7 +48,7 @@ bool set_levels(std::string_view value, std::string& field) {
 // A variable that is not set counts as empty; values are compared and inserted trimmed.
 std::string env_value(platform::SystemInfo& info, const std::string& name) {
   if (name.empty()) return {};
-  return codec::trim(info.env(name).value_or(std::string{}));
+  return std::string(base::trim(info.env(name).value_or(std::string{})));
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -72,9 +72,9 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 // Where a setting goes: COLOR, LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run state,
 // the others into the settings record.
 struct Targets {
-  report::RunState& state;
+  run::RunState& state;
   Settings& settings;
-  platform::VirtualScreen& screen;
+  screen::VirtualScreen& screen;
 };
 
 // One key of [SETTINGS] and how its value is applied: false when the value is rejected.
@@ -183,22 +183,22 @@ std::optional<std::uint32_t> leading_whole_number(std::string_view text, std::ui
 bool GETSETTING(std::string_view line, std::string& key, std::string& value) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
-  std::string found_key = codec::upper(codec::trim(line.substr(0, equals)));
+  std::string found_key = base::upper(base::trim(line.substr(0, equals)));
   if (found_key.empty()) return false;
   key = std::move(found_key);
-  value = codec::trim(line.substr(equals + 1));
+  value = std::string(base::trim(line.substr(equals + 1)));
   return true;
 }
 
 YesNo YESNOCHECK(std::string_view text) {
-  const std::string word = codec::upper(codec::trim(text));
+  const std::string word = base::upper(base::trim(text));
   if (word == "YES") return YesNo::yes;
   if (word == "NO") return YesNo::no;
   return YesNo::none;
 }
 
-bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
-                platform::VirtualScreen& screen, std::optional<std::string_view> utf8) {
+bool SETSETTING(std::string_view line, run::RunState& state, Settings& settings,
+                screen::VirtualScreen& screen, std::optional<std::string_view> utf8) {
   KV_ROUTINE("SETSETTING");
   std::string key;
   std::string value;
@@ -245,7 +245,7 @@ std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
     const std::string_view reference = rest.substr(open + 1, close - open - 1);
     rest = rest.substr(close + 1);
 
-    if (codec::trim(reference).empty()) {
+    if (base::trim(reference).empty()) {
       result += '%';
       continue;
     }
@@ -254,8 +254,8 @@ std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
     const bool keep_when_equal = equals != std::string_view::npos;
     const std::size_t split = keep_when_equal ? equals : reference.find('#');
     if (split != std::string_view::npos) {
-      const std::string name = codec::trim(reference.substr(0, split));
-      const std::string expected = codec::trim(reference.substr(split + 1));
+      const std::string name = std::string(base::trim(reference.substr(0, split)));
+      const std::string expected = std::string(base::trim(reference.substr(split + 1)));
       KV_LINE();
       const bool equal = env_value(info, name) == expected;
       if (equal != keep_when_equal) rest = {};  // the rest of the line is dropped

@@ -9,8 +9,8 @@
 
 #include "config/settings.h"
 #include "platform/system_info.h"
-#include "platform/console/virtual_screen.h"
-#include "report/run_state.h"
+#include "screen/virtual_screen.h"
+#include "run/run_state.h"
 
 namespace config {
 
@@ -42,8 +42,8 @@ YesNo YESNOCHECK(std::string_view text);
 // UTF-8 (`line` being its code-page-437 form): the settings that name a file or a directory
 // (FMAIL, CONCORD, DATABASE, LOGNAME) take their value from it, so that they name what they spell
 // whatever its letters; every other value is code page 437.
-bool SETSETTING(std::string_view line, report::RunState& state, Settings& settings,
-                platform::VirtualScreen& screen,
+bool SETSETTING(std::string_view line, run::RunState& state, Settings& settings,
+                screen::VirtualScreen& screen,
                 std::optional<std::string_view> utf8 = std::nullopt);
 
 // For a key that is not one of [SETTINGS] (upper-cased): the one key it is at most kNearEdits

@@ -54,7 +54,7 @@ std::uint32_t attributes(std::uint32_t option_byte, std::uint32_t option_word) {
   return result;
 }
 
-GroupOf group_of(const AreaEntry& entry, const config::GroupTables& groups) {
+GroupOf group_of(const area::AreaEntry& entry, const config::GroupTables& groups) {
   if (entry.CGROUP) return {*entry.CGROUP, *entry.CGROUP};
   if (const auto* text = std::get_if<std::string>(&entry.GROUPNO)) return {*text, *text};
   const int group_no = std::get<int>(entry.GROUPNO);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/group_tables.h"
-#include "fmail/area_entry.h"
+#include "area/area_entry.h"
 
 namespace fmail {
 
@@ -27,6 +27,6 @@ struct GroupOf {
 // The group of an entry: its own CGROUP or the text in GROUPNO (named after it), net group AKANO
 // for GROUPNO 0, echo group GROUPNO for 1..26; an entry whose group mask pointed past Z has no
 // group: the empty group string named "<Not defined>". Absent table fields read as empty texts.
-GroupOf group_of(const AreaEntry& entry, const config::GroupTables& groups);
+GroupOf group_of(const area::AreaEntry& entry, const config::GroupTables& groups);
 
 }  // namespace fmail

@@ -7,10 +7,10 @@
 
 #include "codec/dates.h"
 #include "codec/fields.h"
-#include "codec/text.h"
+#include "base/text.h"
 #include "fmail/area_rules.h"
 #include "fmail/record_cursor.h"
-#include "report/input_file.h"
+#include "run/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -96,14 +96,14 @@ std::string stamp_text(std::uint32_t unix_time) {
 
 // The entry of one record; `record` begins with the record and holds all its fields, those from
 // the security blocks on `shift` bytes below their 1.2x offsets.
-AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& hudson_path) {
+area::AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& hudson_path) {
   const auto u8 = [&](std::size_t at) { return codec::field(record, at, 1); };
   const auto u16 = [&](std::size_t at) { return codec::field(record, at, 2); };
   const auto u32 = [&](std::size_t at) { return codec::field(record, at, 4); };
   const auto late8 = [&](std::size_t at) { return u8(at - shift); };
   const auto late16 = [&](std::size_t at) { return u16(at - shift); };
   const auto late32 = [&](std::size_t at) { return u32(at - shift); };
-  AreaEntry e;
+  area::AreaEntry e;
   e.TAG = codec::text_field(record, kTag, kTagSize);
   e.COMMENT = codec::text_field(record, kComment, kCommentSize);
   e.QWKDESC = codec::text_field(record, kQwkName - shift, kQwkNameSize);
@@ -127,7 +127,7 @@ AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& 
   e.BASEKIND = u8(kBaseKind);
   e.BOARD = u16(kBoard);
   e.BASEPATH = codec::text_field(record, kPath, kPathSize);
-  if (!codec::is_blank(e.BASEPATH)) {
+  if (!base::is_blank(e.BASEPATH)) {
     e.BASEKIND = 1;
     e.BOARD = 0;
   } else if (e.BOARD != 0) {
@@ -136,7 +136,7 @@ AreaEntry area_entry(codec::Bytes record, std::size_t shift, const std::string& 
   return e;
 }
 
-bool has_message_base(const AreaEntry& e) { return e.BOARD != 0 || !codec::is_blank(e.BASEPATH); }
+bool has_message_base(const area::AreaEntry& e) { return e.BOARD != 0 || !base::is_blank(e.BASEPATH); }
 
 // What the header says about the records.
 struct Header {
@@ -147,7 +147,7 @@ struct Header {
 };
 
 // Shows the header, a message a field, and the record layout where it is a later one.
-Header report_header(report::Run& run, codec::Bytes header) {
+Header report_header(run::Run& run, codec::Bytes header) {
   Header h;
   h.id_text = codec::text_field(header, kIdText, kIdTextSize);
   h.record_count = codec::field(header, kRecordCount, 2);
@@ -190,10 +190,10 @@ std::optional<std::string> refusal(const Header& h, std::uint64_t size_bytes) {
 
 // Appends the entry of one record when the area has a message base and, in the later layout,
 // FMail exports it to the BBS.
-void take_area(report::Run& run, codec::Bytes record, const Header& h,
-               const std::string& hudson_path, AreaList& areas) {
+void take_area(run::Run& run, codec::Bytes record, const Header& h,
+               const std::string& hudson_path, area::AreaList& areas) {
   const bool later = h.export_links != 0;
-  AreaEntry entry = area_entry(record, later ? kLaterShift : 0, hudson_path);
+  area::AreaEntry entry = area_entry(record, later ? kLaterShift : 0, hudson_path);
   if (!has_message_base(entry)) return;
   // A sysop who took an area off the BBS in FMail does not want it on the BBS; 1.2x has no
   // such bit, and FMail sets it on every area it takes over from a 1.2x file.
@@ -205,18 +205,18 @@ void take_area(report::Run& run, codec::Bytes record, const Header& h,
     run.STDOUT("? Invalid group mask for area " + entry.TAG + ", no group assigned");
   }
   areas.push_back(std::move(entry));
-  const AreaEntry& e = areas.back();
+  const area::AreaEntry& e = areas.back();
   run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
 }
 
 }  // namespace
 
-int read_fmail_ar(report::Run& run, const std::string& fmail_dir, const std::string& hudson_path,
-                  AreaList& areas) {
+int read_fmail_ar(run::Run& run, const std::string& fmail_dir, const std::string& hudson_path,
+                  area::AreaList& areas) {
   KV_ROUTINE("READFMAR");
   const std::string file_name = fmail_dir + "FMAIL.AR";
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name, "FMail area-configuration");
+  run::InputFile input = run::open_input(run, file_name, "FMail area-configuration");
   if (input.missing()) {
     run.STDOUT("? Cannot find FMail area-configuration " + file_name);
     return 5;

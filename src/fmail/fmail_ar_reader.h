@@ -6,8 +6,8 @@
 // lower.
 #include <string>
 
-#include "fmail/area_entry.h"
-#include "report/run.h"
+#include "area/area_entry.h"
+#include "run/run.h"
 
 namespace fmail {
 
@@ -19,7 +19,7 @@ namespace fmail {
 // once the failure (missing file, cannot open, read error, refused file) has been reported, with
 // the system's cause where the system refused the file. The file is closed on return. It never
 // ends the run itself (only a message may: a break key, a log file that fails).
-int read_fmail_ar(report::Run& run, const std::string& fmail_dir, const std::string& hudson_path,
-                  AreaList& areas);
+int read_fmail_ar(run::Run& run, const std::string& fmail_dir, const std::string& hudson_path,
+                  area::AreaList& areas);
 
 }  // namespace fmail

@@ -4,9 +4,9 @@
 #include <span>
 
 #include "codec/fields.h"
-#include "codec/text.h"
+#include "base/text.h"
 #include "fmail/area_rules.h"
-#include "report/input_file.h"
+#include "run/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -57,14 +57,14 @@ std::uint32_t without(std::uint32_t flags_off, std::uint32_t flags_on) {
   return flags_off & ~flags_on;
 }
 
-AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& hudson_path) {
-  AreaEntry e;
+area::AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& hudson_path) {
+  area::AreaEntry e;
   e.TAG = codec::text_field(cfg, kBoardName.at(i), kBoardName.width);
   e.COMMENT = e.TAG;
   e.QWKDESC = codec::text_field(cfg, kQwkName.at(i), kQwkName.width);
   e.GROUPNO = 0;
   for (std::size_t b = 0; b < 3; ++b) {
-    SecurityBlock& block = e.security[b];
+    area::SecurityBlock& block = e.security[b];
     block.level = u16(cfg, kSecurityLevel[b].at(i));
     block.flags_on = u32(cfg, kSecurityFlags[b].at(i));
     block.flags_off = without(u32(cfg, kSecurityFlags[b].at(i) + 4), block.flags_on);
@@ -87,16 +87,16 @@ AreaEntry netmail_entry(codec::Bytes cfg, std::size_t i, const std::string& huds
   return e;
 }
 
-bool blank(const std::optional<std::string>& text) { return !text || codec::is_blank(*text); }
+bool blank(const std::optional<std::string>& text) { return !text || base::is_blank(*text); }
 
 }  // namespace
 
-int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
-                   AreaList& areas, std::string& hudson_path) {
+int read_fmail_cfg(run::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
+                   area::AreaList& areas, std::string& hudson_path) {
   KV_ROUTINE("READFMCFG");
   const std::string file_name = fmail_dir + "FMAIL.CFG";
   KV_LINE();
-  report::InputFile input = report::open_input(run, file_name, "FMail-configuration file");
+  run::InputFile input = run::open_input(run, file_name, "FMail-configuration file");
   if (input.missing()) {
     run.STDOUT("! Cannot find FMail-configuration file " + file_name);
     return 5;
@@ -140,7 +140,7 @@ int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::Group
     // Net, node and point of the address play no part; a zone of 0 leaves the AKA undefined.
     if (u16(cfg, kAkaAddress.at(i)) != 0 && u16(cfg, kNetmailBoard.at(i)) != 0) {
       areas.push_back(netmail_entry(cfg, i, hudson_path));
-      const AreaEntry& e = areas.back();
+      const area::AreaEntry& e = areas.back();
       run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
     }
     config::GroupEntry& net = groups.net_group(static_cast<int>(i + 1));
@@ -153,7 +153,7 @@ int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::Group
     if (blank(echo.GROUPNAME)) {
       echo.GROUPNAME = codec::text_field(
           cfg, kGroupNames + kGroupNameSize * static_cast<std::size_t>(n - 1), kGroupNameSize);
-      if (codec::is_blank(*echo.GROUPNAME)) echo.GROUPNAME = "<Not defined>";
+      if (base::is_blank(*echo.GROUPNAME)) echo.GROUPNAME = "<Not defined>";
     }
     const std::string letter(1, static_cast<char>('@' + n));
     if (blank(echo.CGROUP)) echo.CGROUP = letter;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "config/group_tables.h"
-#include "fmail/area_entry.h"
-#include "report/run.h"
+#include "area/area_entry.h"
+#include "run/run.h"
 
 namespace fmail {
 
@@ -18,7 +18,7 @@ inline constexpr std::size_t kFmailCfgSize = 18432;  // FMail 1.22 is known by t
 // read) has been reported, with the system's cause where the system refused the file. The file
 // is closed on return. It never ends the run itself (only a message may: a break key, a log file
 // that fails).
-int read_fmail_cfg(report::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
-                   AreaList& areas, std::string& hudson_path);
+int read_fmail_cfg(run::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
+                   area::AreaList& areas, std::string& hudson_path);
 
 }  // namespace fmail

@@ -7,7 +7,7 @@
 
 namespace fmail {
 
-RecordCursor::RecordCursor(report::Run& run, platform::File& file, std::uint64_t size_bytes,
+RecordCursor::RecordCursor(run::Run& run, platform::File& file, std::uint64_t size_bytes,
                            std::uint64_t first_record)
     : run_(run), file_(file), size_bytes_(size_bytes), remaining_(size_bytes), pos_(first_record) {}
 

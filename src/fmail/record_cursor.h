@@ -7,7 +7,7 @@
 
 #include "codec/fields.h"
 #include "platform/file_system.h"
-#include "report/run.h"
+#include "run/run.h"
 
 namespace fmail {
 
@@ -19,7 +19,7 @@ namespace fmail {
 class RecordCursor {
  public:
   // Over `file`, which holds `size_bytes` bytes; the first record begins at `first_record`.
-  RecordCursor(report::Run& run, platform::File& file, std::uint64_t size_bytes,
+  RecordCursor(run::Run& run, platform::File& file, std::uint64_t size_bytes,
                std::uint64_t first_record);
 
   // The first read: the file's first min(size, 32,000) bytes (none of an empty file), for the
@@ -33,7 +33,7 @@ class RecordCursor {
   codec::Bytes held(std::uint64_t from, std::uint64_t size) const;
   bool refill_at(std::uint64_t record_size);
 
-  report::Run& run_;
+  run::Run& run_;
   platform::File& file_;
   std::uint64_t size_bytes_;
   std::uint64_t remaining_;  // bytes of the file not read yet

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/virtual_screen.h"
+#include "screen/virtual_screen.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ struct Terminal {
   virtual int rows() const = 0;
   virtual int columns() const = 0;
   // Terminal mode: paints what changed, at most a few dozen times a second unless `now`.
-  virtual void show(const VirtualScreen& screen, bool now) = 0;
+  virtual void show(const screen::VirtualScreen& screen, bool now) = 0;
   // Plain mode: one line of code-page-437 text, in the terminal's character set.
   virtual void write_line(std::string_view text) = 0;
   // The run is over and the screen shows its last state: the lines (code page 437) go out as
@@ -43,7 +43,7 @@ struct PlainLines : Terminal {
   bool color_display() const override { return false; }
   int rows() const override { return 25; }
   int columns() const override { return 80; }
-  void show(const VirtualScreen&, bool) override {}
+  void show(const screen::VirtualScreen&, bool) override {}
 };
 
 }  // namespace platform

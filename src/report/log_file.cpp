@@ -1,7 +1,7 @@
 #include "report/log_file.h"
 
+#include "base/version.h"
 #include "codec/dates.h"
-#include "report/run_state.h"
 
 namespace report {
 
@@ -17,7 +17,7 @@ void LogFile::add(std::string_view message, std::string_view levels, const platf
     held_ += codec::kDayNames[static_cast<std::size_t>(today.weekday % 7)];
     held_ += " " + codec::STRZERO(today.day, 2) + " " +
              codec::kMonthNames[static_cast<std::size_t>(today.month - 1)] + " " +
-             codec::STRZERO(today.year % 100, 2) + ", " + kVersionLine + "\r\n";
+             codec::STRZERO(today.year % 100, 2) + ", " + base::kVersionLine + "\r\n";
     header_date_ = today;
   }
   if (start_due_) {

@@ -25,13 +25,13 @@ bool blank(std::string_view text) { return trim(text).empty(); }
 // Restores the screen colour on every way out of a drawing routine.
 class KeepColor {
  public:
-  explicit KeepColor(platform::VirtualScreen& screen) : screen_(screen), saved_(screen.color()) {}
+  explicit KeepColor(screen::VirtualScreen& screen) : screen_(screen), saved_(screen.color()) {}
   ~KeepColor() { screen_.set_color(saved_); }
   KeepColor(const KeepColor&) = delete;
   KeepColor& operator=(const KeepColor&) = delete;
 
  private:
-  platform::VirtualScreen& screen_;
+  screen::VirtualScreen& screen_;
   std::uint8_t saved_;
 };
 
@@ -138,7 +138,7 @@ void WindowStack::BOX3D(int left, int top, int right, int bottom, bool colored, 
   const KeepColor keep(screen_);
   if (style == 1 || style == 2) {
     COLOR(style == 1 ? kActive : kStyle2Colors, colored);
-    screen_.fill(top + 1, left + 1, bottom - 1, right - 1, platform::Cell{' ', screen_.color()});
+    screen_.fill(top + 1, left + 1, bottom - 1, right - 1, screen::Cell{' ', screen_.color()});
     screen_.move_cursor(top + 1, left + 1);
     draw_frame(left, top, right, bottom, style == 1 ? kFrame1 : kFrame2);
     // The fit is judged on the title as passed; the trimmed title is what gets written.

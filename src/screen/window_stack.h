@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/virtual_screen.h"
+#include "screen/virtual_screen.h"
 #include "screen/color_set.h"
 
 namespace screen {
@@ -33,7 +33,7 @@ struct Window {
 
 class WindowStack {
  public:
-  explicit WindowStack(platform::VirtualScreen& screen) : screen_(screen) {}
+  explicit WindowStack(screen::VirtualScreen& screen) : screen_(screen) {}
 
   // Opens a window on top of the others (style 0 no frame, 1 double-edged with title, 2 single
   // frame) and returns its handle; an open style-1 window below is drawn inactive.
@@ -66,7 +66,7 @@ class WindowStack {
 
   // The window of a handle when it is open, else null.
   const Window* open_window(int handle) const;
-  platform::VirtualScreen& screen() { return screen_; }
+  screen::VirtualScreen& screen() { return screen_; }
 
  private:
   int topmost() const;  // handle of the last open window, 0 when none is open
@@ -79,7 +79,7 @@ class WindowStack {
   Rect covered(const Window& w) const;
   void draw_frame(int left, int top, int right, int bottom, std::string_view chars);
 
-  platform::VirtualScreen& screen_;
+  screen::VirtualScreen& screen_;
   std::vector<Window> windows_;
 };
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/version.h"
 #include "config/setting_parser.h"
-#include "report/run_state.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(Documentation, TheGuideAndTheManualPagesGiveTheSameExitCodesAndSignals) {
 
 // The version the program reports, as the manual pages and the Windows version resource give it.
 TEST(Documentation, TheVersionIsTheProgramsEverywhere) {
-  const std::string version = base::cp437_to_utf8(report::kVersion);  // "1.00ß-2"
+  const std::string version = base::cp437_to_utf8(base::kVersion);  // "1.00ß-2"
   std::string roff = version;
   roff.replace(roff.find("\xC3\x9F"), 2, "\\[ss]");
   for (const char* page : {"man/korvalin.1", "man/list_mareas.1"}) {
@@ -174,7 +175,7 @@ TEST(Documentation, TheVersionIsTheProgramsEverywhere) {
   }
   const std::string resource = source_file("packaging/windows/program.rc.in");
   EXPECT_NE(resource.find("\"FileVersion\", \"" + version + "\""), std::string::npos);
-  EXPECT_NE(resource.find("\"ProductVersion\", \"" + version + " (" + report::kCompDate + ")\""),
+  EXPECT_NE(resource.find("\"ProductVersion\", \"" + version + " (" + base::kCompDate + ")\""),
             std::string::npos);
 }
 

@@ -363,7 +363,7 @@ TEST(MainRoutine, TheScreenEndsWithTheBannerAndTheWindowGone) {
   fake.terminal.start_rows = 40;
   app::run_tool(fake.sys, {"/NOWAIT"});
   ASSERT_TRUE(fake.terminal.last_shown.has_value());
-  const platform::VirtualScreen& s = *fake.terminal.last_shown;
+  const screen::VirtualScreen& s = *fake.terminal.last_shown;
   EXPECT_EQ(s.rows(), 40) << "80 columns: the row count stays";
   EXPECT_EQ(s.at(0, 0).ch, 0xD5);
   EXPECT_EQ(s.at(3, 79).ch, 0xBE);

@@ -22,15 +22,15 @@ const std::string kAdopting =
     "+ Adopting board numbers from Concord area-configuration /bbs/concord/MAREAS.DAT";
 const std::string kCannot = "! Cannot adopt board numbers from /bbs/concord/MAREAS.DAT: ";
 
-fmail::AreaEntry area(const std::string& tag) {
-  fmail::AreaEntry e;
+area::AreaEntry area(const std::string& tag) {
+  area::AreaEntry e;
   e.TAG = tag;
   e.COMMENT = tag + " by hand";
   return e;
 }
 
-fmail::AreaEntry directory(const std::string& name) {
-  fmail::AreaEntry e = area(name);
+area::AreaEntry directory(const std::string& name) {
+  area::AreaEntry e = area(name);
   e.ISDIR = true;
   e.OPENSDIR = 1;
   return e;

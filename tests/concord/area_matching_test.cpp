@@ -15,15 +15,15 @@ using concord::BoardArea;
 using Areas = std::vector<BoardArea>;
 using Pairs = std::vector<AreaMatch::Pair>;
 
-fmail::AreaEntry area(const std::string& tag) {
-  fmail::AreaEntry e;
+area::AreaEntry area(const std::string& tag) {
+  area::AreaEntry e;
   e.TAG = tag;
   e.COMMENT = tag + " area";
   e.ACTIVE = true;
   return e;
 }
 
-std::string record(fmail::AreaEntry e) {
+std::string record(area::AreaEntry e) {
   e.ATTRIBUTES = concord::record_flags(e);
   return concord::build_record(e, {}, {});
 }
@@ -37,14 +37,14 @@ std::span<const std::uint8_t> bytes_of_file(const std::string& file) {
 }
 
 TEST(AreaMatching, AnAreaIsAnActiveRecordThatIsNoDirectory) {
-  fmail::AreaEntry netmail = area("NETMAIL");
+  area::AreaEntry netmail = area("NETMAIL");
   netmail.GROUPNO = 0;
   netmail.ATTRIBUTES = 0x21;
-  fmail::AreaEntry directory = area("Local areas");
+  area::AreaEntry directory = area("Local areas");
   directory.ISDIR = true;
   struct Case {
     const char* what;
-    fmail::AreaEntry entry;
+    area::AreaEntry entry;
     bool want;
   };
   const Case cases[] = {
@@ -94,7 +94,7 @@ TEST(AreaMatching, TheTagIsTheTextAtItsLengthWithoutTrailingBlanksAndZeroBytes) 
 
 TEST(AreaMatching, TheScannerGivesTheAreasWithTheirBoardsWhateverPiecesTheBytesComeIn) {
   std::string file;
-  for (const fmail::AreaEntry& e :
+  for (const area::AreaEntry& e :
        {area("A"), concord::no_area_defined(2), area("B"), concord::reserved_for_area()})
     file += record(e);
   const Areas want = {{"A", 1}, {"B", 3}};

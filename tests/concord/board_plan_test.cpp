@@ -12,10 +12,10 @@ using concord::PlanStep;
 using concord::StoredBoard;
 using Texts = std::vector<std::string>;
 
-fmail::AreaList entries(const Texts& tags) {
-  fmail::AreaList list;
+area::AreaList entries(const Texts& tags) {
+  area::AreaList list;
   for (const std::string& tag : tags) {
-    fmail::AreaEntry e;
+    area::AreaEntry e;
     e.TAG = e.COMMENT = tag;
     list.push_back(e);
   }
@@ -49,8 +49,8 @@ struct BoardList {
 
 Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
                   const std::vector<StoredBoard>& rows, const config::Settings& settings) {
-  const fmail::AreaList areas = entries(area_tags);
-  const fmail::AreaList dirs = entries(directory_tags);
+  const area::AreaList areas = entries(area_tags);
+  const area::AreaList dirs = entries(directory_tags);
   BoardSteps plan = concord::plan_directory_section(dirs, settings);
   const std::size_t directory_records = [&] {
     std::size_t n = 0;
@@ -298,7 +298,7 @@ TEST(BoardPlan, TheSectionsAndTheStoredBoardNumbers) {
 // The order of steps is what the pass carries out, so a failed write stops the database changes
 // and the messages exactly there.
 TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
-  const fmail::AreaList areas = entries({"B", "A", "C"});
+  const area::AreaList areas = entries({"B", "A", "C"});
   const BoardSteps plan =
       concord::plan_area_sections(areas, 1, {{"A", 1}, {"B", 3}}, settings(true, 0, true, 5));
   Texts steps;
@@ -339,7 +339,7 @@ TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
 }
 
 TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
-  const fmail::AreaList areas = entries({"OLD", "A", "B", "C"});
+  const area::AreaList areas = entries({"OLD", "A", "B", "C"});
   const BoardSteps plan =
       concord::plan_area_sections(areas, 99997, {{"OLD", 99998}}, settings(true, 0, true, 0));
   Texts steps;

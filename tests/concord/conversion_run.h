@@ -71,7 +71,7 @@ class Conversion {
   // converter routine. The result is what the run ends with.
   int convert(Words words) {
     fake.terminal.lines.clear();
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     run.state().dry_run = words.dry_run;
     run.state().adopt = words.adopt;
     run.state().PROGDIR = "/opt/korvalin/";
@@ -81,7 +81,7 @@ class Conversion {
       config::READINI(run, run.state().CONFIGNAME, settings, groups);
       run.state().LOGREADY = true;
       return app::KORVALIN(run, settings, groups);
-    } catch (const report::ExitRequest& exit) {
+    } catch (const run::ExitRequest& exit) {
       return exit.code;
     }
   }

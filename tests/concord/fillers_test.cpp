@@ -38,7 +38,7 @@ TEST(Fillers, ReservedForAnAreaIsWrittenByteForByte) {
 
   PlainRun r;
   auto file = r.fake.fs.create("C:\\CONCORD\\MAREAS.DAT");
-  fmail::AreaEntry filler = concord::reserved_for_area();
+  area::AreaEntry filler = concord::reserved_for_area();
   ASSERT_TRUE(concord::WRITECONAR(r.run, filler, *file, "C:\\CONCORD\\MAREAS.DAT",
                                   config::Settings{}, config::GroupTables{}));
   EXPECT_EQ(r.fake.fs.get("C:\\CONCORD\\MAREAS.DAT"), want);
@@ -47,7 +47,7 @@ TEST(Fillers, ReservedForAnAreaIsWrittenByteForByte) {
 
 TEST(Fillers, EachKindNamesItselfAndCarriesItsFlags) {
   struct Case {
-    fmail::AreaEntry entry;
+    area::AreaEntry entry;
     std::string text;
     std::uint32_t flags;
   };

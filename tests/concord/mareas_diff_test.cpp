@@ -11,8 +11,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-fmail::AreaEntry area(const std::string& tag, const std::string& group = "FN") {
-  fmail::AreaEntry e;
+area::AreaEntry area(const std::string& tag, const std::string& group = "FN") {
+  area::AreaEntry e;
   e.TAG = tag;
   e.COMMENT = tag + " area";
   e.GROUPNO = group;
@@ -21,23 +21,23 @@ fmail::AreaEntry area(const std::string& tag, const std::string& group = "FN") {
   return e;
 }
 
-concord::MareasRecord record(const fmail::AreaEntry& e) {
+concord::MareasRecord record(const area::AreaEntry& e) {
   return concord::parse_record(concord::build_record(e, {}, {}));
 }
 
 TEST(MareasDiff, EachDifferingBoardIsOneLineSayingWhatChanged) {
-  fmail::AreaEntry moved_path = area("R28.CHAT");
+  area::AreaEntry moved_path = area("R28.CHAT");
   moved_path.BASEPATH = "/bbs/jam/chat";
-  fmail::AreaEntry as_dir = area("R28.CHAT");
+  area::AreaEntry as_dir = area("R28.CHAT");
   as_dir.ISDIR = true;
-  fmail::AreaEntry other_origin = area("R28.CHAT");
+  area::AreaEntry other_origin = area("R28.CHAT");
   other_origin.ORIGIN = "A new origin";
-  fmail::AreaEntry hudson = area("R28.CHAT");
+  area::AreaEntry hudson = area("R28.CHAT");
   hudson.BASEKIND = 1;
 
   struct Case {
     const char* what;
-    std::vector<fmail::AreaEntry> was, now;
+    std::vector<area::AreaEntry> was, now;
     Lines want;
   };
   const Case cases[] = {

@@ -12,12 +12,12 @@ namespace {
 
 using nlohmann::json;
 
-concord::MareasRecord record_of(const fmail::AreaEntry& e) {
+concord::MareasRecord record_of(const area::AreaEntry& e) {
   return concord::parse_record(concord::build_record(e, {}, {}));
 }
 
-fmail::AreaEntry area(const std::string& tag, const std::string& comment) {
-  fmail::AreaEntry e;
+area::AreaEntry area(const std::string& tag, const std::string& comment) {
+  area::AreaEntry e;
   e.TAG = tag;
   e.COMMENT = comment;
   e.GROUPNO = std::string("E");
@@ -28,25 +28,25 @@ fmail::AreaEntry area(const std::string& tag, const std::string& comment) {
 }
 
 TEST(MareasJson, EachKindOfBoardGivesItsFields) {
-  fmail::AreaEntry jam = area("FIDO.SYSOP", "Caf\x82 \"Sysop\" \\ talk");
+  area::AreaEntry jam = area("FIDO.SYSOP", "Caf\x82 \"Sysop\" \\ talk");
   jam.BASEKIND = 1;
   jam.BASEPATH = "C:\\JAM\\SYSOP";
-  fmail::AreaEntry hudson = area("LOCAL.CHAT", "Chat\t\x01 \x7F\xB0");
+  area::AreaEntry hudson = area("LOCAL.CHAT", "Chat\t\x01 \x7F\xB0");
   hudson.BOARD = 12;
   hudson.BASEPATH = "C:\\HUDSON\\";
-  fmail::AreaEntry netmail = area("NETMAIL", "Netmail");  // no Hudson board, no path
+  area::AreaEntry netmail = area("NETMAIL", "Netmail");  // no Hudson board, no path
   netmail.GROUPNO = std::string("N");
-  fmail::AreaEntry directory = area("Echomail", "Echomail");
+  area::AreaEntry directory = area("Echomail", "Echomail");
   directory.ISDIR = true;
   directory.OPENSDIR = 3;
-  fmail::AreaEntry parent = area("..", "Back to the top");
+  area::AreaEntry parent = area("..", "Back to the top");
   parent.ISDIR = true;
   parent.INDIR = 3;
-  fmail::AreaEntry disabled = area("OLD.AREA", "Switched off");
+  area::AreaEntry disabled = area("OLD.AREA", "Switched off");
   disabled.ACTIVE = false;
 
   struct Case {
-    fmail::AreaEntry entry;
+    area::AreaEntry entry;
     json want;  // without "board"
   };
   const Case cases[] = {

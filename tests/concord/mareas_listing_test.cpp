@@ -9,17 +9,17 @@
 
 namespace {
 
-concord::MareasRecord record_of(const fmail::AreaEntry& e) {
+concord::MareasRecord record_of(const area::AreaEntry& e) {
   return concord::parse_record(concord::build_record(e, {}, {}));
 }
 
 TEST(MareasReaderListing, LineShowsBoardFlagsGroupDirectoriesTagAndName) {
-  fmail::AreaEntry dir;
+  area::AreaEntry dir;
   dir.TAG = dir.COMMENT = "Echomail";
   dir.GROUPNO = std::string("ECH");
   dir.ISDIR = true;
   dir.OPENSDIR = 12;
-  fmail::AreaEntry area;
+  area::AreaEntry area;
   area.TAG = "FIDO.SYSOP";
   area.COMMENT = "Caf\x82";  // stays code page 437 here
   area.GROUPNO = std::string("E");

@@ -12,7 +12,7 @@
 namespace {
 
 std::string filler_record(const std::string& tag) {
-  fmail::AreaEntry e = concord::reserved_for_area();
+  area::AreaEntry e = concord::reserved_for_area();
   e.TAG = tag;
   return concord::build_record(e, {}, {});
 }

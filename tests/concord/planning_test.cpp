@@ -14,8 +14,8 @@ namespace {
 using concord::GroupRecord;
 using support::PlainRun;
 
-fmail::AreaEntry area(fmail::GroupRef groupno, std::uint32_t akano, std::uint32_t security1) {
-  fmail::AreaEntry e;
+area::AreaEntry area(area::GroupRef groupno, std::uint32_t akano, std::uint32_t security1) {
+  area::AreaEntry e;
   e.TAG = e.COMMENT = "AREA";
   e.GROUPNO = groupno;
   e.AKANO = akano;
@@ -43,7 +43,7 @@ void expect_groups(const std::vector<GroupRecord>& got, const std::vector<GroupR
 }
 
 // Every field of a directory or parent entry; the ones not named here are empty or 0.
-void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const std::string& group,
+void expect_dir_entry(const area::AreaEntry& e, const std::string& name, const std::string& group,
                       std::uint32_t security, std::uint32_t indir, std::uint32_t opens_dir) {
   EXPECT_EQ(e.TAG, name);
   EXPECT_EQ(e.COMMENT, name);
@@ -58,7 +58,7 @@ void expect_dir_entry(const fmail::AreaEntry& e, const std::string& name, const 
   EXPECT_TRUE(e.ACTIVE);
   EXPECT_EQ(e.BASEPATH, "");
   EXPECT_EQ(e.ORIGIN, "");
-  for (const fmail::SecurityBlock& block : e.security) {
+  for (const area::SecurityBlock& block : e.security) {
     EXPECT_EQ(block.flags_on, 0u);
     EXPECT_EQ(block.flags_off, 0u);
   }
@@ -79,7 +79,7 @@ struct PlanningSharedGroups : testing::Test {
   }
   PlainRun r;
   config::GroupTables groups;
-  fmail::AreaList areas;
+  area::AreaList areas;
 };
 
 TEST_F(PlanningSharedGroups, SortedDirectoriesKeepTheNumbersOfFirstMeeting) {
@@ -134,7 +134,7 @@ TEST(Planning, EmptyAreaListStillReportsItsSteps) {
   for (const bool sort : {true, false}) {
     SCOPED_TRACE(sort);
     PlainRun r;
-    fmail::AreaList areas;
+    area::AreaList areas;
     const concord::DirectoryLayout plan =
         concord::plan_structure(r.run, areas, {}, structured(sort));
     std::vector<std::string> want = {"+ Examining areas and groups for structured configuration",
@@ -152,7 +152,7 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
   config::GroupTables groups;
   groups.echo_group(1) = {"High", "HI"};
   groups.echo_group(2) = {"Low", "LO"};
-  fmail::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
+  area::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
                            area(2, 1, 32766)};
   const concord::DirectoryLayout plan =
       concord::plan_structure(r.run, areas, groups, structured(false));
@@ -166,7 +166,7 @@ TEST(Planning, LastAkaBelongsToNetGroup32) {
   config::GroupTables groups;
   groups.net_group(32) = {"Netmail AKA 31", "N31"};
   groups.net_group(31) = {"Netmail AKA 30", "N30"};
-  fmail::AreaList areas = {area(0, 32, 10)};
+  area::AreaList areas = {area(0, 32, 10)};
   const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, structured());
   expect_groups(plan.groups, {{"N31", "Netmail AKA 31", 10, 1}});
 }
@@ -184,7 +184,7 @@ TEST(Planning, SortIsByUpperCasedNameAndStable) {
                                "BETA",
                                "\x8E"
                                "a"};
-  fmail::AreaList areas;
+  area::AreaList areas;
   for (int letter = 1; letter <= 26; ++letter) {
     groups.echo_group(letter) = {names[(letter - 1) % 6], std::string(1, char('A' + letter - 1))};
     areas.push_back(area(letter, 1, 10));
@@ -207,10 +207,10 @@ TEST(Planning, LongParentNameIsCarriedInFullAndCutInTheRecord) {
   groups.echo_group(1) = {"Only", "ONE"};
   config::Settings s = structured();
   s.PARENTDIRNAME = std::string(50, 'p') + std::string(20, 'q');
-  fmail::AreaList areas = {area(1, 1, 5)};
+  area::AreaList areas = {area(1, 1, 5)};
   const concord::DirectoryLayout plan = concord::plan_structure(r.run, areas, groups, s);
   ASSERT_EQ(plan.directory_entries.size(), 2u);
-  const fmail::AreaEntry& parent = plan.directory_entries[1];
+  const area::AreaEntry& parent = plan.directory_entries[1];
   EXPECT_EQ(parent.TAG, s.PARENTDIRNAME);
   EXPECT_EQ(parent.COMMENT, s.PARENTDIRNAME);
 

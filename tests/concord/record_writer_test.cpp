@@ -29,8 +29,8 @@ config::GroupTables tables() {
 
 // An FMail area with a distinct value in every field, so a field written at the wrong place or
 // from the wrong source shows up.
-fmail::AreaEntry fmail_area() {
-  fmail::AreaEntry e;
+area::AreaEntry fmail_area() {
+  area::AreaEntry e;
   e.TAG = "FIDO.SYSOP";
   e.COMMENT = "Sysops of the zone";
   e.QWKDESC = "SYSOP";
@@ -62,7 +62,7 @@ fmail::AreaEntry fmail_area() {
   return e;
 }
 
-MareasRecord record_of(const fmail::AreaEntry& e, const config::Settings& s = {}) {
+MareasRecord record_of(const area::AreaEntry& e, const config::Settings& s = {}) {
   return concord::parse_record(concord::build_record(e, s, tables()));
 }
 
@@ -82,7 +82,7 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
   EXPECT_EQ(r.COPIEDBYTE, 9u);
   EXPECT_EQ(r.MAPPEDBYTE, 2u);
   EXPECT_EQ(r.BITCLASS, 3u);
-  const concord::SecurityBlock want[] = {{0, 7, 10, 0x01020304, 0, 0x10203040, 0},
+  const concord::MareasSecurityBlock want[] = {{0, 7, 10, 0x01020304, 0, 0x10203040, 0},
                                          {0, 7, 20, 0x05060708, 0, 0x50607080, 0},
                                          {0, 7, 30, 0x090A0B0C, 0, 0x90A0B0C0, 0}};
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.blocks[i], want[i]) << "block " << i + 1;
@@ -101,7 +101,7 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
 // multi-byte integers whose bytes differ), so that one field at a wrong offset, of a wrong width
 // or in a wrong byte order shows, also where the writer and the reader would agree on it.
 TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
-  fmail::AreaEntry e = fmail_area();
+  area::AreaEntry e = fmail_area();
   e.BASEKIND = 4;
   e.BOARD = 17;
   e.TYPE = 6;
@@ -155,7 +155,7 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
 }
 
 TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {
-  fmail::AreaEntry e;  // as the FMAIL.CFG reader makes a board of AKA 3
+  area::AreaEntry e;  // as the FMAIL.CFG reader makes a board of AKA 3
   e.TAG = e.COMMENT = "Netmail 3";
   e.GROUPNO = 0;
   e.AKANO = 4;
@@ -176,7 +176,7 @@ TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {
 
 TEST(RecordWriter, GroupStringComesFromTheTextOrTheTables) {
   struct Case {
-    fmail::GroupRef groupno;
+    area::GroupRef groupno;
     std::uint32_t akano;
     std::string want;
   };
@@ -192,7 +192,7 @@ TEST(RecordWriter, GroupStringComesFromTheTextOrTheTables) {
       {27, 7, ""} /* mask past Z */,
   };
   for (const Case& c : cases) {
-    fmail::AreaEntry e;
+    area::AreaEntry e;
     e.GROUPNO = c.groupno;
     e.AKANO = c.akano;
     SCOPED_TRACE(c.want);
@@ -201,7 +201,7 @@ TEST(RecordWriter, GroupStringComesFromTheTextOrTheTables) {
 }
 
 TEST(RecordWriter, ABuiltRecordsOwnGroupStringComesFirst) {
-  fmail::AreaEntry e;
+  area::AreaEntry e;
   e.GROUPNO = 1;  // would be echo group A
   e.AKANO = 1;
   e.CGROUP = "DIR";
@@ -225,7 +225,7 @@ TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
     SCOPED_TRACE(testing::Message() << "attributes=" << c.attributes);
     PlainRun r;
     auto file = r.fake.fs.create(kPath);
-    fmail::AreaEntry e;
+    area::AreaEntry e;
     e.ATTRIBUTES = c.attributes;
     e.ISDIR = c.is_dir;
     e.ACTIVE = c.active;
@@ -260,7 +260,7 @@ TEST(RecordWriter, AreaTagAsNameAndConvertOriginChooseTheTexts) {
 }
 
 TEST(RecordWriter, TextsLongerThanTheirFieldsAreCut) {
-  fmail::AreaEntry e;
+  area::AreaEntry e;
   e.TAG = std::string(70, 'T');
   e.COMMENT = std::string(61, 'C');
   e.QWKDESC = std::string(13, 'Q');
@@ -277,7 +277,7 @@ TEST(RecordWriter, TextsLongerThanTheirFieldsAreCut) {
 }
 
 TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
-  fmail::AreaEntry e;
+  area::AreaEntry e;
   e.BOARD = 300;
   e.BLOCKBYTE = 0x1FF;
   e.AKANO = 257;
@@ -295,8 +295,8 @@ TEST(RecordWriter, IntegersTooLargeForTheirFieldsKeepTheirLowBytes) {
 TEST(RecordWriter, WritesOneRecordAtTheFilePositionAndSaysSo) {
   PlainRun r;
   auto file = r.fake.fs.create(kPath);
-  fmail::AreaEntry first = fmail_area();
-  fmail::AreaEntry second = fmail_area();
+  area::AreaEntry first = fmail_area();
+  area::AreaEntry second = fmail_area();
   second.TAG = "SECOND";
   ASSERT_TRUE(concord::WRITECONAR(r.run, first, *file, kPath, {}, tables()));
   ASSERT_TRUE(concord::WRITECONAR(r.run, second, *file, kPath, {}, tables()));
@@ -312,7 +312,7 @@ TEST(RecordWriter, ShortWriteIsReportedAndLeavesWhatWasWritten) {
   PlainRun r;
   r.fake.fs.cut_writes_after(kPath, 405 + 100);
   auto file = r.fake.fs.create(kPath);
-  fmail::AreaEntry e = fmail_area();
+  area::AreaEntry e = fmail_area();
   ASSERT_TRUE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
   EXPECT_FALSE(concord::WRITECONAR(r.run, e, *file, kPath, {}, tables()));
   const std::vector<std::string> want = {
@@ -340,7 +340,7 @@ TEST(RecordWriter, WriteHappensInsideTheWriteconarFrame) {
     platform::Status flush() override { return {}; }
   } file;
   PlainRun r;
-  fmail::AreaEntry e;
+  area::AreaEntry e;
   ASSERT_TRUE(concord::WRITECONAR(r.run, e, file, kPath, {}, tables()));
   ASSERT_FALSE(file.chain.empty());
   EXPECT_EQ(file.chain.front().name, "WRITECONAR");

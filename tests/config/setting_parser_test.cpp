@@ -48,9 +48,9 @@ TEST(SettingParser, YesNoCheckKnowsOnlyYesAndNo) {
 }
 
 struct Targets {
-  report::RunState state;
+  run::RunState state;
   config::Settings settings;
-  platform::VirtualScreen screen;
+  screen::VirtualScreen screen;
 
   bool set(std::string_view line) { return config::SETSETTING(line, state, settings, screen); }
 

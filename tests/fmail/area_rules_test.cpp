@@ -72,8 +72,8 @@ class AreaRulesGroupOf : public testing::Test {
     groups.net_group(32) = {"Netmail AKA 31", "N31"};
     groups.echo_group(2).CGROUP = "B";  // name still absent
   }
-  fmail::GroupOf of(fmail::GroupRef group_no, std::uint32_t akano = 1) const {
-    fmail::AreaEntry entry;
+  fmail::GroupOf of(area::GroupRef group_no, std::uint32_t akano = 1) const {
+    area::AreaEntry entry;
     entry.GROUPNO = std::move(group_no);
     entry.AKANO = akano;
     return fmail::group_of(entry, groups);

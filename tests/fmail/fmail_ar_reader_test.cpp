@@ -23,13 +23,13 @@ const std::string kHudson = "C:\\FMAIL\\MSGBASE\\";
 // One run of the reader over a FMAIL.AR in the directory "FM\".
 struct ArRun {
   support::FakeSystem fake;
-  fmail::AreaList areas;
+  area::AreaList areas;
   std::string hudson_path = kHudson;
 
   ArRun() { fake.terminal.plain_mode = true; }
   void put(const FmailAreaFile& ar) { fake.fs.put(kAr, ar.bytes()); }
   int read() {
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     return fmail::read_fmail_ar(run, "FM\\", hudson_path, areas);
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
@@ -131,13 +131,13 @@ TEST(FmailArReader, AreaEntryTakesEveryFieldOfItsRecord) {
 
   ASSERT_EQ(r.read(), 0);
   ASSERT_EQ(r.areas.size(), 1u);
-  const fmail::AreaEntry& e = r.areas[0];
+  const area::AreaEntry& e = r.areas[0];
   EXPECT_EQ(e.TAG, "FIDO.SYSOP");
   EXPECT_EQ(e.COMMENT, "Fidonet sysops");
   EXPECT_EQ(e.QWKDESC, "SYSOP");
-  EXPECT_EQ(e.GROUPNO, fmail::GroupRef(3));
+  EXPECT_EQ(e.GROUPNO, area::GroupRef(3));
   // Unlike the netmail boards, both flag sets are taken as they are.
-  const std::array<fmail::SecurityBlock, 3> security = {
+  const std::array<area::SecurityBlock, 3> security = {
       {{5, 0xF, 0xFF}, {6, 0x10, 0x20}, {7, 0x80000000, 0xFFFFFFFF}}};
   EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 300u);
@@ -234,7 +234,7 @@ TEST(FmailArReader, FlagWordGroupMaskAndAkaIndexGiveTypeGroupAndAkano) {
     ASSERT_EQ(r.read(), 0);
     ASSERT_EQ(r.areas.size(), 1u);
     EXPECT_EQ(r.areas[0].TYPE, c.type);
-    EXPECT_EQ(r.areas[0].GROUPNO, fmail::GroupRef(c.groupno));
+    EXPECT_EQ(r.areas[0].GROUPNO, area::GroupRef(c.groupno));
     EXPECT_EQ(r.areas[0].AKANO, c.akano);
   }
 }
@@ -255,8 +255,8 @@ TEST(FmailArReader, GroupMaskPastZIsReportedAndTheAreaStillEntered) {
                 "? Invalid group mask for area AREA4, no group assigned", found("AREA4"),
                 "- Closing FMail area-configuration file FM\\FMAIL.AR"}));
   ASSERT_EQ(r.areas.size(), 4u);
-  EXPECT_EQ(r.areas[1].GROUPNO, fmail::GroupRef(27));
-  EXPECT_EQ(r.areas[3].GROUPNO, fmail::GroupRef(32));
+  EXPECT_EQ(r.areas[1].GROUPNO, area::GroupRef(27));
+  EXPECT_EQ(r.areas[3].GROUPNO, area::GroupRef(32));
 }
 
 TEST(FmailArReader, HeaderSizeFieldDoesNotMoveTheFirstRecord) {

@@ -37,9 +37,9 @@ TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) 
                          later ? tools::later_example_config() : tools::example_config(),
                          later ? tools::later_example_areas() : tools::example_areas());
     config::GroupTables groups;
-    fmail::AreaList areas;
+    area::AreaList areas;
     std::string hudson;
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     ASSERT_EQ(fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson), 0);
     ASSERT_EQ(fmail::read_fmail_ar(run, "FMAIL\\", hudson, areas), 0);
 

@@ -21,13 +21,13 @@ const std::string kCfg = "FM\\FMAIL.CFG";
 struct CfgRun {
   support::FakeSystem fake;
   config::GroupTables groups;
-  fmail::AreaList areas;
+  area::AreaList areas;
   std::string hudson_path = "(unset)";
 
   CfgRun() { fake.terminal.plain_mode = true; }
   void put(const FmailConfig& cfg) { fake.fs.put(kCfg, cfg.bytes()); }
   int read() {
-    report::Run run(fake.sys);
+    run::Run run(fake.sys);
     return fmail::read_fmail_cfg(run, "FM\\", groups, areas, hudson_path);
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
@@ -100,13 +100,13 @@ TEST(FmailCfgReader, NetmailEntryTakesEveryFieldOfItsAka) {
 
   ASSERT_EQ(r.read(), 0);
   ASSERT_EQ(r.areas.size(), 1u);
-  const fmail::AreaEntry& e = r.areas[0];
+  const area::AreaEntry& e = r.areas[0];
   EXPECT_EQ(e.TAG, "Netmail of the third AKA");
   EXPECT_EQ(e.COMMENT, "Netmail of the third AKA");
   EXPECT_EQ(e.QWKDESC, "NETMAIL3");
-  EXPECT_EQ(e.GROUPNO, fmail::GroupRef(0));
+  EXPECT_EQ(e.GROUPNO, area::GroupRef(0));
   // Each second flag set without the bits of the first.
-  const std::array<fmail::SecurityBlock, 3> security = {
+  const std::array<area::SecurityBlock, 3> security = {
       {{10, 0x1, 0x2}, {20, 0x10, 0x20}, {30, 0x100, 0x200}}};
   EXPECT_EQ(e.security, security);
   EXPECT_EQ(e.BLOCKBYTE, 517u);
@@ -147,7 +147,7 @@ TEST(FmailCfgReader, SecondFlagSetLosesTheBitsOfTheFirst) {
     r.put(cfg);
     ASSERT_EQ(r.read(), 0);
     ASSERT_EQ(r.areas.size(), 1u);
-    const fmail::AreaEntry& e = r.areas[0];
+    const area::AreaEntry& e = r.areas[0];
     EXPECT_EQ(e.security[0].flags_on, c.on);
     EXPECT_EQ(e.security[0].flags_off, c.want);
     EXPECT_EQ(e.security[1].flags_off, c.want);

@@ -118,13 +118,13 @@ TEST(FmailLayouts, RecordSizeAloneDecidesTheLayoutOrRefusesTheFile) {
     ar.record_size = c.record_size;
     ar.areas = {area, area};
     fake.fs.put("FM/FMAIL.AR", ar.bytes());
-    fmail::AreaList areas;
+    area::AreaList areas;
     {
-      report::Run run(fake.sys);
+      run::Run run(fake.sys);
       ASSERT_EQ(fmail::read_fmail_ar(run, "FM\\", "", areas), refused ? 5 : 0);
     }
     ASSERT_EQ(areas.size(), refused ? 0u : 2u);
-    for (const fmail::AreaEntry& e : areas) {
+    for (const area::AreaEntry& e : areas) {
       EXPECT_EQ((LateFields{e.security[0].level, e.security[2].flags_off, e.ATTRIBUTES,
                             e.MAPPEDBYTE, e.BLOCKBYTE, e.QWKDESC}),
                 want);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/run.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 // A run in terminal mode: what it keeps for after the window, from the messages it was given.
 Lines outcome_of(const Lines& messages, const std::string& display_levels = "-+#?!") {
   support::FakeSystem fake;
-  report::Run run(fake.sys);
+  run::Run run(fake.sys);
   run.state().DISPLEVELS = display_levels;
   for (const std::string& message : messages) run.STDOUT(message);
   return run.outcome().lines();

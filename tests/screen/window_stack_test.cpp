@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::Cell;
-using platform::VirtualScreen;
+using screen::Cell;
+using screen::VirtualScreen;
 using screen::WindowStack;
 
 // Characters of a row from column `from` to `to`, both included.

@@ -69,7 +69,7 @@ class FakeTerminal : public platform::Terminal {
   int start_columns = 80;
   std::vector<std::string> lines;  // plain mode output
   int shows = 0;
-  std::optional<platform::VirtualScreen> last_shown;
+  std::optional<screen::VirtualScreen> last_shown;
   std::optional<std::vector<std::string>> outcome;  // as the run handed it over at its end
   std::vector<std::size_t> flushed_at;              // how many lines there were at each flush
 
@@ -78,7 +78,7 @@ class FakeTerminal : public platform::Terminal {
   bool color_display() const override { return color; }
   int rows() const override { return start_rows; }
   int columns() const override { return start_columns; }
-  void show(const platform::VirtualScreen& screen, bool) override {
+  void show(const screen::VirtualScreen& screen, bool) override {
     ++shows;
     last_shown = screen;
   }

@@ -8,9 +8,9 @@
 
 namespace support {
 
-inline std::string mareas_file(const std::vector<fmail::AreaEntry>& boards) {
+inline std::string mareas_file(const std::vector<area::AreaEntry>& boards) {
   std::string out;
-  for (const fmail::AreaEntry& e : boards) out += concord::build_record(e, {}, {});
+  for (const area::AreaEntry& e : boards) out += concord::build_record(e, {}, {});
   return out;
 }
 

@@ -1,26 +1,26 @@
 #pragma once
-// A report::Run on the fakes, in plain mode so that every shown message is one line to look at.
+// A run::Run on the fakes, in plain mode so that every shown message is one line to look at.
 #include <string>
 #include <vector>
 
-#include "report/run.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 
 namespace support {
 
 struct PlainRun {
   FakeSystem fake;
-  report::Run run;
+  run::Run run;
   PlainRun() : run((fake.terminal.plain_mode = true, fake.sys)) {}
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
 };
 
 // Calls `body` and returns the exit request it ended with; fails the test when it returned.
 template <typename Body>
-report::ExitRequest expect_exit(Body&& body) {
+run::ExitRequest expect_exit(Body&& body) {
   try {
     body();
-  } catch (const report::ExitRequest& exit) {
+  } catch (const run::ExitRequest& exit) {
     return exit;
   }
   ADD_FAILURE() << "the run did not end";

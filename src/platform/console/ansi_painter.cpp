@@ -35,7 +35,7 @@ void AnsiPainter::set_attr(std::uint8_t attr, std::string& out) {
   attr_ = attr;
 }
 
-void AnsiPainter::paint(const VirtualScreen& screen, int terminal_rows, int terminal_columns,
+void AnsiPainter::paint(const screen::VirtualScreen& screen, int terminal_rows, int terminal_columns,
                         std::string& out) {
   if (!painted_ || screen.rows() != screen_rows_ || screen.columns() != screen_columns_ ||
       terminal_rows != terminal_rows_ || terminal_columns != terminal_columns_) {
@@ -48,7 +48,7 @@ void AnsiPainter::paint(const VirtualScreen& screen, int terminal_rows, int term
     terminal_rows_ = terminal_rows;
     terminal_columns_ = terminal_columns;
     shown_.assign(static_cast<std::size_t>(screen_rows_ * screen_columns_),
-                  Cell{' ', kDefaultAttr});
+                  screen::Cell{' ', kDefaultAttr});
     cursor_visible_ = !screen.cursor_visible();  // forces the cursor state out below
     painted_ = true;
   }
@@ -56,8 +56,8 @@ void AnsiPainter::paint(const VirtualScreen& screen, int terminal_rows, int term
   const int columns = std::min(screen_columns_, terminal_columns_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const Cell cell = screen.at(r, c);
-      Cell& shown = shown_[static_cast<std::size_t>(r * screen_columns_ + c)];
+      const screen::Cell cell = screen.at(r, c);
+      screen::Cell& shown = shown_[static_cast<std::size_t>(r * screen_columns_ + c)];
       if (cell == shown) continue;
       move_to(r, c, out);
       set_attr(cell.attr, out);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console/glyph_set.h"
-#include "platform/console/virtual_screen.h"
+#include "screen/virtual_screen.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ class AnsiPainter {
   // first after the screen's or the terminal's size changed, clears the terminal and paints
   // everything; later paints send only changed cells and the cursor. Appends nothing when
   // nothing changed.
-  void paint(const VirtualScreen& screen, int terminal_rows, int terminal_columns,
+  void paint(const screen::VirtualScreen& screen, int terminal_rows, int terminal_columns,
              std::string& out);
   // Forgets what the terminal shows, so that the next paint starts afresh.
   void invalidate() { painted_ = false; }
@@ -41,7 +41,7 @@ class AnsiPainter {
   int screen_columns_ = 0;
   int terminal_rows_ = 0;
   int terminal_columns_ = 0;
-  std::vector<Cell> shown_;           // what the terminal shows, screen-sized
+  std::vector<screen::Cell> shown_;           // what the terminal shows, screen-sized
   std::optional<std::uint8_t> attr_;  // the terminal's current attribute, when known
   int row_ = -1;                      // where the terminal's cursor is; -1 when unknown
   int column_ = -1;

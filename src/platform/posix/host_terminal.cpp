@@ -106,7 +106,7 @@ bool TtyTerminal::plain() const {
   return terminal_columns_ < kScreenColumns || terminal_rows_ < kFramedRows;
 }
 
-void TtyTerminal::show(const VirtualScreen& screen, bool now) {
+void TtyTerminal::show(const screen::VirtualScreen& screen, bool now) {
   if (broken_ || plain()) return;
   const auto time = std::chrono::steady_clock::now();
   const bool resized = resizes_painted_ != resizes_seen_;

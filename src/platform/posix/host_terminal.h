@@ -36,7 +36,7 @@ class TtyTerminal : public Terminal {
   int columns() const override { return 80; }
   // At most about 30 paints a second unless `now`; one write per paint. After a resize, or
   // after lines, the whole screen is painted afresh.
-  void show(const VirtualScreen& screen, bool now) override;
+  void show(const screen::VirtualScreen& screen, bool now) override;
   void write_line(std::string_view text) override;
   void write_outcome(const std::vector<std::string>& lines) override;
 

@@ -47,7 +47,7 @@ ConsoleTerminal::ConsoleTerminal(WinConsoleApi& api, bool color)
   rows_ = size.columns == 80 && size.rows >= 25 ? size.rows : 25;
 }
 
-void ConsoleTerminal::show(const VirtualScreen& screen, bool now) {
+void ConsoleTerminal::show(const screen::VirtualScreen& screen, bool now) {
   if (broken_) return;
   const auto time = std::chrono::steady_clock::now();
   if (!now && painted_ && time - last_paint_ < kPaintInterval) return;

@@ -25,7 +25,7 @@ class ConsoleTerminal : public Terminal {
   bool color_display() const override { return color_; }
   int rows() const override { return rows_; }
   int columns() const override { return 80; }
-  void show(const VirtualScreen& screen, bool now) override;
+  void show(const screen::VirtualScreen& screen, bool now) override;
   void write_line(std::string_view) override {}  // lines are shown through the screen
   void write_outcome(const std::vector<std::string>& lines) override;
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-fmail::AreaEntry area(const std::string& tag) {
-  fmail::AreaEntry e;
+area::AreaEntry area(const std::string& tag) {
+  area::AreaEntry e;
   e.TAG = tag;
   e.COMMENT = tag + " area";
   e.GROUPNO = std::string("FN");
@@ -41,7 +41,7 @@ ToolResult list_mareas(const std::string& arguments, const std::string& dir = ""
 
 TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
   testing_support::TempDir dir;
-  fmail::AreaEntry umlaut = area("A");
+  area::AreaEntry umlaut = area("A");
   umlaut.COMMENT =
       "Zur\x81"
       "ck";

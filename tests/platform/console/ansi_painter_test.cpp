@@ -11,7 +11,7 @@
 namespace {
 
 using platform::AnsiPainter;
-using platform::VirtualScreen;
+using screen::VirtualScreen;
 
 // Terminal output split into what a terminal would act on: control sequences and glyphs.
 struct Parsed {
@@ -49,7 +49,7 @@ Parsed parse(const std::string& out) {
   return p;
 }
 
-std::string paint(AnsiPainter& painter, const VirtualScreen& screen, int rows = 25,
+std::string paint(AnsiPainter& painter, const screen::VirtualScreen& screen, int rows = 25,
                   int columns = 80) {
   std::string out;
   painter.paint(screen, rows, columns, out);
@@ -57,7 +57,7 @@ std::string paint(AnsiPainter& painter, const VirtualScreen& screen, int rows = 
 }
 
 TEST(Painter, FirstPaintClearsAndSendsOnlyWhatIsNotBlank) {
-  VirtualScreen screen(3, 10);
+  screen::VirtualScreen screen(3, 10);
   screen.set_color(0x1E);
   screen.write(0, 0, "Hi");
   screen.show_cursor(false);
@@ -66,7 +66,7 @@ TEST(Painter, FirstPaintClearsAndSendsOnlyWhatIsNotBlank) {
 }
 
 TEST(Painter, LaterPaintsSendOnlyTheChangedCells) {
-  VirtualScreen screen(3, 10);
+  screen::VirtualScreen screen(3, 10);
   AnsiPainter painter(true);
   paint(painter, screen);
   screen.set_color(0x0B);
@@ -101,11 +101,11 @@ TEST(Painter, ScreenColoursMapToTheAnsiColours) {
 }
 
 TEST(Painter, EveryByteIsSentAsItsGlyphNeverAsAControlCharacter) {
-  VirtualScreen screen(16, 16);
+  screen::VirtualScreen screen(16, 16);
   for (int b = 0; b < 256; ++b)
     screen.set(
         b / 16, b % 16,
-        platform::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(0x10 + b % 7)});
+        screen::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(0x10 + b % 7)});
   AnsiPainter painter(true);
   const Parsed p = parse(paint(painter, screen));
   ASSERT_TRUE(p.well_formed);
@@ -115,7 +115,7 @@ TEST(Painter, EveryByteIsSentAsItsGlyphNeverAsAControlCharacter) {
 }
 
 TEST(Painter, PaintingIsCutAtTheTerminalEdges) {
-  VirtualScreen screen(25, 80);
+  screen::VirtualScreen screen(25, 80);
   screen.set_color(0x1F);
   screen.clear();
   screen.write(24, 0, std::string(80, 'x'));
@@ -139,7 +139,7 @@ TEST(Painter, PaintingIsCutAtTheTerminalEdges) {
 }
 
 TEST(Painter, NewSizeOrInvalidateRepaintsEverything) {
-  VirtualScreen screen(25, 80);
+  screen::VirtualScreen screen(25, 80);
   screen.write(0, 0, "banner");
   AnsiPainter painter(true);
   paint(painter, screen);
@@ -155,7 +155,7 @@ TEST(Painter, NewSizeOrInvalidateRepaintsEverything) {
 }
 
 TEST(Painter, MonochromeUsesNoColours) {
-  VirtualScreen screen(2, 10);
+  screen::VirtualScreen screen(2, 10);
   screen.set_color(0x1E);
   screen.write(0, 0, "ab");
   screen.set_color(0x70);
@@ -174,7 +174,7 @@ TEST(Painter, CursorIsPlacedAgainAfterAGlyphThatMayBeWide) {
   // As a terminal with an East-Asian font may have it: double lines and shades two columns wide.
   const auto set = platform::GlyphSet::utf8(
       [](char32_t glyph) { return glyph == U'\u2550' || glyph == U'\u2592' ? 2 : 1; });
-  VirtualScreen screen(2, 10);
+  screen::VirtualScreen screen(2, 10);
   screen.write(0, 0,
                "A\xCD\xCD"
                "B");
@@ -189,7 +189,7 @@ TEST(Painter, CursorIsPlacedAgainAfterAGlyphThatMayBeWide) {
 }
 
 TEST(Painter, CellsGoOutInTheTerminalsCharacterSet) {
-  VirtualScreen screen(1, 10);
+  screen::VirtualScreen screen(1, 10);
   screen.write(0, 0, "\xC9\xCD\xBB\xB3\xB1 \xE1\x03");
   AnsiPainter painter(false, platform::GlyphSet::ascii());
   EXPECT_EQ(paint(painter, screen), "\x1b[0m\x1b[H\x1b[2J+=+|#\x1b[1;7H??\x1b[1;1H\x1b[?25h");

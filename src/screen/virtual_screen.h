@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace screen {
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -67,4 +67,4 @@ class VirtualScreen {
   std::uint64_t version_ = 0;
 };
 
-}  // namespace platform
+}  // namespace screen

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/virtual_screen.h"
+#include "screen/virtual_screen.h"
 #include "platform/system.h"
-#include "report/exit_request.h"
+#include "run/exit_request.h"
 #include "report/log_file.h"
 #include "report/outcome.h"
-#include "report/run_state.h"
+#include "run/run_state.h"
 #include "screen/window_stack.h"
 
-namespace report {
+namespace run {
 
 class Run {
  public:
@@ -21,10 +21,10 @@ class Run {
   platform::System& sys() { return sys_; }
   platform::FileSystem& fs() { return sys_.fs; }
   RunState& state() { return state_; }
-  platform::VirtualScreen& screen() { return screen_; }
+  screen::VirtualScreen& screen() { return screen_; }
   screen::WindowStack& windows() { return windows_; }
   // What the run showed that a terminal keeps once the status window is gone.
-  const Outcome& outcome() const { return outcome_; }
+  const report::Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
@@ -58,13 +58,13 @@ class Run {
 
   platform::System& sys_;
   RunState state_;
-  platform::VirtualScreen screen_;
+  screen::VirtualScreen screen_;
   screen::WindowStack windows_;
-  LogFile log_;
-  Outcome outcome_;
+  report::LogFile log_;
+  report::Outcome outcome_;
 };
 
 // True when every character is a blank or a message class character; an empty text passes.
 bool CHECKLVL(std::string_view levels);
 
-}  // namespace report
+}  // namespace run

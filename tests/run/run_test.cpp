@@ -1,4 +1,4 @@
-#include "report/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,11 @@ TEST(Messages, ClassesAreShownByDisplayLevelsAndUnclassedAlways) {
 }
 
 TEST(Messages, CheckLevelsAcceptsClassCharactersAndBlanksOnly) {
-  EXPECT_TRUE(report::CHECKLVL(""));
-  EXPECT_TRUE(report::CHECKLVL("+ $"));
-  EXPECT_TRUE(report::CHECKLVL("-+#$?!"));
-  EXPECT_FALSE(report::CHECKLVL("+A"));
-  EXPECT_FALSE(report::CHECKLVL("%"));
+  EXPECT_TRUE(run::CHECKLVL(""));
+  EXPECT_TRUE(run::CHECKLVL("+ $"));
+  EXPECT_TRUE(run::CHECKLVL("-+#$?!"));
+  EXPECT_FALSE(run::CHECKLVL("+A"));
+  EXPECT_FALSE(run::CHECKLVL("%"));
 }
 
 TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
@@ -129,7 +129,7 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
     c.arrange(r.fake.fs);
     r.run.state().LOGNAME = "K.LOG";
     r.run.state().LOGREADY = true;
-    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
+    const run::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
     // The message names no file: the cause does.
@@ -146,14 +146,14 @@ TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
   using support::MemoryFileSystem;
   const platform::FsError no_reader{platform::FsError::Kind::kNoReader, 6};
   support::FakeSystem fake;  // a terminal
-  report::Run run(fake.sys);
+  run::Run run(fake.sys);
   fake.fs.put_special("K.FIFO");
   fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
   run.state().LOGNAME = "K.FIFO";
   run.state().LOGREADY = true;
   fake.keys.press_after(4, 'x');  // not a break key: the wait goes on
   fake.keys.press_after(9, platform::kAltC);
-  const report::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
+  const run::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_GE(fake.keys.waits(), 8);
   EXPECT_EQ(run.outcome().lines(),
@@ -166,7 +166,7 @@ TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
 
   // A break key while the closing lines of a broken run wait ends the wait all the same.
   support::FakeSystem again;
-  report::Run closing(again.sys);
+  run::Run closing(again.sys);
   again.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
   closing.state().LOGNAME = "K.FIFO";
   closing.state().LOGREADY = true;
@@ -204,7 +204,7 @@ TEST(Messages, ABreakKeyEndsTheRunOnceBeforeTheMessageIsShown) {
   for (const int key : {platform::kCtrlC, platform::kAltC}) {
     PlainRun r;
     r.fake.keys.press(key);
-    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ hidden"); });
+    const run::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ hidden"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
     EXPECT_FALSE(r.fake.keys.peek().has_value()) << "pending keys are discarded";

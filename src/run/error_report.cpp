@@ -1,17 +1,18 @@
-#include "report/error_report.h"
+#include "run/error_report.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
 
 #include "base/error.h"
+#include "base/version.h"
 #include "codec/dates.h"
 
 #ifndef KV_SUPPORT_CONTACT
 #define KV_SUPPORT_CONTACT "the Korvalin maintainers"
 #endif
 
-namespace report {
+namespace run {
 namespace {
 
 std::string underscored(std::string text) {
@@ -42,15 +43,15 @@ Failure describe(std::exception_ptr failure) {
 }
 
 std::string error_record(const RunState& state, const Failure& failure,
-                         const std::vector<FrameRecord>& chain, const platform::Date& today,
+                         const std::vector<report::FrameRecord>& chain, const platform::Date& today,
                          double seconds_since_midnight) {
   std::string r;
-  auto line = [&r](const std::string& text) { r += safe_to_display(text) + "\r\n"; };
+  auto line = [&r](const std::string& text) { r += report::safe_to_display(text) + "\r\n"; };
   line("[Error]");
   line("Program=Korvalin");
-  line(std::string("Version=") + kVersion);
-  line(std::string("CompDate=") + kCompDate);
-  line(std::string("CompTime=") + kCompTime);
+  line(std::string("Version=") + base::kVersion);
+  line(std::string("CompDate=") + base::kCompDate);
+  line(std::string("CompTime=") + base::kCompTime);
   line("OperatingSystem=" + underscored(state.OSNAME));
   line("Date=" + codec::TIME2STR(today));
   line("Time=" + platform::hms(seconds_since_midnight));
@@ -59,7 +60,7 @@ std::string error_record(const RunState& state, const Failure& failure,
   line("OsCode=" + std::to_string(failure.OsCode));
   line("Operation=" + failure.Operation);
   line("GenCode=" + std::to_string(failure.GenCode));
-  for (const FrameRecord& frame : chain) {
+  for (const report::FrameRecord& frame : chain) {
     line("CalledBy=" + frame.name + "(" + std::to_string(frame.line) + ")");
   }
   return r;
@@ -99,7 +100,7 @@ bool file_report(Run& run, const std::string& path, const std::string& comments,
 
 }  // namespace
 
-void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>& chain) {
+void ERRORHANDL(Run& run, const Failure& failure, const std::vector<report::FrameRecord>& chain) {
   RunState& state = run.state();
   // A break key that was pending when the failure struck ends the run before the report file is
   // touched.
@@ -131,4 +132,4 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<FrameRecord>
   run.FILEIOERRO();
 }
 
-}  // namespace report
+}  // namespace run

@@ -4,9 +4,9 @@
 // would give a result that is neither the old setup nor the new one.
 #include <string>
 
-#include "report/run.h"
+#include "run/run.h"
 
-namespace report {
+namespace run {
 
 // Notes the file at `path`, just opened for reading, as an input of the run; `what` names it as
 // its messages do ("FMail area-configuration").
@@ -16,4 +16,4 @@ void note_input(Run& run, std::string what, const std::string& path);
 // ("! FMail area-configuration NAME changed while it was read, run again") and is false.
 bool inputs_unchanged(Run& run);
 
-}  // namespace report
+}  // namespace run

@@ -1,8 +1,8 @@
-#include "platform/console/virtual_screen.h"
+#include "screen/virtual_screen.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace screen {
 
 VirtualScreen::VirtualScreen(int rows, int columns)
     : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
@@ -85,4 +85,4 @@ void VirtualScreen::move_cursor(int row, int column) {
   ++version_;
 }
 
-}  // namespace platform
+}  // namespace screen

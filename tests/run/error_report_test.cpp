@@ -1,4 +1,4 @@
-#include "report/error_report.h"
+#include "run/error_report.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,10 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   r.run.state().OSNAME = "OS/2 Warp V4.00";
   r.fake.clock.set_date(1997, 5, 3, 6);
   r.fake.clock.set(8, 5, 9);
-  const report::Failure failure{"Table is damaged", 2, 0, "open table", 32};
+  const run::Failure failure{"Table is damaged", 2, 0, "open table", 32};
   const std::vector<report::FrameRecord> chain = {{"OPENDBASE", 41}, {"KORVALIN", 12}, {"MAIN", 7}};
 
-  const report::ExitRequest exit = expect_exit([&] { report::ERRORHANDL(r.run, failure, chain); });
+  const run::ExitRequest exit = expect_exit([&] { run::ERRORHANDL(r.run, failure, chain); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.summary);
   EXPECT_EQ(r.lines().at(0), "! Runtime error detected, see file /opt/tools/KORVALIN.ERR");
@@ -73,7 +73,7 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
                    ". Thank you.\r\n;\r\n" +
                        record);
 
-  expect_exit([&] { report::ERRORHANDL(r.run, failure, chain); });
+  expect_exit([&] { run::ERRORHANDL(r.run, failure, chain); });
   EXPECT_EQ(*r.fake.fs.get("/opt/tools/KORVALIN.ERR"), first + "\r\n" + record);
 }
 
@@ -81,8 +81,8 @@ TEST(ErrorReport, ControlBytesInTheRecordAreQuestionMarks) {
   PlainRun r;
   r.run.state().PROGDIR = "/p/";
   r.run.state().OSNAME = "Linux\x1b[2J";
-  const report::Failure failure{"area \x1b]2;x\x07 is bad", 2, 0, "read\ttable\x7f", 32};
-  expect_exit([&] { report::ERRORHANDL(r.run, failure, {{"MAIN", 7}}); });
+  const run::Failure failure{"area \x1b]2;x\x07 is bad", 2, 0, "read\ttable\x7f", 32};
+  expect_exit([&] { run::ERRORHANDL(r.run, failure, {{"MAIN", 7}}); });
   const std::string file = r.fake.fs.get("/p/KORVALIN.ERR").value_or("");
   EXPECT_NE(file.find("\r\nOperatingSystem=Linux?[2J\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\r\nDescription=area_?]2;x?_is_bad\r\n"), std::string::npos) << file;
@@ -94,7 +94,7 @@ TEST(ErrorReport, ControlBytesInTheRecordAreQuestionMarks) {
 TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
   PlainRun r;
   r.run.state().PROGDIR = "";
-  const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+  const auto exit = expect_exit([&] { run::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_EQ(r.lines().front(), "! Runtime error detected, see file KORVALIN.ERR");
   EXPECT_TRUE(r.fake.fs.has("KORVALIN.ERR"));
@@ -198,7 +198,7 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     r.run.state().DATABASE = c.database;
     r.run.state().default_database = c.default_database;
     c.arrange(r.fake.fs);
-    const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+    const auto exit = expect_exit([&] { run::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);
     const std::string& unfiled = r.run.state().unfiled_report;
@@ -218,22 +218,22 @@ TEST(ErrorReport, APendingBreakKeyEndsTheRunBeforeTheReportFileIsTouched) {
   PlainRun r;
   r.run.state().PROGDIR = "/p/";
   r.fake.keys.press(platform::kCtrlC);
-  const auto exit = expect_exit([&] { report::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
+  const auto exit = expect_exit([&] { run::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
   EXPECT_TRUE(r.fake.fs.paths().empty());
 }
 
 TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {
-  const report::Failure platform_failure = report::describe(
+  const run::Failure platform_failure = run::describe(
       std::make_exception_ptr(base::Error("in use", base::GenCode::kShared, "open", 11)));
   EXPECT_EQ(platform_failure.Description, "in use");
   EXPECT_EQ(platform_failure.GenCode, 40);
   EXPECT_EQ(platform_failure.OsCode, 11);
   EXPECT_EQ(platform_failure.Operation, "open");
-  EXPECT_EQ(report::describe(std::make_exception_ptr(std::bad_alloc())).Description,
+  EXPECT_EQ(run::describe(std::make_exception_ptr(std::bad_alloc())).Description,
             "Out of memory");
-  EXPECT_EQ(report::describe(std::make_exception_ptr(std::logic_error("broken"))).Description,
+  EXPECT_EQ(run::describe(std::make_exception_ptr(std::logic_error("broken"))).Description,
             "broken");
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 
-namespace report {
+namespace run {
 
 // A file the run read, as it was when opened (or why the host could not tell).
 struct NotedInput {
@@ -16,11 +16,6 @@ struct NotedInput {
   std::string path;
   platform::Result<platform::FileIdentity> identity;
 };
-
-inline constexpr const char* kVersionLine = "Korvalin V1.00\xE1-2 (7-May-97)";
-inline constexpr const char* kVersion = "1.00\xE1-2";
-inline constexpr const char* kCompDate = "7-May-97";
-inline constexpr const char* kCompTime = "23:19:28";
 
 struct RunState {
   // Run control
@@ -70,4 +65,4 @@ inline std::string database_dir(const RunState& state) {
   return state.DATABASE.empty() ? home_dir(state) : state.DATABASE;
 }
 
-}  // namespace report
+}  // namespace run

@@ -1,4 +1,4 @@
-#include "report/run.h"
+#include "run/run.h"
 
 #include <array>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "screen/color_set.h"
 
-namespace report {
+namespace run {
 namespace {
 
 constexpr std::string_view kClassChars = "-+#$?!";
@@ -161,4 +161,4 @@ bool CHECKLVL(std::string_view levels) {
   return true;
 }
 
-}  // namespace report
+}  // namespace run

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace fmail {
+namespace area {
 
 // An FMail echo group number (1 = A .. 26 = Z; 0 = none, the net group of AKANO counts), or a
 // Concord group string given as text. The records the tool builds itself say theirs in CGROUP.
@@ -54,4 +54,4 @@ struct AreaEntry {
 
 using AreaList = std::vector<AreaEntry>;
 
-}  // namespace fmail
+}  // namespace area

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "report/run.h"
+#include "run/run.h"
 #include "report/trace.h"
 
-namespace report {
+namespace run {
 
 struct Failure {
   std::string Description;
@@ -24,11 +24,11 @@ Failure describe(std::exception_ptr failure);
 
 // The record as appended to the report file (without the leading empty line or comment lines).
 std::string error_record(const RunState& state, const Failure& failure,
-                         const std::vector<FrameRecord>& chain, const platform::Date& today,
+                         const std::vector<report::FrameRecord>& chain, const platform::Date& today,
                          double seconds_since_midnight);
 
 // Reports the failure on the screen and in KORVALIN.ERR, then ends the run through FILEIOERRO.
 [[noreturn]] void ERRORHANDL(Run& run, const Failure& failure,
-                             const std::vector<FrameRecord>& chain);
+                             const std::vector<report::FrameRecord>& chain);
 
-}  // namespace report
+}  // namespace run

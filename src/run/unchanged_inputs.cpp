@@ -1,6 +1,6 @@
-#include "report/unchanged_inputs.h"
+#include "run/unchanged_inputs.h"
 
-namespace report {
+namespace run {
 
 void note_input(Run& run, std::string what, const std::string& path) {
   run.state().inputs_read.push_back({std::move(what), path, run.fs().identity(path)});
@@ -22,4 +22,4 @@ bool inputs_unchanged(Run& run) {
   return true;
 }
 
-}  // namespace report
+}  // namespace run

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "report/run.h"
+#include "run/run.h"
 
-namespace report {
+namespace run {
 
 struct InputFile {
   enum class Answer {
@@ -33,4 +33,4 @@ struct InputFile {
 // the run replaces anything is refused.
 InputFile open_input(Run& run, const std::string& path, std::string what);
 
-}  // namespace report
+}  // namespace run

@@ -1,10 +1,10 @@
-#include "report/input_file.h"
+#include "run/input_file.h"
 
 #include <utility>
 
-#include "report/unchanged_inputs.h"
+#include "run/unchanged_inputs.h"
 
-namespace report {
+namespace run {
 
 InputFile open_input(Run& run, const std::string& path, std::string what) {
   platform::FileSystem& fs = run.fs();
@@ -33,4 +33,4 @@ InputFile open_input(Run& run, const std::string& path, std::string what) {
   return input;
 }
 
-}  // namespace report
+}  // namespace run
