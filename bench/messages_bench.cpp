@@ -71,7 +71,7 @@ int child(long count, const std::string& log_dir) {
   state.LOGREADY = true;
   try {
     for (long i = 0; i < count; ++i) run.STDOUT(message(i));
-  } catch (const run::ExitRequest& exit) {
+  } catch (const report::ExitRequest& exit) {
     return exit.code == 0 ? 3 : exit.code;  // a break key or a log failure: not a valid run
   }
   run.close_log();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     run::Run run(fake.sys);
     fmail::read_fmail_ar(run, "FMAIL\\", "msgbase/hudson/", areas);
-  } catch (const run::ExitRequest&) {
+  } catch (const report::ExitRequest&) {
   }
   return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     run::Run run(fake.sys);
     fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson_path);
-  } catch (const run::ExitRequest&) {
+  } catch (const report::ExitRequest&) {
   }
   return 0;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     run::Run run(fake.sys);
     config::READINI(run, "KORVALIN.INI", settings, groups);
-  } catch (const run::ExitRequest&) {
+  } catch (const report::ExitRequest&) {
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 namespace app {
 
 // 0 when MAREAS.DAT was written in full, 5 once a failure has been reported. Ends the run
-// (run::ExitRequest) where a stage gives up at once, and when KEEPBOARDNUMBERS has no
+// (report::ExitRequest) where a stage gives up at once, and when KEEPBOARDNUMBERS has no
 // directory to keep the area database in.
 int KORVALIN(run::Run& run, const config::Settings& settings, config::GroupTables& groups);
 

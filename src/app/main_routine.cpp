@@ -127,7 +127,7 @@ std::string two_decimals(double value) {
 }
 
 // The closing steps of EXIT, once the run has unwound to here.
-void exit_sequence(Run& run, const run::ExitRequest& request) {
+void exit_sequence(Run& run, const report::ExitRequest& request) {
   run::RunState& state = run.state();
   platform::System& sys = run.sys();
   // Whatever ended the run (a break key or signal, a runtime error, the conversion's end), the
@@ -239,10 +239,10 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
   state.PROGDIR = config::PREPPATH(CMDPATH(sys.info.program_path()));
   state.default_database = config::PREPPATH(build.database);
 
-  run::ExitRequest request{5, true};
+  report::ExitRequest request{5, true};
   try {
     start_up(run, words);
-  } catch (const run::ExitRequest& exit) {
+  } catch (const report::ExitRequest& exit) {
     request = exit;
   } catch (...) {
     // A failure nobody expected: the chain as it was when the failure started to unwind.
@@ -252,7 +252,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
     const run::Failure failure = run::describe(std::current_exception());
     try {
       run::ERRORHANDL(run, failure, chain);
-    } catch (const run::ExitRequest& exit) {
+    } catch (const report::ExitRequest& exit) {
       request = exit;
     } catch (...) {
       request = {5, true};  // the report itself failed; end the run all the same
@@ -265,7 +265,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
     try {
       exit_sequence(run, request);
       return request.code;
-    } catch (const run::ExitRequest& again) {
+    } catch (const report::ExitRequest& again) {
       request = again;
     } catch (...) {
       request = {5, false};

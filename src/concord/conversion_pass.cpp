@@ -12,7 +12,6 @@
 #include "concord/record_writer.h"
 #include "base/error.h"
 #include "report/trace.h"
-#include "run/unchanged_inputs.h"
 
 namespace concord {
 namespace {
@@ -93,7 +92,7 @@ class Pass {
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
-    if (!run::inputs_unchanged(run_)) return fail();
+    if (!run_.inputs().unchanged(run_)) return fail();
     run_.STDOUT("- Closing Concord area-configuration " + path_);
     if (dry_run_) return end_dry_run();
     KV_LINE();
@@ -237,7 +236,7 @@ class Pass {
           // Records that cannot be written fail the run before the database is written back.
           if (!drain()) return false;
           // Nor is it written back from inputs that changed under the run.
-          if (!run::inputs_unchanged(run_)) {
+          if (!run_.inputs().unchanged(run_)) {
             database_.reset();
             return false;
           }

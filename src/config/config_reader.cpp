@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
-#include "run/input_file.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace config {
@@ -96,7 +96,7 @@ void READINI(run::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing) {
   KV_ROUTINE("READINI");
   KV_LINE();
-  run::InputFile input = run::open_input(run, file_name, "Config-file");
+  report::InputFile input = run.inputs().open(file_name, "Config-file");
   if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {

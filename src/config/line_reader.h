@@ -30,12 +30,12 @@ class LineReader {
   // a line that is UTF-8 with non-ASCII characters comes back in code page 437 beside its UTF-8
   // spelling; other lines come back byte for byte. A line that has no line end within the
   // 32,000 bytes beginning with it, while the file goes on, is reported as corrupt and ends the
-  // reading. A short read ends the run (run::ExitRequest).
+  // reading. A short read ends the run (report::ExitRequest).
   std::optional<Line> READLINE();
 
  private:
   // Appends the next part of the file to the buffer, as much as fits. A short read ends the run
-  // (run::ExitRequest).
+  // (report::ExitRequest).
   void FILLBUFFER();
 
   run::Run& run_;

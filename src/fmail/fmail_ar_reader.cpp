@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "fmail/area_rules.h"
 #include "fmail/record_cursor.h"
-#include "run/input_file.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -216,7 +216,7 @@ int read_fmail_ar(run::Run& run, const std::string& fmail_dir, const std::string
   KV_ROUTINE("READFMAR");
   const std::string file_name = fmail_dir + "FMAIL.AR";
   KV_LINE();
-  run::InputFile input = run::open_input(run, file_name, "FMail area-configuration");
+  report::InputFile input = run.inputs().open(file_name, "FMail area-configuration");
   if (input.missing()) {
     run.STDOUT("? Cannot find FMail area-configuration " + file_name);
     return 5;

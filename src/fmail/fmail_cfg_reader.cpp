@@ -6,7 +6,7 @@
 #include "codec/fields.h"
 #include "base/text.h"
 #include "fmail/area_rules.h"
-#include "run/input_file.h"
+#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -96,7 +96,7 @@ int read_fmail_cfg(run::Run& run, const std::string& fmail_dir, config::GroupTab
   KV_ROUTINE("READFMCFG");
   const std::string file_name = fmail_dir + "FMAIL.CFG";
   KV_LINE();
-  run::InputFile input = run::open_input(run, file_name, "FMail-configuration file");
+  report::InputFile input = run.inputs().open(file_name, "FMail-configuration file");
   if (input.missing()) {
     run.STDOUT("! Cannot find FMail-configuration file " + file_name);
     return 5;

@@ -25,16 +25,7 @@ bool is_break_key(std::optional<int> key) {
 }  // namespace
 
 Run::Run(platform::System& sys)
-    : sys_(sys), screen_(sys.terminal.rows(), sys.terminal.columns()), windows_(screen_) {}
-
-void Run::say_cause(const platform::FsError& error) {
-  STDOUT("- Cause: " + platform::cause_text(error));
-}
-
-void Run::say_cause(platform::FsError error, const std::string& path) {
-  if (error.path.empty()) error.path = path;
-  say_cause(error);
-}
+    : sys_(sys), inputs_(sys.fs), screen_(sys.terminal.rows(), sys.terminal.columns()), windows_(screen_) {}
 
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;
@@ -134,7 +125,7 @@ platform::Result<std::unique_ptr<platform::File>> Run::open_log_file(const std::
   }
 }
 
-void Run::EXIT(int code, bool summary) { throw ExitRequest{code, summary}; }
+void Run::EXIT(int code, bool summary) { throw report::ExitRequest{code, summary}; }
 
 void Run::CHECKABORT() {
   if (state_.committed) return;  // the key stays pending; the closing wait takes it

@@ -6,21 +6,24 @@
 
 #include "screen/virtual_screen.h"
 #include "platform/system.h"
-#include "run/exit_request.h"
+#include "report/input_file.h"
 #include "report/log_file.h"
+#include "report/messages.h"
 #include "report/outcome.h"
 #include "run/run_state.h"
 #include "screen/window_stack.h"
 
 namespace run {
 
-class Run {
+class Run final : public report::Messages {
  public:
   explicit Run(platform::System& sys);
 
   platform::System& sys() { return sys_; }
   platform::FileSystem& fs() { return sys_.fs; }
   RunState& state() { return state_; }
+  // The input files the run read, to be still the same files when it replaces anything.
+  report::Inputs& inputs() { return inputs_; }
   screen::VirtualScreen& screen() { return screen_; }
   screen::WindowStack& windows() { return windows_; }
   // What the run showed that a terminal keeps once the status window is gone.
@@ -29,12 +32,7 @@ class Run {
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
   // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
   // (a path as the host spells it) is shown and logged in code page 437.
-  void STDOUT(std::string_view message);
-  // The "- Cause: " line that follows a "!" message about a file the system refused.
-  void say_cause(const platform::FsError& error);
-  // The same after a message that names no file: the cause names `path` where the system named
-  // no other.
-  void say_cause(platform::FsError error, const std::string& path);
+  void STDOUT(std::string_view message) override;
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 
@@ -58,6 +56,7 @@ class Run {
 
   platform::System& sys_;
   RunState state_;
+  report::Inputs inputs_;
   screen::VirtualScreen screen_;
   screen::WindowStack windows_;
   report::LogFile log_;

@@ -10,13 +10,6 @@
 
 namespace run {
 
-// A file the run read, as it was when opened (or why the host could not tell).
-struct NotedInput {
-  std::string what;  // as its messages name it
-  std::string path;
-  platform::Result<platform::FileIdentity> identity;
-};
-
 struct RunState {
   // Run control
   bool BREAKSEEN = false;
@@ -42,9 +35,6 @@ struct RunState {
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no
   // longer turns the run into a failure.
   bool committed = false;
-  // The inputs read (configuration file, FMAIL.CFG, FMAIL.AR), to be still the same files when
-  // MAREAS.DAT and the database are replaced.
-  std::vector<NotedInput> inputs_read;
 
   // Messages and log (the log file itself is the Run's)
   std::string LOGNAME;

@@ -81,7 +81,7 @@ class Conversion {
       config::READINI(run, run.state().CONFIGNAME, settings, groups);
       run.state().LOGREADY = true;
       return app::KORVALIN(run, settings, groups);
-    } catch (const run::ExitRequest& exit) {
+    } catch (const report::ExitRequest& exit) {
       return exit.code;
     }
   }

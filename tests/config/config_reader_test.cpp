@@ -283,7 +283,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\n");
     p.fake.fs.fail_open("MINE.INI");
-    const run::ExitRequest exit =
+    const report::ExitRequest exit =
         expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
@@ -297,7 +297,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
     p.fake.fs.cut_reads_after("MINE.INI", 20);
-    const run::ExitRequest exit =
+    const report::ExitRequest exit =
         expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
@@ -322,7 +322,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
 
 TEST_F(ConfigReader, ANamedFileThatIsMissingEndsTheRun) {
   PlainRun p;
-  const run::ExitRequest exit = expect_exit([&] {
+  const report::ExitRequest exit = expect_exit([&] {
     config::READINI(p.run, "MINE.INI", settings, groups, config::IfMissing::kEndRun);
   });
   EXPECT_EQ(exit.code, 5);

@@ -235,7 +235,7 @@ TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
   config::LineReader reader(r.run, *file, bytes.size());
   int lines = 0;
 
-  const run::ExitRequest exit = expect_exit([&] {
+  const report::ExitRequest exit = expect_exit([&] {
     while (reader.READLINE()) ++lines;
   });
   EXPECT_EQ(exit.code, 5);

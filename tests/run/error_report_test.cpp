@@ -57,7 +57,7 @@ TEST(ErrorReport, TheFirstFailureCreatesTheFileWithCommentsTheNextAppendsARecord
   const run::Failure failure{"Table is damaged", 2, 0, "open table", 32};
   const std::vector<report::FrameRecord> chain = {{"OPENDBASE", 41}, {"KORVALIN", 12}, {"MAIN", 7}};
 
-  const run::ExitRequest exit = expect_exit([&] { run::ERRORHANDL(r.run, failure, chain); });
+  const report::ExitRequest exit = expect_exit([&] { run::ERRORHANDL(r.run, failure, chain); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.summary);
   EXPECT_EQ(r.lines().at(0), "! Runtime error detected, see file /opt/tools/KORVALIN.ERR");

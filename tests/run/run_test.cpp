@@ -129,7 +129,7 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
     c.arrange(r.fake.fs);
     r.run.state().LOGNAME = "K.LOG";
     r.run.state().LOGREADY = true;
-    const run::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
+    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_TRUE(exit.summary);
     // The message names no file: the cause does.
@@ -153,7 +153,7 @@ TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
   run.state().LOGREADY = true;
   fake.keys.press_after(4, 'x');  // not a break key: the wait goes on
   fake.keys.press_after(9, platform::kAltC);
-  const run::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
+  const report::ExitRequest exit = expect_exit([&] { run.STDOUT("+ message"); });
   EXPECT_EQ(exit.code, 5);
   EXPECT_GE(fake.keys.waits(), 8);
   EXPECT_EQ(run.outcome().lines(),
@@ -204,7 +204,7 @@ TEST(Messages, ABreakKeyEndsTheRunOnceBeforeTheMessageIsShown) {
   for (const int key : {platform::kCtrlC, platform::kAltC}) {
     PlainRun r;
     r.fake.keys.press(key);
-    const run::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ hidden"); });
+    const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ hidden"); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"! Ctrl-Break detected, aborting..."}));
     EXPECT_FALSE(r.fake.keys.peek().has_value()) << "pending keys are discarded";

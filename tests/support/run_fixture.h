@@ -17,10 +17,10 @@ struct PlainRun {
 
 // Calls `body` and returns the exit request it ended with; fails the test when it returned.
 template <typename Body>
-run::ExitRequest expect_exit(Body&& body) {
+report::ExitRequest expect_exit(Body&& body) {
   try {
     body();
-  } catch (const run::ExitRequest& exit) {
+  } catch (const report::ExitRequest& exit) {
     return exit;
   }
   ADD_FAILURE() << "the run did not end";
