@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/config_reader.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config::GroupTables groups;
   try {
     run::Run run(fake.sys);
-    config::READINI(run, "KORVALIN.INI", settings, groups);
+    (void)run.read_configuration("KORVALIN.INI", settings, groups);
   } catch (const report::ExitRequest&) {
   }
   return 0;

@@ -159,8 +159,9 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   sys.terminal.flush();
 }
 
-// Start-up to the end of the conversion; always leaves by EXIT (an ExitRequest).
-[[noreturn]] void start_up(Run& run, const std::vector<std::string>& words) {
+// Start-up to the end of the conversion: how the run ends. A message may still end it sooner
+// by EXIT (a break key, a log file that fails).
+report::ExitRequest start_up(Run& run, const std::vector<std::string>& words) {
   run::RunState& state = run.state();
   platform::System& sys = run.sys();
 
@@ -170,7 +171,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   if (line.help) {
     KV_LINE();
     USAGE(run);
-    run.EXIT(0, false);
+    return {0, false};
   }
   state.STATUSWIN = run.windows().ADDWINDOW(0, 4, 79, 24, state.USECOLOR, "Korvalin status output");
   run.refresh(false);
@@ -180,7 +181,7 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   state.adopt = line.adopt;
   if (line.config_name) state.CONFIGNAME = *line.config_name;
   for (const std::string& word : line.bad_words) run.STDOUT("! Unknown parameter: " + word);
-  if (!line.bad_words.empty()) run.EXIT(5, true);
+  if (!line.bad_words.empty()) return {5, true};
 
   const platform::Date today = sys.clock.today();
   if (today.month == 4 && today.day == 16) {
@@ -206,13 +207,14 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   config::Settings settings;
   config::GroupTables groups;
   KV_LINE();
-  config::READINI(run, state.CONFIGNAME, settings, groups,
-                  line.config_name ? config::IfMissing::kEndRun : config::IfMissing::kUseDefaults);
+  const report::Result configured = run.read_configuration(
+      state.CONFIGNAME, settings, groups,
+      line.config_name ? config::IfMissing::kEndRun : config::IfMissing::kUseDefaults);
+  if (configured == report::Result::kFailed) return {5, true};
   state.LOGREADY = true;
   if (state.dry_run) state.LOGNAME.clear();  // a dry run writes no file, the log included
   KV_LINE();
-  const int result = KORVALIN(run, settings, groups);
-  run.EXIT(result, true);
+  return {report::exit_code(KORVALIN(run, settings, groups)), true};
 }
 
 // CP437 text with CR LF line ends as UTF-8 lines.
@@ -241,7 +243,7 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
 
   report::ExitRequest request{5, true};
   try {
-    start_up(run, words);
+    request = start_up(run, words);
   } catch (const report::ExitRequest& exit) {
     request = exit;
   } catch (...) {
@@ -260,8 +262,12 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
   }
   report::clear_failure_chain();
 
-  // A failure while closing (the log file, a break key) ends the run through EXIT again.
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  // A failure while closing (the log file, a break key) ends the run through EXIT again, and the
+  // closing starts over with that request. Each such failure happens once at most: a break key
+  // sets BREAKSEEN before it unwinds, a failing log file clears LOGNAME. So the first attempt and
+  // one for each of the two always finish; a failure nobody expected is not tried more often.
+  constexpr int kClosingAttempts = 3;
+  for (int attempt = 0; attempt < kClosingAttempts; ++attempt) {
     try {
       exit_sequence(run, request);
       return request.code;

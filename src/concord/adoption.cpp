@@ -13,39 +13,41 @@ std::string cannot_adopt(const std::string& path) {
 
 }  // namespace
 
-bool may_adopt(run::Run& run, const config::Settings& settings) {
-  if (settings.KEEPBOARDNUMBERS &&
-      !AreaDatabase(run, run::database_dir(run.state())).table_exists().yes())
-    return true;
-  run.STDOUT("! --adopt needs KEEPBOARDNUMBERS and no area database yet");
+bool may_adopt(report::Messages& out, platform::FileSystem& fs, const std::string& database_dir,
+               const config::Settings& settings) {
+  if (settings.KEEPBOARDNUMBERS && !area_table_exists(fs, database_dir).yes()) return true;
+  out.STDOUT("! --adopt needs KEEPBOARDNUMBERS and no area database yet");
   return false;
 }
 
-std::optional<std::vector<BoardArea>> areas_to_adopt(run::Run& run, const std::string& path,
-                                                     const std::optional<OldAreas>& old) {
+report::Result areas_to_adopt(report::Messages& out, const std::string& path,
+                              const std::optional<OldAreas>& old, std::vector<BoardArea>& areas) {
   if (!old) {
-    run.STDOUT("? No Concord area-configuration " + path + " to adopt board numbers from");
-    return std::vector<BoardArea>();
+    out.STDOUT("? No Concord area-configuration " + path + " to adopt board numbers from");
+    areas.clear();
+    return report::Result::kDone;
   }
-  run.STDOUT("+ Adopting board numbers from Concord area-configuration " + path);
+  out.STDOUT("+ Adopting board numbers from Concord area-configuration " + path);
   if (old->failure) {
-    run.STDOUT(cannot_adopt(path) + "it cannot be read");
-    run.say_cause(*old->failure);
-    return std::nullopt;
+    out.STDOUT(cannot_adopt(path) + "it cannot be read");
+    out.say_cause(*old->failure);
+    return report::Result::kFailed;
   }
   if (!old->scanned.whole()) {
-    run.STDOUT(cannot_adopt(path) + "it is not a whole number of " +
+    out.STDOUT(cannot_adopt(path) + "it is not a whole number of " +
                std::to_string(mareas::kRecordSize) + "-byte records");
-    return std::nullopt;
+    return report::Result::kFailed;
   }
   if (old->scanned.areas().empty()) {
-    run.STDOUT(cannot_adopt(path) + "it holds no area");
-    return std::nullopt;
+    out.STDOUT(cannot_adopt(path) + "it holds no area");
+    return report::Result::kFailed;
   }
-  return old->scanned.areas();
+  areas = old->scanned.areas();
+  return report::Result::kDone;
 }
 
-void adopt_boards(run::Run& run, AreaDatabase& database, const std::vector<BoardArea>& areas) {
+void adopt_boards(report::Messages& out, AreaDatabase& database,
+                  const std::vector<BoardArea>& areas) {
   std::size_t adopted = 0;
   for (const BoardArea& area : areas) {
     // A board written as asterisks would read back as 0 and move on every later run.
@@ -53,7 +55,7 @@ void adopt_boards(run::Run& run, AreaDatabase& database, const std::vector<Board
     database.append(tag_key(area.tag), static_cast<long>(area.board), false);
     ++adopted;
   }
-  run.STDOUT("- Adopted " + std::to_string(adopted) + " board numbers");
+  out.STDOUT("- Adopted " + std::to_string(adopted) + " board numbers");
 }
 
 }  // namespace concord

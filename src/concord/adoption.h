@@ -10,24 +10,27 @@
 #include "concord/area_matching.h"
 #include "concord/board_comparison.h"
 #include "config/settings.h"
-#include "run/run.h"
+#include "platform/file_system.h"
+#include "report/messages.h"
 
 namespace concord {
 
 // Whether this run may adopt: only with KEEPBOARDNUMBERS and while there is no area database;
 // false after "! --adopt needs KEEPBOARDNUMBERS and no area database yet". A database that
 // cannot be looked at is left to the database's own open to fail on.
-bool may_adopt(run::Run& run, const config::Settings& settings);
+bool may_adopt(report::Messages& out, platform::FileSystem& fs, const std::string& database_dir,
+               const config::Settings& settings);
 
 // The areas of the MAREAS.DAT at `path` as read before it is replaced (`old`; none: there is no
-// such file), in board order. Nullopt after "! Cannot adopt board numbers from PATH: " and the
-// reason (no whole number of records, no area, cannot be read). Without an old file, none,
-// after "? No Concord area-configuration PATH to adopt board numbers from".
-std::optional<std::vector<BoardArea>> areas_to_adopt(run::Run& run, const std::string& path,
-                                                     const std::optional<OldAreas>& old);
+// such file), in board order, into `areas`. kFailed after "! Cannot adopt board numbers from
+// PATH: " and the reason (no whole number of records, no area, cannot be read). Without an old
+// file, none, after "? No Concord area-configuration PATH to adopt board numbers from".
+report::Result areas_to_adopt(report::Messages& out, const std::string& path,
+                              const std::optional<OldAreas>& old, std::vector<BoardArea>& areas);
 
 // The new, empty database learns each area's tag and board ("- Adopted N board numbers"); a
 // board that CBOARD's five digits cannot hold is not learnt, so its area counts as new.
-void adopt_boards(run::Run& run, AreaDatabase& database, const std::vector<BoardArea>& areas);
+void adopt_boards(report::Messages& out, AreaDatabase& database,
+                  const std::vector<BoardArea>& areas);
 
 }  // namespace concord

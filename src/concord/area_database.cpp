@@ -22,12 +22,15 @@ const dbase::DbaseLayout& area_table_layout() {
   return kLayout;
 }
 
-AreaDatabase::AreaDatabase(run::Run& run, std::string database_dir, dbase::TableMode mode)
-    : run_(run), dir_(std::move(database_dir)), mode_(mode) {}
+platform::Existence area_table_exists(platform::FileSystem& fs, const std::string& database_dir) {
+  return fs.exists(files_in(database_dir).table);
+}
+
+AreaDatabase::AreaDatabase(report::Messages& out, platform::FileSystem& fs, platform::Clock& clock,
+                           std::string database_dir, dbase::TableMode mode)
+    : out_(out), fs_(fs), clock_(clock), dir_(std::move(database_dir)), mode_(mode) {}
 
 AreaDatabase::~AreaDatabase() = default;
-
-platform::Existence AreaDatabase::table_exists() { return run_.fs().exists(files_in(dir_).table); }
 
 bool AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
@@ -39,29 +42,30 @@ bool AreaDatabase::OPENDBASE() {
   if (present.cannot_tell())
     throw base::Error("Cannot open " + files.table, base::GenCode::kOpen, "open table",
                       present.error.os_code);
-  run_.STDOUT("+ Opening areas database");
+  out_.STDOUT("+ Opening areas database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::open(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
-  if (table_->index_rebuilt()) run_.STDOUT("+ Rebuilding database index");
+      dbase::DbaseTable::open(fs_, files, area_table_layout(), clock_, mode_));
+  if (table_->index_rebuilt()) out_.STDOUT("+ Rebuilding database index");
   return true;
 }
 
-void AreaDatabase::CREATEDBAS() {
+report::Result AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
   const dbase::DbaseFiles files = files_in(dir_);
   // Can the table be created here at all? Probed with a replacement that is dropped again, so
   // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (const auto probe = run_.fs().create_replacement(files.table); !probe) {
-    run_.STDOUT("! Cannot create areas database, exiting...");
-    run_.say_cause(probe.error());
-    run_.FILEIOERRO();
+  if (const auto probe = fs_.create_replacement(files.table); !probe) {
+    out_.STDOUT("! Cannot create areas database, exiting...");
+    out_.say_cause(probe.error());
+    return report::Result::kFailed;
   }
-  run_.STDOUT("+ Creating calls database");
+  out_.STDOUT("+ Creating calls database");
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::create(run_.fs(), files, area_table_layout(), run_.sys().clock, mode_));
+      dbase::DbaseTable::create(fs_, files, area_table_layout(), clock_, mode_));
+  return report::Result::kDone;
 }
 
 std::vector<StoredBoard> AreaDatabase::rows() {
@@ -115,7 +119,7 @@ void AreaDatabase::close() {
   const std::unique_ptr<dbase::DbaseTable> table = std::move(table_);  // closed on every way out
   table->close();
   for (const std::string& file : table->ownership_lost())
-    run_.STDOUT("? Cannot keep the owner and group of " + file);
+    out_.STDOUT("? Cannot keep the owner and group of " + file);
 }
 
 bool AreaDatabase::is_open() const { return table_ != nullptr; }

@@ -9,28 +9,33 @@
 
 #include "concord/board_plan.h"
 #include "dbase/dbase_table.h"
-#include "run/run.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "report/messages.h"
 
 namespace concord {
 
 // The table AREAS.FDD: AREATAG C 60, CBOARD N 5, CONVERTED L 1, indexed on CBOARD.
 const dbase::DbaseLayout& area_table_layout();
 
+// Whether AREAS.FDD is there in `database_dir`.
+platform::Existence area_table_exists(platform::FileSystem& fs, const std::string& database_dir);
+
 class AreaDatabase {
  public:
   // In a preview (a dry run) the database is read, held and changed as in an update, and nothing
   // is written: not created where it is missing, its changes dropped at close().
-  AreaDatabase(run::Run& run, std::string database_dir,
-               dbase::TableMode mode = dbase::TableMode::kUpdate);
+  AreaDatabase(report::Messages& out, platform::FileSystem& fs, platform::Clock& clock,
+               std::string database_dir, dbase::TableMode mode = dbase::TableMode::kUpdate);
   ~AreaDatabase();  // an open database that was not closed keeps its files as they were
 
   // Whether AREAS.FDD is there.
-  platform::Existence table_exists();
+  platform::Existence table_exists() { return area_table_exists(fs_, dir_); }
   // False, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").
   bool OPENDBASE();
-  // Creates an empty database; ends the run when the table file cannot be created.
-  void CREATEDBAS();
+  // Creates an empty database; kFailed, once reported, when the table file cannot be created.
+  report::Result CREATEDBAS();
 
   // The records in index order (ascending CBOARD, equal boards in record order), records
   // appended so far included; a row below is a position in the latest such list.
@@ -45,7 +50,9 @@ class AreaDatabase {
   bool is_open() const;
 
  private:
-  run::Run& run_;
+  report::Messages& out_;
+  platform::FileSystem& fs_;
+  platform::Clock& clock_;
   std::string dir_;
   dbase::TableMode mode_;
   std::unique_ptr<dbase::DbaseTable> table_;

@@ -28,23 +28,23 @@ OldAreas read_old_areas(platform::File& file) {
   }
 }
 
-bool say_comparison(run::Run& run, const OldAreas& old, const std::vector<BoardArea>& now) {
+bool say_comparison(report::Messages& out, const OldAreas& old, const std::vector<BoardArea>& now) {
   if (old.failure) {
-    run.STDOUT("? The old Concord area-configuration cannot be read, not compared");
-    run.say_cause(*old.failure);
+    out.STDOUT("? The old Concord area-configuration cannot be read, not compared");
+    out.say_cause(*old.failure);
     return false;
   }
   if (!old.scanned.whole()) {
-    run.STDOUT(
+    out.STDOUT(
         "? The old Concord area-configuration is not a whole number of records, not compared");
     return true;
   }
   const AreaMatch match = match_areas(old.scanned.areas(), now);
-  run.STDOUT("+ Compared with the old Concord area-configuration: " + match_counts(match));
+  out.STDOUT("+ Compared with the old Concord area-configuration: " + match_counts(match));
   const std::size_t shown = std::min(match.moved.size(), kMovedShown);
-  for (std::size_t i = 0; i < shown; ++i) run.STDOUT("? " + moved_text(match.moved[i]));
+  for (std::size_t i = 0; i < shown; ++i) out.STDOUT("? " + moved_text(match.moved[i]));
   if (match.moved.size() > shown)
-    run.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
+    out.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 #include "concord/area_matching.h"
 #include "platform/file_system.h"
-#include "run/run.h"
+#include "report/messages.h"
 
 namespace concord {
 
@@ -28,7 +28,7 @@ OldAreas read_old_areas(platform::File& file);
 // closed: "+ Compared with the old Concord area-configuration: ..." and each moved area in the
 // order of its new board (at most 20, then how many more), or why the files were not compared.
 // False when the old file could not be read.
-bool say_comparison(run::Run& run, const OldAreas& old, const std::vector<BoardArea>& now);
+bool say_comparison(report::Messages& out, const OldAreas& old, const std::vector<BoardArea>& now);
 
 // A dry run's MAREAS.DAT: written nowhere, each write compared with the old file's next bytes.
 class OldFileComparison : public platform::File {

@@ -66,24 +66,27 @@ class BlockedOutput : public platform::File {
 // A dry run does all of it up to the replacement of MAREAS.DAT, and writes nothing.
 class Pass {
  public:
-  Pass(run::Run& run, const config::Settings& settings, const config::GroupTables& groups)
-      : run_(run),
+  Pass(const PassContext& context, const config::Settings& settings,
+       const config::GroupTables& groups)
+      : context_(context),
+        out_(context.out),
         settings_(settings),
         groups_(groups),
         path_(settings.CONCORD + "MAREAS.DAT"),
-        dry_run_(run.state().dry_run) {}
+        dry_run_(context.dry_run) {}
 
-  int run(area::AreaList& areas, area::AreaList& directory_entries) {
-    if (!open_output()) return 5;
+  report::Result run(area::AreaList& areas, area::AreaList& directory_entries) {
+    if (!open_output()) return report::Result::kFailed;
 
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
     std::vector<StoredBoard> rows;
     if (settings_.KEEPBOARDNUMBERS) {
-      std::optional<std::vector<StoredBoard>> stored = open_database();
-      if (!stored) return fail();
-      rows = std::move(*stored);
+      const Opened opened = open_database(rows);
+      if (opened == Opened::kRefused) return fail();
+      // Its message said "exiting...": the run ends without closing words.
+      if (opened == Opened::kCannotCreate) return report::Result::kFailed;
     }
     const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
     if (!carry_out(rest, areas, directory_entries)) return fail();
@@ -92,26 +95,26 @@ class Pass {
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
-    if (!run_.inputs().unchanged(run_)) return fail();
-    run_.STDOUT("- Closing Concord area-configuration " + path_);
+    if (!context_.inputs.unchanged(out_)) return fail();
+    out_.STDOUT("- Closing Concord area-configuration " + path_);
     if (dry_run_) return end_dry_run();
     KV_LINE();
     const auto committed = output_->commit();
     if (!committed) {
-      run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
-      run_.say_cause(committed.error());
+      out_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+      out_.say_cause(committed.error());
       close_output();
-      return 5;
+      return report::Result::kFailed;
     }
-    run_.state().committed = true;
-    if (old_) say_comparison(run_, *old_, written_areas_.areas());
+    context_.committed = true;
+    if (old_) (void)say_comparison(out_, *old_, written_areas_.areas());
     if (committed->ownership == platform::Ownership::kLost)
-      run_.STDOUT("? Cannot keep the owner and group of " + path_);
+      out_.STDOUT("? Cannot keep the owner and group of " + path_);
     if (committed->old_names > 1)
-      run_.STDOUT("? MAREAS.DAT had " + std::to_string(committed->old_names) +
+      out_.STDOUT("? MAREAS.DAT had " + std::to_string(committed->old_names) +
                   " names; the others keep the old contents");
     close_output();
-    return 0;
+    return report::Result::kDone;
   }
 
  private:
@@ -119,11 +122,11 @@ class Pass {
   // a dry run, to a comparison with the old file. The old file's areas are read first: it is
   // gone once the new file has taken its place.
   bool open_output() {
-    platform::FileSystem& fs = run_.fs();
+    platform::FileSystem& fs = context_.fs;
     if (fs.exists(path_).no()) {
-      run_.STDOUT("+ Creating Concord area-configuration " + path_);
+      out_.STDOUT("+ Creating Concord area-configuration " + path_);
     } else {
-      run_.STDOUT("+ Opening Concord area-configuration " + path_);
+      out_.STDOUT("+ Opening Concord area-configuration " + path_);
       // The old file must be writable for us, as it would be when overwritten in place.
       auto old = fs.open_update(path_);
       if (!old) return cannot_create(old.error());
@@ -145,8 +148,8 @@ class Pass {
   }
 
   bool cannot_create(const platform::FsError& error) {
-    run_.STDOUT("! Error creating Concord area-configuration " + path_);
-    run_.say_cause(error);
+    out_.STDOUT("! Error creating Concord area-configuration " + path_);
+    out_.say_cause(error);
     return false;
   }
 
@@ -156,21 +159,21 @@ class Pass {
     if (!blocks_) return true;
     const platform::Status drained = blocks_->drain();
     if (drained) return true;
-    run_.STDOUT("! Error while writing to Concord area-configuration " + path_);
-    run_.say_cause(drained.error());
+    out_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+    out_.say_cause(drained.error());
     return false;
   }
 
-  // A dry run's answer: 0 when the new MAREAS.DAT would be byte for byte the old one, 1 when it
-  // would differ (or there is none), 5 when the old file could not be read.
-  int end_dry_run() {
+  // A dry run's answer: kDone when the new MAREAS.DAT would be byte for byte the old one,
+  // kDiffers when it would differ (or there is none), kFailed when the old file could not be read.
+  report::Result end_dry_run() {
     const platform::Result<bool> same = comparison_->same();
     if (!same) old_->failure = same.error();  // only an old file is read
-    const bool compared = !old_ || say_comparison(run_, *old_, written_areas_.areas());
-    run_.STDOUT("+ Dry run: nothing was written");
+    const bool compared = !old_ || say_comparison(out_, *old_, written_areas_.areas());
+    out_.STDOUT("+ Dry run: nothing was written");
     close_output();
-    if (!compared) return 5;
-    return *same ? 0 : 1;
+    if (!compared) return report::Result::kFailed;
+    return *same ? report::Result::kDone : report::Result::kDiffers;
   }
 
   void close_output() {
@@ -180,29 +183,42 @@ class Pass {
     old_file_.reset();
   }
 
-  // Opened after the directory section is written; the rows in index order, or nullopt once the
-  // old MAREAS.DAT could not be adopted.
-  std::optional<std::vector<StoredBoard>> open_database() {
+  enum class Opened {
+    kOpen,
+    kRefused,       // the old MAREAS.DAT could not be adopted
+    kCannotCreate,  // no database could be made where it belongs
+  };
+
+  // Opened after the directory section is written; `rows` get the rows in index order.
+  Opened open_database(std::vector<StoredBoard>& rows) {
     database_ = std::make_unique<AreaDatabase>(
-        run_, run::database_dir(run_.state()),
+        out_, context_.fs, context_.clock, context_.database_dir,
         dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
-    if (run_.state().adopt) {
+    std::vector<BoardArea> adopted;
+    if (context_.adopt) {
       // The old file's areas are judged before the database is made, so a file that cannot be
       // adopted leaves no database behind.
-      const std::optional<std::vector<BoardArea>> adopted = areas_to_adopt(run_, path_, old_);
-      if (!adopted) return std::nullopt;
+      if (areas_to_adopt(out_, path_, old_, adopted) == report::Result::kFailed)
+        return Opened::kRefused;
       // Never over a database made since the run began: creating one fails where one exists.
       KV_LINE();
-      database_->CREATEDBAS();
-      if (!adopted->empty()) adopt_boards(run_, *database_, *adopted);
-      return database_->rows();
-    }
-    KV_LINE();
-    if (!database_->OPENDBASE()) {
+      if (database_->CREATEDBAS() == report::Result::kFailed) return cannot_create_database();
+      if (!adopted.empty()) adopt_boards(out_, *database_, adopted);
+    } else {
       KV_LINE();
-      database_->CREATEDBAS();
+      if (!database_->OPENDBASE()) {
+        KV_LINE();
+        if (database_->CREATEDBAS() == report::Result::kFailed) return cannot_create_database();
+      }
     }
-    return database_->rows();
+    rows = database_->rows();
+    return Opened::kOpen;
+  }
+
+  Opened cannot_create_database() {
+    database_.reset();
+    close_output();
+    return Opened::kCannotCreate;
   }
 
   // False once a record could not be written; the steps after it are not taken.
@@ -210,7 +226,7 @@ class Pass {
     for (const PlanStep& step : plan) {
       switch (step.kind) {
         case PlanStep::Kind::kSay:
-          run_.STDOUT(step.text);
+          out_.STDOUT(step.text);
           break;
         case PlanStep::Kind::kResetFlags:
           database_->reset_converted();
@@ -236,7 +252,7 @@ class Pass {
           // Records that cannot be written fail the run before the database is written back.
           if (!drain()) return false;
           // Nor is it written back from inputs that changed under the run.
-          if (!run_.inputs().unchanged(run_)) {
+          if (!context_.inputs.unchanged(out_)) {
             database_.reset();
             return false;
           }
@@ -249,7 +265,7 @@ class Pass {
 
   bool write(area::AreaEntry& entry) {
     KV_LINE();
-    if (!WRITECONAR(run_, entry, *blocks_, path_, settings_, groups_)) return false;
+    if (!WRITECONAR(out_, entry, *blocks_, path_, settings_, groups_)) return false;
     ++written_;
     return true;
   }
@@ -257,7 +273,7 @@ class Pass {
   // Writes the database's changes back, on success and when a record could not be written.
   void close_database() {
     if (!database_ || !database_->is_open()) return;
-    run_.STDOUT("- Closing database");
+    out_.STDOUT("- Closing database");
     KV_LINE();
     database_->close();
     database_.reset();
@@ -267,7 +283,7 @@ class Pass {
   // the database keeps the changes made so far.
   // A database that cannot be written back then (the disk that refused the record is full) stays
   // as it was: its failure is one more message, not a second failure report.
-  int fail() {
+  report::Result fail() {
     std::optional<base::Error> database_failure;
     try {
       close_database();
@@ -275,18 +291,19 @@ class Pass {
       database_.reset();
       database_failure = e;
     }
-    run_.STDOUT("- Closing Concord area-configuration " + path_);
+    out_.STDOUT("- Closing Concord area-configuration " + path_);
     close_output();
     if (database_failure) {
-      run_.STDOUT(std::string("! Areas database not written back, it stays as it was: ") +
+      out_.STDOUT(std::string("! Areas database not written back, it stays as it was: ") +
                   database_failure->what());
       if (database_failure->os_code() != 0)
-        run_.say_cause({platform::FsError::Kind::kOther, database_failure->os_code()});
+        out_.say_cause({platform::FsError::Kind::kOther, database_failure->os_code()});
     }
-    return 5;
+    return report::Result::kFailed;
   }
 
-  run::Run& run_;
+  const PassContext& context_;
+  report::Messages& out_;
   const config::Settings& settings_;
   const config::GroupTables& groups_;
   const std::string path_;
@@ -303,10 +320,10 @@ class Pass {
 
 }  // namespace
 
-int convert_areas(run::Run& run, const config::Settings& settings,
-                  const config::GroupTables& groups, area::AreaList& areas,
-                  area::AreaList& directory_entries) {
-  return Pass(run, settings, groups).run(areas, directory_entries);
+report::Result convert_areas(const PassContext& context, const config::Settings& settings,
+                             const config::GroupTables& groups, area::AreaList& areas,
+                             area::AreaList& directory_entries) {
+  return Pass(context, settings, groups).run(areas, directory_entries);
 }
 
 }  // namespace concord

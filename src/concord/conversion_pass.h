@@ -4,13 +4,33 @@
 #include "config/group_tables.h"
 #include "config/settings.h"
 #include "area/area_entry.h"
-#include "run/run.h"
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "report/input_file.h"
+#include "report/messages.h"
 
 namespace concord {
 
-// 0 when every record was written and MAREAS.DAT replaced; 5 once a failure was reported (the
-// old MAREAS.DAT then stays exactly as it was).
-int convert_areas(run::Run& run, const config::Settings& settings,
+// What the pass is given of the run.
+struct PassContext {
+  report::Messages& out;
+  platform::FileSystem& fs;
+  platform::Clock& clock;
+  const report::Inputs& inputs;  // must still be the files read before anything is replaced
+  std::string database_dir;      // of AREAS.FDD and AREAS.FDI, with its separator
+  bool dry_run = false;          // convert and compare, write nothing
+  bool adopt = false;            // a new database learns the boards of the existing MAREAS.DAT
+  // Set the moment MAREAS.DAT has taken the old file's place: from then on the conversion is
+  // done, whatever a later message meets.
+  bool& committed;
+};
+
+// kDone when every record was written and MAREAS.DAT replaced; kFailed once a failure was
+// reported (the old MAREAS.DAT then stays exactly as it was). A dry run: kDone when the new file
+// would be byte for byte the old one, kDiffers when it would differ or there is none.
+report::Result convert_areas(const PassContext& context, const config::Settings& settings,
                   const config::GroupTables& groups, area::AreaList& areas,
                   area::AreaList& directory_entries);
 

@@ -33,10 +33,10 @@ bool name_before(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings) {
-  run.STDOUT("+ Examining areas and groups for structured configuration");
-  run.STDOUT("- Creating group list");
+  out.STDOUT("+ Examining areas and groups for structured configuration");
+  out.STDOUT("- Creating group list");
 
   // Looked up once: every later step needs each area's group string again.
   std::vector<fmail::GroupOf> group_of_area;
@@ -49,14 +49,14 @@ DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const confi
       return base::same_text(r.CGROUP, g.CGROUP);
     });
     if (known) continue;
-    run.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
+    out.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
     plan.groups.push_back(
         {g.CGROUP, g.GROUPNAME, 0, static_cast<std::uint32_t>(plan.groups.size() + 1)});
   }
 
   for (GroupRecord& group : plan.groups) {
     std::uint32_t low = kSecurityCap;
-    run.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
+    out.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
     for (std::size_t i = 0; i < areas.size(); ++i) {
       if (!base::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
       low = std::min(low, areas[i].security[0].level);
@@ -66,14 +66,14 @@ DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const confi
   }
 
   if (settings.SORTDIR) {
-    run.STDOUT("- Sorting directory entries");
+    out.STDOUT("- Sorting directory entries");
     std::stable_sort(plan.groups.begin(), plan.groups.end(),
                      [](const GroupRecord& a, const GroupRecord& b) {
                        return name_before(base::upper(a.GROUPNAME), base::upper(b.GROUPNAME));
                      });
   }
 
-  run.STDOUT("- Adding directory entries to internal area-list");
+  out.STDOUT("- Adding directory entries to internal area-list");
   for (const GroupRecord& group : plan.groups) {
     area::AreaEntry dir =
         directory_entry(group.GROUPNAME,

@@ -8,7 +8,7 @@
 #include "config/group_tables.h"
 #include "config/settings.h"
 #include "area/area_entry.h"
-#include "run/run.h"
+#include "report/messages.h"
 
 namespace concord {
 
@@ -27,7 +27,7 @@ struct DirectoryLayout {
 // Builds the group list and the directory entries, reporting each step, and sets INDIR of every
 // area to its group's DIRNO. Call it only when STRUCTURED is on. Groups whose upper-cased names
 // are equal keep the order in which they were first met.
-DirectoryLayout plan_structure(run::Run& run, area::AreaList& areas, const config::GroupTables& groups,
+DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas, const config::GroupTables& groups,
                     const config::Settings& settings);
 
 }  // namespace concord

@@ -137,19 +137,19 @@ std::string build_record(const area::AreaEntry& entry, const config::Settings& s
   return record;
 }
 
-bool WRITECONAR(run::Run& run, area::AreaEntry& entry, platform::File& file,
+bool WRITECONAR(report::Messages& out, area::AreaEntry& entry, platform::File& file,
                 const std::string& path, const config::Settings& settings,
                 const config::GroupTables& groups) {
   KV_ROUTINE("WRITECONAR");
   entry.ATTRIBUTES = record_flags(entry);
   const std::string record = build_record(entry, settings, groups);
-  run.STDOUT("- Writing " + std::to_string(record.size()) + " bytes to file " + path);
+  out.STDOUT("- Writing " + std::to_string(record.size()) + " bytes to file " + path);
   KV_LINE();
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(record.data()),
                                             record.size());
   if (const platform::Status written = file.write(bytes); !written) {
-    run.STDOUT("! Error while writing to Concord area-configuration " + path);
-    run.say_cause(written.error());
+    out.STDOUT("! Error while writing to Concord area-configuration " + path);
+    out.say_cause(written.error());
     return false;
   }
   return true;

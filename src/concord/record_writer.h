@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "area/area_entry.h"
 #include "platform/file_system.h"
-#include "run/run.h"
+#include "report/messages.h"
 
 namespace concord {
 
@@ -25,7 +25,7 @@ std::string build_record(const area::AreaEntry& entry, const config::Settings& s
 // Settles the record flags into entry.ATTRIBUTES, reports "- Writing 405 bytes to file <path>"
 // and writes the record at the file's position. False after reporting a short write; the file
 // is neither closed nor rewound. `path` names the file in the messages only.
-bool WRITECONAR(run::Run& run, area::AreaEntry& entry, platform::File& file,
+bool WRITECONAR(report::Messages& out, area::AreaEntry& entry, platform::File& file,
                 const std::string& path, const config::Settings& settings,
                 const config::GroupTables& groups);
 

@@ -7,7 +7,7 @@
 
 namespace config {
 
-Refill refill(run::Run& run, platform::File& file, std::string& buffer,
+Refill refill(report::Messages& run, platform::File& file, std::string& buffer,
               std::uint64_t& remaining, platform::FsError* why) {
   if (remaining == 0) return Refill::kNothingLeft;
   // A caller that overfilled its buffer gets no more bytes, as one with a full buffer.
@@ -35,7 +35,7 @@ Refill refill(run::Run& run, platform::File& file, std::string& buffer,
   return Refill::kRead;
 }
 
-bool FILLBUF(run::Run& run, platform::File& file, std::string& buffer,
+bool FILLBUF(report::Messages& run, platform::File& file, std::string& buffer,
              std::uint64_t& remaining) {
   KV_ROUTINE("FILLBUF");
   switch (refill(run, file, buffer, remaining)) {

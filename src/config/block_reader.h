@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "run/run.h"
+#include "report/messages.h"
 
 namespace config {
 
@@ -19,12 +19,12 @@ enum class Refill { kNothingLeft, kRead, kCameShort };
 // `remaining`. kNothingLeft, reporting nothing, when remaining is 0; kCameShort when fewer bytes
 // arrived (buffer and remaining unchanged), which the caller reports in its own way, with the
 // reason in `why` where it asks for one: the system's refusal, or the file's early end.
-Refill refill(run::Run& run, platform::File& file, std::string& buffer,
+Refill refill(report::Messages& run, platform::File& file, std::string& buffer,
               std::uint64_t& remaining, platform::FsError* why = nullptr);
 
 // Appends min(32000 - buffer size, remaining) bytes read from `file` to `buffer` and counts
 // them off `remaining`. False when nothing was read: remaining was 0, or the read came up
 // short ("? Error while reading"; buffer and remaining unchanged).
-bool FILLBUF(run::Run& run, platform::File& file, std::string& buffer, std::uint64_t& remaining);
+bool FILLBUF(report::Messages& run, platform::File& file, std::string& buffer, std::uint64_t& remaining);
 
 }  // namespace config

@@ -26,12 +26,12 @@ std::string group_line_no(long n) { return numbered(n, 5); }
 
 // A [ECHOGROUPS] or [NETGROUPS] line: "<id> <Concord group> <name>". Sets the whole entry, or
 // reports why the line is skipped.
-void read_group_line(run::Run& run, const std::string& line, long n, bool echo,
+void read_group_line(report::Messages& out, const std::string& line, long n, bool echo,
                      GroupTables& groups) {
   const std::string at = group_line_no(n);
   const std::size_t blank = line.find(' ');
   if (blank == std::string::npos) {
-    run.STDOUT(std::string("? Not enough arguments for ") +
+    out.STDOUT(std::string("? Not enough arguments for ") +
                (echo ? "[EchoGroups]" : "[NetGroups]") + ", line " + at);
     return;
   }
@@ -45,25 +45,25 @@ void read_group_line(run::Run& run, const std::string& line, long n, bool echo,
   GroupEntry* entry = nullptr;
   if (echo) {
     if (id.size() > 1) {
-      run.STDOUT("? FMail group ID " + id + " is too long, line " + at);
+      out.STDOUT("? FMail group ID " + id + " is too long, line " + at);
       return;
     }
     // An empty id (a line that expansion left starting with a blank) is no letter either.
     if (id.empty() || id[0] < 'A' || id[0] > 'Z') {
-      run.STDOUT("? FMail group ID must be between A and Z, line " + at);
+      out.STDOUT("? FMail group ID must be between A and Z, line " + at);
       return;
     }
     entry = &groups.echo_group(id[0] - 'A' + 1);
   } else {
     const std::optional<std::uint32_t> akano = leading_whole_number(id, kLargestAka);
     if (!akano) {
-      run.STDOUT("? FMail net-group ID " + id + " is not between 0 and 31, line " + at);
+      out.STDOUT("? FMail net-group ID " + id + " is not between 0 and 31, line " + at);
       return;
     }
     entry = &groups.net_group(static_cast<int>(*akano) + 1);
   }
   if (cgroup.size() > 3) {
-    run.STDOUT("? Concord group string " + cgroup + " is too long, truncated line " + at);
+    out.STDOUT("? Concord group string " + cgroup + " is too long, truncated line " + at);
     cgroup.resize(3);
   }
   entry->GROUPNAME = name;
@@ -82,86 +82,91 @@ std::string clean_line(std::string line) {
 }
 
 // A key that is almost one of ours ("KeepBoardNumber") gets the key it was probably meant as.
-void suggest_key(run::Run& run, const std::string& line) {
+void suggest_key(report::Messages& out, const std::string& line) {
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return;
   if (const std::optional<std::string_view> near = near_setting_key(key))
-    run.STDOUT("- Did you mean " + std::string(*near) + "?");
+    out.STDOUT("- Did you mean " + std::string(*near) + "?");
 }
 
 }  // namespace
 
-void READINI(run::Run& run, const std::string& file_name, Settings& settings,
-             GroupTables& groups, IfMissing if_missing) {
+report::Result READINI(report::Messages& out, report::Inputs& inputs, platform::SystemInfo& info,
+                       const std::string& file_name, const ConfigTargets& to,
+                       IfMissing if_missing) {
   KV_ROUTINE("READINI");
   KV_LINE();
-  report::InputFile input = run.inputs().open(file_name, "Config-file");
+  report::InputFile input = inputs.open(file_name, "Config-file");
   if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {
-      run.STDOUT("! Config-file " + file_name + " not found, exiting...");
-      run.FILEIOERRO();
+      out.STDOUT("! Config-file " + file_name + " not found, exiting...");
+      return report::Result::kFailed;
     }
-    run.STDOUT("? Config-file " + file_name + " not found, using defaults");
-    return;
+    out.STDOUT("? Config-file " + file_name + " not found, using defaults");
+    return report::Result::kDone;
   }
   KV_LINE();
-  run.STDOUT("+ Opening configuration file " + file_name);
+  out.STDOUT("+ Opening configuration file " + file_name);
   if (!input.open()) {
     KV_LINE();
-    run.STDOUT("! Error opening configuration file, exiting...");
-    run.say_cause(input.error);
-    run.FILEIOERRO();
+    out.STDOUT("! Error opening configuration file, exiting...");
+    out.say_cause(input.error);
+    return report::Result::kFailed;
   }
   KV_LINE();
-  run.STDOUT("+ File opened, file size is " + std::to_string(input.size_bytes));
+  out.STDOUT("+ File opened, file size is " + std::to_string(input.size_bytes));
 
-  LineReader reader(run, *input.file, input.size_bytes);
+  LineReader reader(out, *input.file, input.size_bytes);
   std::string section;
   long n = 0;
   for (;;) {
     KV_LINE();
     std::optional<Line> raw = reader.READLINE();
+    if (reader.failed()) return report::Result::kFailed;
     if (!raw) break;
     ++n;
     KV_LINE();
     std::vector<std::string> unset;
-    const std::string line = TRANSENV(clean_line(std::move(raw->text)), run.sys().info, &unset);
+    const std::string line = TRANSENV(clean_line(std::move(raw->text)), info, &unset);
     const std::optional<std::string> utf8 =
-        raw->utf8 ? std::optional(TRANSENV(clean_line(std::move(*raw->utf8)), run.sys().info))
+        raw->utf8 ? std::optional(TRANSENV(clean_line(std::move(*raw->utf8)), info))
                   : std::nullopt;
     // Still expanded to nothing, but said: under cron a setting built from the login profile's
     // variables would otherwise silently point somewhere else.
     for (const std::string& name : unset)
-      run.STDOUT("? Environment variable " + name + " is not set, line " + line_no(n));
+      out.STDOUT("? Environment variable " + name + " is not set, line " + line_no(n));
     if (line.empty()) continue;
 
     KV_LINE();
     if (line[0] == '[') {
       section = base::upper(line);
       if (section != "[SETTINGS]" && section != "[ECHOGROUPS]" && section != "[NETGROUPS]") {
-        run.STDOUT("? Unkown section in config-file, line " + line_no(n) + ": " + section +
+        out.STDOUT("? Unkown section in config-file, line " + line_no(n) + ": " + section +
                    ", ignored");
       }
     } else if (section == "[SETTINGS]") {
       KV_LINE();
-      if (!SETSETTING(line, run.state(), settings, run.screen(), utf8)) {
+      const SettingLine set = SETSETTING(line, to.run, to.settings, utf8);
+      if (set.color) to.apply_color(*set.color);
+      if (!set.accepted) {
         KV_LINE();
-        run.STDOUT("? Incorrect setting, line " + line_no(n) + ": " + line);
-        suggest_key(run, line);
+        out.STDOUT("? Incorrect setting, line " + line_no(n) + ": " + line);
+        suggest_key(out, line);
       }
     } else if (section == "[ECHOGROUPS]" || section == "[NETGROUPS]") {
       KV_LINE();
-      read_group_line(run, line, n, section == "[ECHOGROUPS]", groups);
+      read_group_line(out, line, n, section == "[ECHOGROUPS]", to.groups);
     } else {
       KV_LINE();
-      run.STDOUT("? Ignored configuration file line " + line_no(n) + " due to unknown section");
+      out.STDOUT("? Ignored configuration file line " + line_no(n) + " due to unknown section");
     }
   }
   KV_LINE();
-  run.STDOUT("+ Closing configuration file");
+  out.STDOUT("+ Closing configuration file");
   input.file.reset();
+  return report::Result::kDone;
 }
 
 }  // namespace config

@@ -23,8 +23,8 @@ Line as_cp437(std::string line) {
 
 }  // namespace
 
-LineReader::LineReader(run::Run& run, platform::File& file, std::uint64_t size_bytes)
-    : run_(run), file_(file), unread_bytes_(size_bytes) {}
+LineReader::LineReader(report::Messages& out, platform::File& file, std::uint64_t size_bytes)
+    : out_(out), file_(file), unread_bytes_(size_bytes) {}
 
 std::optional<Line> LineReader::READLINE() {
   KV_ROUTINE("READLINE");
@@ -47,7 +47,7 @@ std::optional<Line> LineReader::READLINE() {
     }
     if (read_at_ == 0 && buffer_.size() >= kBufferCapacity) {
       KV_LINE();
-      run_.STDOUT("? End of line not found, current source file is corrupt, skipped");
+      out_.STDOUT("? End of line not found, current source file is corrupt, skipped");
       // Nothing more of this file is delivered.
       read_at_ = buffer_.size();
       unread_bytes_ = 0;
@@ -58,7 +58,10 @@ std::optional<Line> LineReader::READLINE() {
     // The tail holds no line feed; only the new bytes are searched.
     search_from = buffer_.size();
     KV_LINE();
-    FILLBUFFER();
+    if (!FILLBUFFER()) {
+      failed_ = true;
+      return std::nullopt;
+    }
     if (at_file_start_) {
       at_file_start_ = false;
       // A byte-order mark (Windows editors write one) is no part of the first line.
@@ -67,15 +70,14 @@ std::optional<Line> LineReader::READLINE() {
   }
 }
 
-void LineReader::FILLBUFFER() {
+bool LineReader::FILLBUFFER() {
   KV_ROUTINE("FILLBUFFER");
   platform::FsError why;
-  if (refill(run_, file_, buffer_, unread_bytes_, &why) == Refill::kCameShort) {
-    KV_LINE();
-    run_.STDOUT("! Error while reading, exiting...");
-    run_.say_cause(why);
-    run_.FILEIOERRO();
-  }
+  if (refill(out_, file_, buffer_, unread_bytes_, &why) != Refill::kCameShort) return true;
+  KV_LINE();
+  out_.STDOUT("! Error while reading, exiting...");
+  out_.say_cause(why);
+  return false;
 }
 
 }  // namespace config

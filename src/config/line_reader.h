@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "run/run.h"
+#include "report/messages.h"
 
 namespace config {
 
@@ -21,7 +21,7 @@ struct Line {
 class LineReader {
  public:
   // `size_bytes` is the file's size from its directory entry: this many bytes are read.
-  LineReader(run::Run& run, platform::File& file, std::uint64_t size_bytes);
+  LineReader(report::Messages& out, platform::File& file, std::uint64_t size_bytes);
 
   // The next line without its line end, or nullopt once no line is left. A line ends at a line
   // feed; a carriage return right before it belongs to the line end (so both DOS and Unix
@@ -30,20 +30,24 @@ class LineReader {
   // a line that is UTF-8 with non-ASCII characters comes back in code page 437 beside its UTF-8
   // spelling; other lines come back byte for byte. A line that has no line end within the
   // 32,000 bytes beginning with it, while the file goes on, is reported as corrupt and ends the
-  // reading. A short read ends the run (report::ExitRequest).
+  // reading. A short read is reported ("! Error while reading, exiting..." and its cause) and
+  // ends the reading too, with failed() true.
   std::optional<Line> READLINE();
+  // A read came up short: the file was not read whole.
+  bool failed() const { return failed_; }
 
  private:
-  // Appends the next part of the file to the buffer, as much as fits. A short read ends the run
-  // (report::ExitRequest).
-  void FILLBUFFER();
+  // Appends the next part of the file to the buffer, as much as fits. False once a short read
+  // has been reported.
+  bool FILLBUFFER();
 
-  run::Run& run_;
+  report::Messages& out_;
   platform::File& file_;
   std::uint64_t unread_bytes_;
   std::string buffer_;
   std::size_t read_at_ = 0;    // 0-based start of the next line in buffer_
   bool at_file_start_ = true;  // nothing read yet
+  bool failed_ = false;
 };
 
 }  // namespace config

@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "config/paths.h"
-#include "run/run.h"
+#include "report/messages.h"
 #include "report/trace.h"
 
 namespace config {
@@ -40,7 +40,7 @@ bool set_group_string(std::string_view value, std::string& field) {
 }
 
 bool set_levels(std::string_view value, std::string& field) {
-  if (!run::CHECKLVL(value)) return false;
+  if (!report::CHECKLVL(value)) return false;
   field = value;
   return true;
 }
@@ -69,12 +69,12 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// Where a setting goes: COLOR, LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run state,
-// the others into the settings record.
+// Where a setting goes: LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run's settings,
+// COLOR into the answer for the caller, the others into the settings record.
 struct Targets {
-  run::RunState& state;
+  RunSettings& run;
   Settings& settings;
-  screen::VirtualScreen& screen;
+  std::optional<bool>& color;
 };
 
 // One key of [SETTINGS] and how its value is applied: false when the value is rejected.
@@ -90,20 +90,19 @@ constexpr SettingKey kSettingKeys[] = {
      [](std::string_view value, Targets& to) {
        const YesNo answer = YESNOCHECK(value);
        if (answer == YesNo::none) return false;
-       to.state.USECOLOR = answer == YesNo::yes && to.state.color_display;
-       if (!to.state.USECOLOR) to.screen.set_color(to.state.SAVEDCOLOR);
+       to.color = answer == YesNo::yes;
        return true;
      }},
     {"LOGNAME",
      [](std::string_view value, Targets& to) {
-       to.state.LOGNAME = value;  // as written: the file system looks it up in this spelling first
+       to.run.LOGNAME = value;  // as written: the file system looks it up in this spelling first
        return true;
      },
      true},
     {"DISPLEVELS",
-     [](std::string_view value, Targets& to) { return set_levels(value, to.state.DISPLEVELS); }},
+     [](std::string_view value, Targets& to) { return set_levels(value, to.run.DISPLEVELS); }},
     {"LOGLEVELS",
-     [](std::string_view value, Targets& to) { return set_levels(value, to.state.LOGLEVELS); }},
+     [](std::string_view value, Targets& to) { return set_levels(value, to.run.LOGLEVELS); }},
     {"FMAIL",
      [](std::string_view value, Targets& to) { return set_directory(value, to.settings.FMAIL); },
      true},
@@ -111,7 +110,7 @@ constexpr SettingKey kSettingKeys[] = {
      [](std::string_view value, Targets& to) { return set_directory(value, to.settings.CONCORD); },
      true},
     {"DATABASE",
-     [](std::string_view value, Targets& to) { return set_directory(value, to.state.DATABASE); },
+     [](std::string_view value, Targets& to) { return set_directory(value, to.run.DATABASE); },
      true},
     {"AREATAGASNAME",
      [](std::string_view value, Targets& to) {
@@ -197,20 +196,22 @@ YesNo YESNOCHECK(std::string_view text) {
   return YesNo::none;
 }
 
-bool SETSETTING(std::string_view line, run::RunState& state, Settings& settings,
-                screen::VirtualScreen& screen, std::optional<std::string_view> utf8) {
+SettingLine SETSETTING(std::string_view line, RunSettings& run, Settings& settings,
+                       std::optional<std::string_view> utf8) {
   KV_ROUTINE("SETSETTING");
   std::string key;
   std::string value;
-  if (!GETSETTING(line, key, value)) return false;
+  SettingLine answer;
+  if (!GETSETTING(line, key, value)) return answer;
   const SettingKey* known = find_key(key);
-  if (known == nullptr) return false;
+  if (known == nullptr) return answer;
   // A known key is ASCII in both spellings, and no multi-byte character becomes "=": the UTF-8
   // line splits at the same place.
   std::string ignored_key;
   if (known->names_a_file && utf8) GETSETTING(*utf8, ignored_key, value);
-  Targets to{state, settings, screen};
-  return known->apply(value, to);
+  Targets to{run, settings, answer.color};
+  answer.accepted = known->apply(value, to);
+  return answer;
 }
 
 std::optional<std::string_view> near_setting_key(std::string_view key) {

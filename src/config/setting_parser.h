@@ -9,8 +9,6 @@
 
 #include "config/settings.h"
 #include "platform/system_info.h"
-#include "screen/virtual_screen.h"
-#include "run/run_state.h"
 
 namespace config {
 
@@ -34,17 +32,21 @@ enum class YesNo { yes, no, none };
 // "YES" or "NO" in any case, blanks around allowed; anything else is none.
 YesNo YESNOCHECK(std::string_view text);
 
-// Applies one [SETTINGS] line (trimmed, comment-free, expanded). COLOR, LOGNAME, DISPLEVELS and
-// LOGLEVELS go to the run state, the other keys to `settings`; switching colour off restores the
-// start colour on `screen`. False when the line is to be reported: no "=", an unknown key or a
-// bad value. A rejected line changes nothing, except that an out-of-range DIRRESERVE or
-// RESERVEAREAS becomes 0. `utf8` is the same line as the file spells it, for a line written in
+// What one [SETTINGS] line did.
+struct [[nodiscard]] SettingLine {
+  bool accepted = false;      // false: the line is to be reported
+  std::optional<bool> color;  // a COLOR line's answer, for the caller to apply to the screen
+};
+
+// Applies one [SETTINGS] line (trimmed, comment-free, expanded). LOGNAME, DISPLEVELS, LOGLEVELS
+// and DATABASE go to `run`, COLOR into the answer, the other keys to `settings`. Not accepted
+// when the line is to be reported: no "=", an unknown key or a bad value. A rejected line
+// changes nothing, except that an out-of-range DIRRESERVE or RESERVEAREAS becomes 0. `utf8` is the same line as the file spells it, for a line written in
 // UTF-8 (`line` being its code-page-437 form): the settings that name a file or a directory
 // (FMAIL, CONCORD, DATABASE, LOGNAME) take their value from it, so that they name what they spell
 // whatever its letters; every other value is code page 437.
-bool SETSETTING(std::string_view line, run::RunState& state, Settings& settings,
-                screen::VirtualScreen& screen,
-                std::optional<std::string_view> utf8 = std::nullopt);
+SettingLine SETSETTING(std::string_view line, RunSettings& run, Settings& settings,
+                       std::optional<std::string_view> utf8 = std::nullopt);
 
 // For a key that is not one of [SETTINGS] (upper-cased): the one key it is at most kNearEdits
 // single-character insertions, deletions or replacements away from; nullopt when no key or

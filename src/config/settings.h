@@ -6,6 +6,16 @@
 
 namespace config {
 
+// The [SETTINGS] keys that the run itself keeps, beside the message output. They take effect the
+// moment their line is read: a DISPLEVELS line already decides which of the file's later
+// messages are shown.
+struct RunSettings {
+  std::string LOGNAME;
+  std::string DISPLEVELS = "-+#?!";
+  std::string LOGLEVELS = "-+#?!";
+  std::string DATABASE;  // directory of the area database; empty: the program's default
+};
+
 struct Settings {
   std::string FMAIL = "M:\\FMAIL\\";      // directory of FMAIL.CFG and FMAIL.AR
   std::string CONCORD = "M:\\VELDRUN\\";  // directory of MAREAS.DAT

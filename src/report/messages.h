@@ -30,6 +30,10 @@ enum class [[nodiscard]] Result : int {
 
 inline int exit_code(Result result) { return static_cast<int>(result); }
 
+// True when every character is a blank or a message class character ("-+#$?!"); an empty text
+// passes. DISPLEVELS and LOGLEVELS are such texts.
+bool CHECKLVL(std::string_view levels);
+
 class Messages {
  public:
   // Shows and logs the message (code page 437, or UTF-8 for a path as the host spells it).

@@ -11,7 +11,6 @@
 namespace run {
 namespace {
 
-constexpr std::string_view kClassChars = "-+#$?!";
 // The level table: a message's class by position (1: no class), and its colour on the screen.
 constexpr std::array<char, 7> kLevelChars = {'\0', '-', '+', '#', '$', '?', '!'};
 constexpr std::array<const char*, 7> kLevelColors = {"W/B", "G+", "G+", "BG", "BG+", "GR+", "R+"};
@@ -125,6 +124,17 @@ platform::Result<std::unique_ptr<platform::File>> Run::open_log_file(const std::
   }
 }
 
+void Run::apply_color(bool wanted) {
+  state_.USECOLOR = wanted && state_.color_display;
+  if (!state_.USECOLOR) screen_.set_color(state_.SAVEDCOLOR);
+}
+
+report::Result Run::read_configuration(const std::string& file_name, config::Settings& settings,
+                                       config::GroupTables& groups, config::IfMissing if_missing) {
+  const config::ConfigTargets to{settings, state_, groups, [this](bool c) { apply_color(c); }};
+  return config::READINI(*this, inputs_, sys_.info, file_name, to, if_missing);
+}
+
 void Run::EXIT(int code, bool summary) { throw report::ExitRequest{code, summary}; }
 
 void Run::CHECKABORT() {
@@ -143,13 +153,6 @@ void Run::ABORT() {
 
 void Run::refresh(bool now) {
   if (!sys_.terminal.plain()) sys_.terminal.show(screen_, now);
-}
-
-bool CHECKLVL(std::string_view levels) {
-  for (const char c : levels) {
-    if (c != ' ' && kClassChars.find(c) == std::string_view::npos) return false;
-  }
-  return true;
 }
 
 }  // namespace run

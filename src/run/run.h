@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "screen/virtual_screen.h"
+#include "config/config_reader.h"
 #include "platform/system.h"
 #include "report/input_file.h"
 #include "report/log_file.h"
@@ -43,6 +44,15 @@ class Run final : public report::Messages {
   void CHECKABORT();
   [[noreturn]] void ABORT();
 
+  // A COLOR setting: colours only on a colour display; switching them off restores the colour
+  // the screen had at the start.
+  void apply_color(bool wanted);
+  // Reads the configuration file into the run's own settings and the given ones. kFailed once
+  // a file that exists could not be read, or one that must exist is missing.
+  report::Result read_configuration(const std::string& file_name, config::Settings& settings,
+                                    config::GroupTables& groups,
+                                    config::IfMissing if_missing = config::IfMissing::kUseDefaults);
+
   // Closes the log file if it is open.
   void close_log() { log_.close(); }
   // Terminal mode: paint the screen (throttled unless `now`).
@@ -63,7 +73,5 @@ class Run final : public report::Messages {
   report::Outcome outcome_;
 };
 
-// True when every character is a blank or a message class character; an empty text passes.
-bool CHECKLVL(std::string_view levels);
 
 }  // namespace run

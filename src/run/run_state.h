@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "platform/file_system.h"
 
 namespace run {
 
-struct RunState {
+// The configuration file's LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE are its own
+// (config::RunSettings), set as their lines are read.
+struct RunState : config::RunSettings {
   // Run control
   bool BREAKSEEN = false;
   int DOSMINOR = 0;
@@ -24,7 +27,6 @@ struct RunState {
   // Where the program keeps its own files, the area database and KORVALIN.ERR, as the build
   // says; empty: PROGDIR. An installed program lies in a directory that is not for its data.
   std::string default_database;
-  std::string DATABASE;  // directory of the area database; empty: the default above
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
@@ -37,9 +39,6 @@ struct RunState {
   bool committed = false;
 
   // Messages and log (the log file itself is the Run's)
-  std::string LOGNAME;
-  std::string DISPLEVELS = "-+#?!";
-  std::string LOGLEVELS = "-+#?!";
   // An error report that no file would take, for standard error once the console is restored
   // (code page 437, CR LF line ends).
   std::string unfiled_report;

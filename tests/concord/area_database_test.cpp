@@ -129,7 +129,7 @@ class OpenDatabase : public testing::Test {
   }
 
   support::PlainRun run;
-  concord::AreaDatabase db{run.run, "/opt/korvalin/"};
+  concord::AreaDatabase db{run.run, run.fake.fs, run.fake.clock, "/opt/korvalin/"};
 };
 
 TEST_F(OpenDatabase, RowsAreInIndexOrderWithEqualBoardsInRecordOrder) {

@@ -78,9 +78,10 @@ class Conversion {
     config::Settings settings;
     config::GroupTables groups;
     try {
-      config::READINI(run, run.state().CONFIGNAME, settings, groups);
+      if (run.read_configuration(run.state().CONFIGNAME, settings, groups) != report::Result::kDone)
+        return 5;
       run.state().LOGREADY = true;
-      return app::KORVALIN(run, settings, groups);
+      return report::exit_code(app::KORVALIN(run, settings, groups));
     } catch (const report::ExitRequest& exit) {
       return exit.code;
     }

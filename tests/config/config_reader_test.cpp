@@ -6,7 +6,6 @@
 
 namespace {
 
-using support::expect_exit;
 using support::PlainRun;
 
 std::string crlf_lines(std::initializer_list<std::string> lines) {
@@ -23,7 +22,7 @@ struct ConfigReader : testing::Test {
   // Reads `bytes` as KORVALIN.INI; the messages between the file size and the closing line.
   std::vector<std::string> read(const std::string& bytes) {
     r.fake.fs.put("KORVALIN.INI", bytes);
-    config::READINI(r.run, "KORVALIN.INI", settings, groups);
+    EXPECT_EQ(r.run.read_configuration("KORVALIN.INI", settings, groups), report::Result::kDone);
     const std::vector<std::string>& all = r.lines();
     EXPECT_GE(all.size(), 4u);
     if (all.size() < 4) return all;
@@ -36,7 +35,7 @@ struct ConfigReader : testing::Test {
 };
 
 TEST_F(ConfigReader, MissingFileKeepsTheDefaults) {
-  config::READINI(r.run, "KORVALIN.INI", settings, groups);
+  EXPECT_EQ(r.run.read_configuration("KORVALIN.INI", settings, groups), report::Result::kDone);
   EXPECT_EQ(r.lines(),
             std::vector<std::string>{"? Config-file KORVALIN.INI not found, using defaults"});
   EXPECT_EQ(settings.FMAIL, "M:\\FMAIL\\");
@@ -45,7 +44,7 @@ TEST_F(ConfigReader, MissingFileKeepsTheDefaults) {
 
 TEST_F(ConfigReader, EmptyFileOpensReportsItsSizeAndCloses) {
   r.fake.fs.put("KORVALIN.INI", "");
-  config::READINI(r.run, "KORVALIN.INI", settings, groups);
+  EXPECT_EQ(r.run.read_configuration("KORVALIN.INI", settings, groups), report::Result::kDone);
   EXPECT_EQ(r.lines(), (std::vector<std::string>{"+ Opening configuration file KORVALIN.INI",
                                                  "+ File opened, file size is 0",
                                                  "+ Closing configuration file"}));
@@ -252,7 +251,7 @@ TEST_F(ConfigReader, LineNumbersTooLongForTheMessageBecomeAsterisks) {
                             blank_lines(99998 - 10001) + crlf_lines({"99 X", "99 X"});
 
   r.fake.fs.put("KORVALIN.INI", bytes);
-  config::READINI(r.run, "KORVALIN.INI", settings, groups);
+  EXPECT_EQ(r.run.read_configuration("KORVALIN.INI", settings, groups), report::Result::kDone);
   std::vector<std::string> warnings;
   for (const std::string& line : r.lines())
     if (line[0] == '?') warnings.push_back(line);
@@ -268,7 +267,7 @@ TEST_F(ConfigReader, OverlongLineEndsTheReadingButKeepsWhatWasRead) {
   const std::string bytes =
       crlf_lines({"[SETTINGS]", "STRUCTURED=YES"}) + std::string(32000, 'x') + "\r\nSORTDIR=NO\r\n";
   r.fake.fs.put("KORVALIN.INI", bytes);
-  config::READINI(r.run, "KORVALIN.INI", settings, groups);
+  EXPECT_EQ(r.run.read_configuration("KORVALIN.INI", settings, groups), report::Result::kDone);
   const std::vector<std::string>& all = r.lines();
   ASSERT_GE(all.size(), 2u);
   EXPECT_EQ(all[all.size() - 2],
@@ -278,15 +277,12 @@ TEST_F(ConfigReader, OverlongLineEndsTheReadingButKeepsWhatWasRead) {
   EXPECT_TRUE(settings.SORTDIR);
 }
 
-TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
+TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadFailsTheReading) {
   {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\n");
     p.fake.fs.fail_open("MINE.INI");
-    const report::ExitRequest exit =
-        expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
-    EXPECT_EQ(exit.code, 5);
-    EXPECT_TRUE(exit.summary);
+    EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups), report::Result::kFailed);
     EXPECT_EQ(p.lines(),
               (std::vector<std::string>{
                   "+ Opening configuration file MINE.INI",
@@ -297,10 +293,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
     p.fake.fs.cut_reads_after("MINE.INI", 20);
-    const report::ExitRequest exit =
-        expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
-    EXPECT_EQ(exit.code, 5);
-    EXPECT_TRUE(exit.summary);
+    EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups), report::Result::kFailed);
     const std::vector<std::string>& lines = p.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
@@ -311,7 +304,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
     p.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "MINE.INI");
-    expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
+    EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups), report::Result::kFailed);
     const std::vector<std::string>& lines = p.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
@@ -320,13 +313,10 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
   }
 }
 
-TEST_F(ConfigReader, ANamedFileThatIsMissingEndsTheRun) {
+TEST_F(ConfigReader, ANamedFileThatIsMissingFailsTheReading) {
   PlainRun p;
-  const report::ExitRequest exit = expect_exit([&] {
-    config::READINI(p.run, "MINE.INI", settings, groups, config::IfMissing::kEndRun);
-  });
-  EXPECT_EQ(exit.code, 5);
-  EXPECT_TRUE(exit.summary);
+  EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups, config::IfMissing::kEndRun),
+            report::Result::kFailed);
   EXPECT_EQ(p.lines(), std::vector<std::string>{"! Config-file MINE.INI not found, exiting..."});
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-using support::expect_exit;
 using support::PlainRun;
 
 struct Reading {
@@ -225,7 +224,7 @@ TEST(LineReader, AnyFileIsReadInBoundedBlocksAndComesBackWhole) {
   EXPECT_EQ(total, bytes.size());
 }
 
-TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
+TEST(LineReader, ShortReadEndsTheReadingAfterTheLinesAlreadyRead) {
   PlainRun r;
   std::string bytes;
   for (int i = 0; i < 4000; ++i) bytes += "LINE" + std::to_string(1000 + i) + "\r\n";
@@ -235,11 +234,8 @@ TEST(LineReader, ShortReadEndsTheRunAfterTheLinesAlreadyRead) {
   config::LineReader reader(r.run, *file, bytes.size());
   int lines = 0;
 
-  const report::ExitRequest exit = expect_exit([&] {
-    while (reader.READLINE()) ++lines;
-  });
-  EXPECT_EQ(exit.code, 5);
-  EXPECT_TRUE(exit.summary);
+  while (reader.READLINE()) ++lines;
+  EXPECT_TRUE(reader.failed());
   EXPECT_EQ(lines, 3200);
   std::vector<std::string> want = reads({32000, 8000});
   want.push_back("! Error while reading, exiting...");

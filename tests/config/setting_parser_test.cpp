@@ -48,11 +48,15 @@ TEST(SettingParser, YesNoCheckKnowsOnlyYesAndNo) {
 }
 
 struct Targets {
-  run::RunState state;
+  config::RunSettings state;
   config::Settings settings;
-  screen::VirtualScreen screen;
+  std::optional<bool> color;  // the last COLOR answer
 
-  bool set(std::string_view line) { return config::SETSETTING(line, state, settings, screen); }
+  bool set(std::string_view line) {
+    const config::SettingLine answer = config::SETSETTING(line, state, settings);
+    if (answer.color) color = answer.color;
+    return answer.accepted;
+  }
 
   // The field a key sets, as text, so one table can check every kind of field.
   std::string field(std::string_view key) const {
@@ -202,31 +206,18 @@ TEST(SettingParser, AnUnknownKeyNearOnlyOneKnownKeyIsTakenForIt) {
   }
 }
 
-TEST(SettingParser, ColorNeedsAColourDisplayAndOffRestoresTheStartColour) {
-  struct Case {
-    bool color_display;
-    const char* line;
-    bool accepted;
-    bool want_usecolor;
-    std::uint8_t want_screen_color;
+TEST(SettingParser, ColorGivesItsAnswerToTheCaller) {
+  const std::tuple<const char*, bool, std::optional<bool>> cases[] = {
+      {"COLOR=YES", true, true},
+      {"color = no", true, false},
+      {"COLOR=maybe", false, std::nullopt},
+      {"LOGNAME=X", true, std::nullopt},
   };
-  constexpr std::uint8_t kStart = 0x1E, kInUse = 0x0A;
-  const Case cases[] = {
-      {true, "COLOR=YES", true, true, kInUse},
-      {true, "color = no", true, false, kStart},
-      {false, "COLOR=YES", true, false, kStart},  // monochrome: accepted, stays off
-      {true, "COLOR=maybe", false, true, kInUse},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.line << " colour display=" << c.color_display);
+  for (const auto& [line, accepted, color] : cases) {
+    SCOPED_TRACE(line);
     Targets t;
-    t.state.color_display = c.color_display;
-    t.state.USECOLOR = c.color_display;
-    t.state.SAVEDCOLOR = kStart;
-    t.screen.set_color(kInUse);
-    EXPECT_EQ(t.set(c.line), c.accepted);
-    EXPECT_EQ(t.state.USECOLOR, c.want_usecolor);
-    EXPECT_EQ(t.screen.color(), c.want_screen_color);
+    EXPECT_EQ(t.set(line), accepted);
+    EXPECT_EQ(t.color, color);
   }
 }
 

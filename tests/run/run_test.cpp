@@ -36,11 +36,38 @@ TEST(Messages, ClassesAreShownByDisplayLevelsAndUnclassedAlways) {
 }
 
 TEST(Messages, CheckLevelsAcceptsClassCharactersAndBlanksOnly) {
-  EXPECT_TRUE(run::CHECKLVL(""));
-  EXPECT_TRUE(run::CHECKLVL("+ $"));
-  EXPECT_TRUE(run::CHECKLVL("-+#$?!"));
-  EXPECT_FALSE(run::CHECKLVL("+A"));
-  EXPECT_FALSE(run::CHECKLVL("%"));
+  EXPECT_TRUE(report::CHECKLVL(""));
+  EXPECT_TRUE(report::CHECKLVL("+ $"));
+  EXPECT_TRUE(report::CHECKLVL("-+#$?!"));
+  EXPECT_FALSE(report::CHECKLVL("+A"));
+  EXPECT_FALSE(report::CHECKLVL("%"));
+}
+
+TEST(Messages, ColorNeedsAColourDisplayAndOffRestoresTheStartColour) {
+  struct Case {
+    bool color_display;
+    bool wanted;
+    bool want_usecolor;
+    std::uint8_t want_screen_color;
+  };
+  constexpr std::uint8_t kStart = 0x1E, kInUse = 0x0A;
+  const Case cases[] = {
+      {.color_display = true, .wanted = true, .want_usecolor = true, .want_screen_color = kInUse},
+      {.color_display = true, .wanted = false, .want_usecolor = false, .want_screen_color = kStart},
+      // monochrome: stays off
+      {.color_display = false, .wanted = true, .want_usecolor = false, .want_screen_color = kStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wanted=" << c.wanted << " colour display=" << c.color_display);
+    PlainRun r;
+    r.run.state().color_display = c.color_display;
+    r.run.state().USECOLOR = c.color_display;
+    r.run.state().SAVEDCOLOR = kStart;
+    r.run.screen().set_color(kInUse);
+    r.run.apply_color(c.wanted);
+    EXPECT_EQ(r.run.state().USECOLOR, c.want_usecolor);
+    EXPECT_EQ(r.run.screen().color(), c.want_screen_color);
+  }
 }
 
 TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
