@@ -103,20 +103,32 @@ void USAGE(Run& run) {
   const int window = windows.ADDWINDOW(0, 4, 79, 24, color, "Usage of Korvalin");
   windows.WINDOWTITL(window, "Usage of Korvalin", "Page 1 of 1");
   const char* lines[] = {
-      "Usage: Korvalin [/C<Config>] [/NOWAIT]",
+      "Usage: Korvalin [/C<Config>] [/NOWAIT] [--dry-run] [--adopt | --renumber]",
       "",
       "       /C<Config>:          Name of Korvalin configuration file",
       "       /NOWAIT:             Korvalin will not wait after completion",
       "       --dry-run:           Convert and compare, but write nothing",
       "       --adopt:             Take board numbers from the existing MAREAS.DAT",
+      "       --renumber:          Number the boards afresh on a first run",
+      "       --version:           Show the version and the default database directory",
+      "       --help, /?:          Show this screen",
       "",
-      "Press any key to continue.",
+      "Exit codes: 0 done (a dry run: nothing would change), 1 a dry run that would",
+      "            change MAREAS.DAT, 5 failed",
+      "",
   };
+  const bool waits = run.sys().terminal.interactive();
   for (const char* line : lines) {
     windows.OUTTEXT(window, line, 0);
     if (run.sys().terminal.plain()) run.sys().terminal.write_line(line);
   }
-  if (run.sys().terminal.interactive()) wait_for_key(run, std::nullopt);
+  // Asked for only where the screen waits for it.
+  if (waits) {
+    constexpr const char* kPrompt = "Press any key to continue.";
+    windows.OUTTEXT(window, kPrompt, 0);
+    if (run.sys().terminal.plain()) run.sys().terminal.write_line(kPrompt);
+    wait_for_key(run, std::nullopt);
+  }
   windows.RMVWINDOW(window);
 }
 
@@ -179,9 +191,16 @@ report::ExitRequest start_up(Run& run, const std::vector<std::string>& words) {
   state.NOWAIT = line.nowait;  // also for the closing wait of a run with a bad word
   state.dry_run = line.dry_run;
   state.adopt = line.adopt;
+  state.renumber = line.renumber;
   if (line.config_name) state.CONFIGNAME = *line.config_name;
   for (const std::string& word : line.bad_words) run.STDOUT("! Unknown parameter: " + word);
-  if (!line.bad_words.empty()) return {5, true};
+  if (line.config_name_missing) {
+    run.STDOUT(
+        "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI");
+  }
+  if (line.adopt && line.renumber) run.STDOUT("! --adopt and --renumber cannot be used together");
+  if (!line.bad_words.empty() || line.config_name_missing || (line.adopt && line.renumber))
+    return {5, true};
 
   const platform::Date today = sys.clock.today();
   if (today.month == 4 && today.day == 16) {
@@ -284,7 +303,9 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
 
 std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
                                             const BuildDefaults& build) {
-  if (words.empty() || !base::same_text(words[0], "--version")) return std::nullopt;
+  const CommandLine line = parse_command_line(words);
+  // A word that is wrong beside it is said by a run, as every wrong word is.
+  if (!line.version || !line.bad_words.empty() || line.config_name_missing) return std::nullopt;
   // The directory as the build was given it, not as code-page-437 text.
   const std::string database = config::PREPPATH(build.database);
   return base::cp437_to_utf8(version_line()) + "\nDefault DATABASE: " +

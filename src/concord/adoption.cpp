@@ -13,10 +13,11 @@ std::string cannot_adopt(const std::string& path) {
 
 }  // namespace
 
-bool may_adopt(report::Messages& out, platform::FileSystem& fs, const std::string& database_dir,
-               const config::Settings& settings) {
+bool may_begin_database(report::Messages& out, platform::FileSystem& fs,
+                        const std::string& database_dir, const config::Settings& settings,
+                        const std::string& option) {
   if (settings.KEEPBOARDNUMBERS && !area_table_exists(fs, database_dir).yes()) return true;
-  out.STDOUT("! --adopt needs KEEPBOARDNUMBERS and no area database yet");
+  out.STDOUT("! " + option + " needs KEEPBOARDNUMBERS and no area database yet");
   return false;
 }
 

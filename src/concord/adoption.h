@@ -15,11 +15,13 @@
 
 namespace concord {
 
-// Whether this run may adopt: only with KEEPBOARDNUMBERS and while there is no area database;
-// false after "! --adopt needs KEEPBOARDNUMBERS and no area database yet". A database that
-// cannot be looked at is left to the database's own open to fail on.
-bool may_adopt(report::Messages& out, platform::FileSystem& fs, const std::string& database_dir,
-               const config::Settings& settings);
+// Whether this run may begin the area database the way `option` (--adopt, --renumber) asks:
+// only with KEEPBOARDNUMBERS and while there is no area database; false after "! OPTION needs
+// KEEPBOARDNUMBERS and no area database yet". A database that cannot be looked at is left to
+// the database's own open to fail on.
+bool may_begin_database(report::Messages& out, platform::FileSystem& fs,
+                        const std::string& database_dir, const config::Settings& settings,
+                        const std::string& option);
 
 // The areas of the MAREAS.DAT at `path` as read before it is replaced (`old`; none: there is no
 // such file), in board order, into `areas`. kFailed after "! Cannot adopt board numbers from

@@ -32,22 +32,38 @@ AreaDatabase::AreaDatabase(report::Messages& out, platform::FileSystem& fs, plat
 
 AreaDatabase::~AreaDatabase() = default;
 
-bool AreaDatabase::OPENDBASE() {
+AreaDatabase::Opened AreaDatabase::OPENDBASE() {
   KV_ROUTINE("OPENDBASE");
   const dbase::DbaseFiles files = files_in(dir_);
   // Only "no such file" makes a new database: a table that could not be looked at may hold every
   // board number there is.
   const platform::Existence present = table_exists();
-  if (present.no()) return false;
-  if (present.cannot_tell())
-    throw base::Error("Cannot open " + files.table, base::GenCode::kOpen, "open table",
-                      present.error.os_code);
+  if (present.no()) return Opened::kMissing;
+  if (present.cannot_tell()) return refused(present.error);
   out_.STDOUT("+ Opening areas database");
+  out_.STDOUT("- Areas database: " + files.table);
   KV_LINE();
-  table_ = std::make_unique<dbase::DbaseTable>(
-      dbase::DbaseTable::open(fs_, files, area_table_layout(), clock_, mode_));
+  try {
+    table_ = std::make_unique<dbase::DbaseTable>(
+        dbase::DbaseTable::open(fs_, files, area_table_layout(), clock_, mode_));
+  } catch (const base::Error& e) {
+    // The system's refusal is the sysop's to mend (permissions, a run still going); anything
+    // else (a damaged table) goes on to the runtime error report.
+    if (e.gen_code() == base::GenCode::kShared)
+      return refused({platform::FsError::Kind::kInUse, e.os_code()});
+    if (e.gen_code() == base::GenCode::kOpen)
+      return refused({platform::FsError::Kind::kOther, e.os_code()});
+    throw;
+  }
   if (table_->index_rebuilt()) out_.STDOUT("+ Rebuilding database index");
-  return true;
+  return Opened::kOpen;
+}
+
+AreaDatabase::Opened AreaDatabase::refused(const platform::FsError& error) {
+  const std::string table = files_in(dir_).table;
+  out_.STDOUT("! Cannot open areas database " + table + ", exiting...");
+  out_.say_cause(error);
+  return Opened::kRefused;
 }
 
 report::Result AreaDatabase::CREATEDBAS() {
@@ -58,10 +74,11 @@ report::Result AreaDatabase::CREATEDBAS() {
   KV_LINE();
   if (const auto probe = fs_.create_replacement(files.table); !probe) {
     out_.STDOUT("! Cannot create areas database, exiting...");
-    out_.say_cause(probe.error());
+    out_.say_cause(probe.error(), files.table);
     return report::Result::kFailed;
   }
   out_.STDOUT("+ Creating calls database");
+  out_.STDOUT("- Areas database: " + files.table);
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
       dbase::DbaseTable::create(fs_, files, area_table_layout(), clock_, mode_));

@@ -31,9 +31,16 @@ class AreaDatabase {
 
   // Whether AREAS.FDD is there.
   platform::Existence table_exists() { return area_table_exists(fs_, dir_); }
-  // False, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
+  enum class [[nodiscard]] Opened {
+    kMissing,  // said nothing: there is no AREAS.FDD
+    kOpen,
+    kRefused,  // the system would not open it (no permission, held by another run): said
+  };
+  // kMissing, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").
-  bool OPENDBASE();
+  // A table the system refuses is an expected failure ("! Cannot open areas database PATH,
+  // exiting..." and its cause); a damaged table or index stays a runtime error.
+  Opened OPENDBASE();
   // Creates an empty database; kFailed, once reported, when the table file cannot be created.
   report::Result CREATEDBAS();
 
@@ -61,6 +68,7 @@ class AreaDatabase {
   bool appended_ = false;
 
   void go_to_row(std::size_t row);
+  Opened refused(const platform::FsError& error);
 };
 
 }  // namespace concord

@@ -86,7 +86,7 @@ class Pass {
       const Opened opened = open_database(rows);
       if (opened == Opened::kRefused) return fail();
       // Its message said "exiting...": the run ends without closing words.
-      if (opened == Opened::kCannotCreate) return report::Result::kFailed;
+      if (opened == Opened::kEndsRun) return report::Result::kFailed;
     }
     const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
     if (!carry_out(rest, areas, directory_entries)) return fail();
@@ -108,6 +108,7 @@ class Pass {
     }
     context_.committed = true;
     if (old_) (void)say_comparison(out_, *old_, written_areas_.areas());
+    note_match();
     if (committed->ownership == platform::Ownership::kLost)
       out_.STDOUT("? Cannot keep the owner and group of " + path_);
     if (committed->old_names > 1)
@@ -170,10 +171,17 @@ class Pass {
     const platform::Result<bool> same = comparison_->same();
     if (!same) old_->failure = same.error();  // only an old file is read
     const bool compared = !old_ || say_comparison(out_, *old_, written_areas_.areas());
+    note_match();
     out_.STDOUT("+ Dry run: nothing was written");
     close_output();
     if (!compared) return report::Result::kFailed;
     return *same ? report::Result::kDone : report::Result::kDiffers;
+  }
+
+  void note_match() {
+    if (context_.compared == nullptr || !old_ || old_->failure || !old_->scanned.whole()) return;
+    *context_.compared = OldAreaMatch{old_->scanned.areas().size(),
+                                      match_areas(old_->scanned.areas(), written_areas_.areas())};
   }
 
   void close_output() {
@@ -186,7 +194,7 @@ class Pass {
   enum class Opened {
     kOpen,
     kRefused,       // the old MAREAS.DAT could not be adopted
-    kCannotCreate,  // no database could be made where it belongs
+    kEndsRun,       // no database could be opened or made where it belongs: said "exiting..."
   };
 
   // Opened after the directory section is written; `rows` get the rows in index order.
@@ -202,23 +210,25 @@ class Pass {
         return Opened::kRefused;
       // Never over a database made since the run began: creating one fails where one exists.
       KV_LINE();
-      if (database_->CREATEDBAS() == report::Result::kFailed) return cannot_create_database();
+      if (database_->CREATEDBAS() == report::Result::kFailed) return ends_run();
       if (!adopted.empty()) adopt_boards(out_, *database_, adopted);
     } else {
       KV_LINE();
-      if (!database_->OPENDBASE()) {
+      const AreaDatabase::Opened opened = database_->OPENDBASE();
+      if (opened == AreaDatabase::Opened::kRefused) return ends_run();
+      if (opened == AreaDatabase::Opened::kMissing) {
         KV_LINE();
-        if (database_->CREATEDBAS() == report::Result::kFailed) return cannot_create_database();
+        if (database_->CREATEDBAS() == report::Result::kFailed) return ends_run();
       }
     }
     rows = database_->rows();
     return Opened::kOpen;
   }
 
-  Opened cannot_create_database() {
+  Opened ends_run() {
     database_.reset();
     close_output();
-    return Opened::kCannotCreate;
+    return Opened::kEndsRun;
   }
 
   // False once a record could not be written; the steps after it are not taken.

@@ -4,14 +4,22 @@
 #include "config/group_tables.h"
 #include "config/settings.h"
 #include "area/area_entry.h"
+#include <optional>
 #include <string>
 
+#include "concord/area_matching.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "report/input_file.h"
 #include "report/messages.h"
 
 namespace concord {
+
+// The old file's areas and how the new file's match them.
+struct OldAreaMatch {
+  std::size_t old_areas = 0;
+  AreaMatch match;
+};
 
 // What the pass is given of the run.
 struct PassContext {
@@ -25,6 +33,9 @@ struct PassContext {
   // Set the moment MAREAS.DAT has taken the old file's place: from then on the conversion is
   // done, whatever a later message meets.
   bool& committed;
+  // Where given: the areas of the old MAREAS.DAT (a whole number of records, read before it is
+  // replaced) matched with the new file's, once the new file is complete.
+  std::optional<OldAreaMatch>* compared = nullptr;
 };
 
 // kDone when every record was written and MAREAS.DAT replaced; kFailed once a failure was

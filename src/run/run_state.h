@@ -32,6 +32,7 @@ struct RunState : config::RunSettings {
   bool NOWAIT = false;
   bool dry_run = false;  // --dry-run: convert, compare, replace and write nothing
   bool adopt = false;    // --adopt: a new database learns the boards of the existing MAREAS.DAT
+  bool renumber = false;  // --renumber: a first run beside an old MAREAS.DAT numbers afresh
   bool LOGREADY = false;
   double STARTTIME = 0;
   // MAREAS.DAT has taken the old file's place: the conversion is done, and a break key no

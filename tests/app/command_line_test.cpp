@@ -6,47 +6,54 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(CommandLine, WordsSayWhatTheRunDoes) {
+TEST(CommandLine, EveryWordIsLookedAtInAnyLetterCase) {
   struct Case {
     Words words;
-    bool help;
-    bool nowait;
-    bool dry_run;
-    bool adopt;
-    std::optional<std::string> config;
-    Words bad;
+    bool help = false;
+    bool version = false;
+    bool nowait = false;
+    bool dry_run = false;
+    bool adopt = false;
+    bool renumber = false;
+    std::optional<std::string> config = std::nullopt;
+    bool config_missing = false;
+    Words bad = {};
   };
-  const std::optional<std::string> none;
   const Case cases[] = {
-      {{}, false, false, false, false, none, {}},
-      {{"/nowait"}, false, true, false, false, none, {}},
-      {{"/NOWAIT ", "/nowait  "}, false, true, false, false, none, {}},
-      {{"/cmine"}, false, false, false, false, "mine.INI", {}},
-      {{"/Cmine.cfg", "/NOWAIT"}, false, true, false, false, "mine.cfg", {}},
-      {{"/C"}, false, false, false, false, ".INI", {}},
-      {{"/C  Mine "}, false, false, false, false, "Mine.INI", {}},
-      {{"/Ca.ini", "/Cb.ini"}, false, false, false, false, "b.ini", {}},
-      {{"/NOWAITX"}, false, false, false, false, none, {"/NOWAITX"}},
-      {{" /NOWAIT"}, false, false, false, false, none, {" /NOWAIT"}},
-      {{"/X", "/y", "/ignored"}, false, false, false, false, none, {"/X", "/y"}},
-      // Help words only as the first word, as typed; anything after them is not looked at.
-      {{"/?", "/garbage"}, true, false, false, false, none, {}},
-      {{"/?", "--dry-run"}, true, false, false, false, none, {}},
-      {{"-h"}, true, false, false, false, none, {}},
-      {{"--HELP"}, false, false, false, false, none, {"--HELP"}},
-      {{"/NOWAIT", "/?"}, false, true, false, false, none, {"/?"}},
-      {{"--dry-run", "--help"}, false, false, true, false, none, {"--help"}},
-      {{"/NOWAIT", "--version"}, false, true, false, false, none, {"--version"}},
-      // --dry-run and --adopt wherever they stand; the two words looked at are the others.
-      {{"--dry-run"}, false, false, true, false, none, {}},
-      {{"/NOWAIT", "--dry-run "}, false, true, true, false, none, {}},
-      {{"--adopt", "--dry-run", "/Cmine", "/NOWAIT"}, false, true, true, true, "mine.INI", {}},
-      {{"/Cmine", "/NOWAIT", "/third", "--adopt"}, false, true, false, true, "mine.INI", {}},
-      {{"/bad", "--adopt", "/worse", "/ignored"}, false, false, false, true, none,
-       {"/bad", "/worse"}},
-      {{"--DRY-RUN", "--Adopt"}, false, false, false, false, none, {"--DRY-RUN", "--Adopt"}},
-      {{"--dry-run", "--dry-run", "--adopt", "--adopt", "/NOWAIT"}, false, true, true, true, none,
-       {}},
+      {.words = {}},
+      {.words = {"/nowait"}, .nowait = true},
+      {.words = {"/NOWAIT ", "/nowait  "}, .nowait = true},
+      {.words = {"/cmine"}, .config = "mine.INI"},
+      {.words = {"/Cmine.cfg", "/NOWAIT"}, .nowait = true, .config = "mine.cfg"},
+      {.words = {"/C  Mine "}, .config = "Mine.INI"},
+      {.words = {"/Ca.ini", "/Cb.ini"}, .config = "b.ini"},
+      // "/C" alone names no file: it is said, not taken for ".INI".
+      {.words = {"/C"}, .config_missing = true},
+      {.words = {"/c  ", "/NOWAIT"}, .nowait = true, .config_missing = true},
+      {.words = {"/NOWAITX"}, .bad = {"/NOWAITX"}},
+      {.words = {" /NOWAIT"}, .bad = {" /NOWAIT"}},
+      // The third word and those after it count too.
+      {.words = {"/X", "/y", "/third"}, .bad = {"/X", "/y", "/third"}},
+      {.words = {"/CKORVALIN", "/NOWAIT", "--dryrun"},
+       .nowait = true,
+       .config = "KORVALIN.INI",
+       .bad = {"--dryrun"}},
+      // Help words anywhere; the other words are still read.
+      {.words = {"/?", "/garbage"}, .help = true, .bad = {"/garbage"}},
+      {.words = {"/NOWAIT", "/?"}, .help = true, .nowait = true},
+      {.words = {"?"}, .help = true},
+      {.words = {"-h"}, .help = true},
+      {.words = {"--dry-run", "--HELP"}, .help = true, .dry_run = true},
+      {.words = {"/NOWAIT", "--Version"}, .version = true, .nowait = true},
+      {.words = {"--dry-run"}, .dry_run = true},
+      {.words = {"/NOWAIT", "--dry-run "}, .nowait = true, .dry_run = true},
+      {.words = {"--DRY-RUN", "--Adopt"}, .dry_run = true, .adopt = true},
+      {.words = {"--renumber", "/Cmine"}, .renumber = true, .config = "mine.INI"},
+      {.words = {"--adopt", "--RENUMBER"}, .adopt = true, .renumber = true},
+      {.words = {"--dry-run", "--dry-run", "--adopt", "--adopt", "/NOWAIT"},
+       .nowait = true,
+       .dry_run = true,
+       .adopt = true},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -54,10 +61,13 @@ TEST(CommandLine, WordsSayWhatTheRunDoes) {
     SCOPED_TRACE(shown);
     const app::CommandLine got = app::parse_command_line(c.words);
     EXPECT_EQ(got.help, c.help);
+    EXPECT_EQ(got.version, c.version);
     EXPECT_EQ(got.nowait, c.nowait);
     EXPECT_EQ(got.dry_run, c.dry_run);
     EXPECT_EQ(got.adopt, c.adopt);
+    EXPECT_EQ(got.renumber, c.renumber);
     EXPECT_EQ(got.config_name, c.config);
+    EXPECT_EQ(got.config_name_missing, c.config_missing);
     EXPECT_EQ(got.bad_words, c.bad);
   }
 }

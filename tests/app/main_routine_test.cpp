@@ -41,29 +41,42 @@ bool starts_with(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
+const Lines kUsage = {
+    "Usage: Korvalin [/C<Config>] [/NOWAIT] [--dry-run] [--adopt | --renumber]",
+    "",
+    "       /C<Config>:          Name of Korvalin configuration file",
+    "       /NOWAIT:             Korvalin will not wait after completion",
+    "       --dry-run:           Convert and compare, but write nothing",
+    "       --adopt:             Take board numbers from the existing MAREAS.DAT",
+    "       --renumber:          Number the boards afresh on a first run",
+    "       --version:           Show the version and the default database directory",
+    "       --help, /?:          Show this screen",
+    "",
+    "Exit codes: 0 done (a dry run: nothing would change), 1 a dry run that would",
+    "            change MAREAS.DAT, 5 failed",
+    "",
+};
+
 TEST(MainRoutine, UsageShowsItsLinesAndEndsWithZeroWithoutClosingLines) {
-  for (const char* word : {"/?", "?", "/? ", "?  ", "--help", "-h", "-?"}) {
+  for (const Lines& words :
+       {Lines{"/?", "/garbage"}, Lines{"?"}, Lines{"/? "}, Lines{"?  "}, Lines{"--help"},
+        Lines{"-h"}, Lines{"-?"}, Lines{"/NOWAIT", "--HELP"}, Lines{"--dry-run", "/x", "-H"}}) {
+    SCOPED_TRACE(words.back());
     PlainTool t;
-    EXPECT_EQ(t.run({word, "/garbage"}), 0);
-    EXPECT_EQ(t.messages(),
-              (Lines{"Usage: Korvalin [/C<Config>] [/NOWAIT]",
-                     "",
-                     "       /C<Config>:          Name of Korvalin configuration file",
-                     "       /NOWAIT:             Korvalin will not wait after completion",
-                     "       --dry-run:           Convert and compare, but write nothing",
-                     "       --adopt:             Take board numbers from the existing MAREAS.DAT",
-                     "",
-                     "Press any key to continue."}));
+    EXPECT_EQ(t.run(words), 0);
+    // Nobody is asked for a key the run does not wait for.
+    EXPECT_EQ(t.messages(), kUsage);
   }
 }
 
-TEST(MainRoutine, HelpAndVersionWordsCountOnlyFirstAndAsTyped) {
-  for (const Lines& words : {Lines{"/NOWAIT", "--help"}, Lines{"--HELP"}, Lines{"-H"},
-                             Lines{"/NOWAIT", "--version"}, Lines{"--Version"}}) {
-    PlainTool t;
-    EXPECT_EQ(t.run(words), 5);
-    EXPECT_TRUE(t.shown("! Unknown parameter: " + words.back())) << words.back();
-  }
+TEST(MainRoutine, AtAKeyboardTheUsageScreenAsksForTheKeyItWaitsFor) {
+  PlainTool t;
+  t.fake.terminal.keyboard_in_plain = true;
+  t.fake.keys.press('x');
+  EXPECT_EQ(t.run({"/?"}), 0);
+  Lines want = kUsage;
+  want.push_back("Press any key to continue.");
+  EXPECT_EQ(t.messages(), want);
 }
 
 TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothingElse) {
@@ -83,7 +96,8 @@ TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothi
     fake.terminal.plain_mode = c.plain;
     fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
     app::Epilogue epilogue;
-    EXPECT_EQ(app::run_tool(fake.sys, {"--version", "/bad"}, epilogue, {c.build_database}), 0);
+    EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT", "--Version"}, epilogue, {c.build_database}),
+              0);
     EXPECT_EQ(epilogue.out,
               std::string("Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n") +
                   c.database_line);
@@ -143,14 +157,15 @@ TEST(MainRoutine, AnInstalledProgramsErrorReportGoesToItsDirectoryThenToStandard
 TEST(MainRoutine, BadWordsAreAllReportedAndEndTheRunWithFiveAndNoLog) {
   PlainTool t;
   t.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
-  EXPECT_EQ(t.run({"/X", "/y", "/ignored"}), 5);
+  EXPECT_EQ(t.run({"/X", "/y", "/third"}), 5);
   const Lines m = t.messages();
-  ASSERT_EQ(m.size(), 5u);
+  ASSERT_EQ(m.size(), 6u);
   EXPECT_EQ(m[0], "! Unknown parameter: /X");
   EXPECT_EQ(m[1], "! Unknown parameter: /y");
-  EXPECT_EQ(m[2], "! Operation failed!");
-  EXPECT_EQ(m[3], "+ Exiting at errorlevel 5");
-  EXPECT_TRUE(starts_with(m[4], "+ Korvalin active for ")) << m[4];
+  EXPECT_EQ(m[2], "! Unknown parameter: /third");
+  EXPECT_EQ(m[3], "! Operation failed!");
+  EXPECT_EQ(m[4], "+ Exiting at errorlevel 5");
+  EXPECT_TRUE(starts_with(m[5], "+ Korvalin active for ")) << m[5];
   EXPECT_FALSE(t.fake.fs.has("K.LOG"));
 }
 
@@ -166,15 +181,18 @@ TEST(MainRoutine, CommandLineWords) {
       // A configuration file named on the command line must be there.
       {{"/cmine"}, 5, "! Config-file mine.INI not found, exiting..."},
       {{"/Cmine.cfg", "/NOWAIT"}, 5, "! Config-file mine.cfg not found, exiting..."},
-      {{"/C"}, 5, "! Config-file .INI not found, exiting..."},
-      {{"/NOWAIT", "/?"}, 5, "! Unknown parameter: /?"},
+      {{"/C"}, 5,
+       "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI"},
+      {{"/NOWAIT", "/?"}, 0, "Usage: Korvalin [/C<Config>] [/NOWAIT] [--dry-run] [--adopt | --renumber]"},
+      {{"/CKORVALIN", "/NOWAIT", "--dryrun"}, 5, "! Unknown parameter: --dryrun"},
+      {{"--adopt", "--renumber"}, 5, "! --adopt and --renumber cannot be used together"},
       {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
       // Quoted words from a batch file: trailing blanks do not count, leading ones do.
       {{"/NOWAIT ", "/nowait  "}, 0, "? Config-file KORVALIN.INI not found, using defaults"},
       {{" /NOWAIT"}, 5, "! Unknown parameter:  /NOWAIT"},
       {{"--adopt", "--dry-run", "/NOWAIT", "/bad"}, 5, "! Unknown parameter: /bad"},
-      // The "--" words count wherever they stand, and not among the two words looked at.
-      {{"--dry-run", "/Cnothere", "/NOWAIT", "/ignored", "--adopt"}, 5,
+      // Every word counts, wherever it stands.
+      {{"--dry-run", "/Cnothere", "/NOWAIT", "--adopt"}, 5,
        "! Config-file nothere.INI not found, exiting..."},
   };
   for (const Case& c : cases) {

@@ -24,18 +24,48 @@ TEST(AreaDatabase, TheFirstRunCreatesTheDatabaseInTheProgramDirectory) {
   EXPECT_EQ(c.board_tags(), (Tags{"X", "Y"}));
 }
 
-TEST(AreaDatabase, ADatabaseHeldByAnotherProcessIsARuntimeErrorWithAReport) {
+TEST(AreaDatabase, ADatabaseTheSystemRefusesEndsTheRunWithItsCauseAndNoReport) {
+  const auto ends_with_cause = [](Conversion& c) {
+    EXPECT_EQ(c.run(), 5);
+    const std::vector<std::string>& lines = c.fake.terminal.lines;
+    const auto at = std::find(lines.begin(), lines.end(),
+                              "! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting...");
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_TRUE((at + 1)->starts_with("- Cause: ")) << *(at + 1);
+    EXPECT_EQ(*(at + 2), "! Operation failed!");
+    EXPECT_FALSE(c.fake.fs.has("/opt/korvalin/KORVALIN.ERR"));
+    EXPECT_FALSE(c.fake.fs.has(kMareas));
+  };
+  {
+    SCOPED_TRACE("held by another run");
+    Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+    c.database({});
+    c.areas({"A"});
+    c.fake.fs.hold_exclusively(kFiles.table);
+    ends_with_cause(c);
+  }
+  {
+    SCOPED_TRACE("cannot be opened");
+    Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+    c.database({});
+    c.areas({"A"});
+    c.fake.fs.fail_open(kFiles.table);
+    ends_with_cause(c);
+  }
+}
+
+TEST(AreaDatabase, ADamagedTableIsStillARuntimeErrorWithAReport) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.database({});
   c.areas({"A"});
-  c.fake.fs.hold_exclusively(kFiles.table);
+  c.fake.fs.put(kFiles.table, "not a table");
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(c.shown("! Runtime error detected, see file /opt/korvalin/KORVALIN.ERR"));
   const std::string report = *c.fake.fs.get("/opt/korvalin/KORVALIN.ERR");
   EXPECT_NE(report.find("CalledBy=OPENDBASE("), std::string::npos) << report;
   EXPECT_NE(report.find("CalledBy=KORVALIN("), std::string::npos);
   EXPECT_NE(report.find("CalledBy=MAIN("), std::string::npos);
-  EXPECT_NE(report.find("GenCode=40"), std::string::npos);
 }
 
 TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
@@ -48,7 +78,7 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   const auto at =
       std::find(lines.begin(), lines.end(), "! Cannot create areas database, exiting...");
   ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(5));
+  EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(5) + " (" + kFiles.table + ")");
   EXPECT_EQ(*(at + 2), "! Operation failed!");
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
@@ -125,7 +155,7 @@ class OpenDatabase : public testing::Test {
     testing_support::write_table(
         run.fake.fs, kFiles, run.fake.clock,
         {{"HIGH", 9, true}, {"LOW", 2, true}, {"MID", 5, false}, {"TWIN", 5, true}});
-    ASSERT_TRUE(db.OPENDBASE());
+    ASSERT_EQ(db.OPENDBASE(), concord::AreaDatabase::Opened::kOpen);
   }
 
   support::PlainRun run;
@@ -135,7 +165,8 @@ class OpenDatabase : public testing::Test {
 TEST_F(OpenDatabase, RowsAreInIndexOrderWithEqualBoardsInRecordOrder) {
   EXPECT_EQ(db.rows(),
             (std::vector<concord::StoredBoard>{{"LOW", 2}, {"MID", 5}, {"TWIN", 5}, {"HIGH", 9}}));
-  EXPECT_EQ(run.lines(), (std::vector<std::string>{"+ Opening areas database"}));
+  EXPECT_EQ(run.lines(), (std::vector<std::string>{"+ Opening areas database",
+                                      "- Areas database: /opt/korvalin/AREAS.FDD"}));
 }
 
 TEST_F(OpenDatabase, FlagsSetByRowLandOnTheirRecordsAfterAReset) {

@@ -266,7 +266,7 @@ TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
       {"/bbs/fmail/FMAIL.CFG", 5, "! Unable to open FMail-configuration file /bbs/fmail/FMAIL.CFG"},
       {"/bbs/fmail/FMAIL.AR", 5, "? Cannot open FMail area-configuration /bbs/fmail/FMAIL.AR"},
       {"/opt/korvalin/AREAS.FDD", 5,
-       "! Runtime error detected, see file /opt/korvalin/KORVALIN.ERR"},
+       "! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting..."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.special);

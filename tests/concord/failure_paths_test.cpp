@@ -34,7 +34,7 @@ TEST(FailurePaths, ATableThatCannotBeLookedAtIsNeverReplacedByANewOne) {
   c.fake.fs.fail(Call::kExists, kFiles.table);
   EXPECT_EQ(c.run(), 5);
   EXPECT_FALSE(c.shown("+ Creating calls database"));
-  EXPECT_TRUE(any_line_starts(c, "! Runtime error detected"));
+  EXPECT_TRUE(c.shown("! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting..."));
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table);
   EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
 }
@@ -48,7 +48,7 @@ TEST(FailurePaths, ADirectoryThatCannotBeListedIsNeverTakenForOneWithoutTheFile)
     const char* message;
   };
   const Case cases[] = {
-      {"/opt/korvalin/", "! Runtime error detected"},
+      {"/opt/korvalin/", "! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting..."},
       {"/bbs/concord/", "! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"},
   };
   for (const Case& k : cases) {

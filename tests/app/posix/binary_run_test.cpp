@@ -132,7 +132,7 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
   EXPECT_EQ(records[4000].TAG.text, "FIDO.AREA3999");
 }
 
-TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseGetsARuntimeErrorReport) {
+TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseEndsWithItsCauseAndNoReport) {
   Installation inst;
   inst.areas(2);
   ASSERT_EQ(inst.run().exit_code, 0);
@@ -144,9 +144,13 @@ TEST(BinaryRun, ASecondRunWhileTheDatabaseIsInUseGetsARuntimeErrorReport) {
   ASSERT_TRUE(held);
   const support::ProcessResult second = inst.run();
   EXPECT_EQ(second.exit_code, 5);
-  const std::string report = inst.get("bin/KORVALIN.ERR");
-  EXPECT_NE(report.find("GenCode=40\r\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("CalledBy=OPENDBASE("), std::string::npos);
+  const auto at = std::find_if(second.lines.begin(), second.lines.end(), [](const auto& l) {
+    return l.starts_with("! Cannot open areas database ") && l.ends_with("AREAS.FDD, exiting...");
+  });
+  ASSERT_NE(at, second.lines.end());
+  ASSERT_NE(at + 1, second.lines.end());
+  EXPECT_TRUE((at + 1)->starts_with("- Cause: ")) << *(at + 1);
+  EXPECT_FALSE(fs::exists(inst.path("bin/KORVALIN.ERR")));
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
   EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
 }
@@ -208,9 +212,8 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   inst.mkdir("data");
   inst.settings("DATABASE=data\r\n");
   ASSERT_EQ(inst.run().exit_code, 0);
-  const auto posix = platform::host_file_system();
-  const auto held = posix->open_exclusive(inst.path("data/AREAS.FDD"));  // a runtime error
-  ASSERT_TRUE(held);
+  // A damaged table: a runtime error.
+  std::ofstream(inst.path("data/AREAS.FDD"), std::ios::binary | std::ios::trunc) << "no table";
 
   inst.mkdir("bin/KORVALIN.ERR");  // a report file that cannot be created
   const support::ProcessResult second = inst.run();
@@ -225,7 +228,9 @@ TEST(BinaryRun, AnErrorReportThatNoDirectoryTakesGoesToStandardError) {
   EXPECT_TRUE(line_like(second, "- Cause: Is a directory (", "/bin/KORVALIN.ERR)"));
   EXPECT_TRUE(has_line(second, "! Runtime error detected, see file data/KORVALIN.ERR"));
   // The cause the report holds, on the screen too.
-  EXPECT_TRUE(has_line(second, "- Cause: data/AREAS.FDD is in use by another process"));
+  EXPECT_TRUE(std::any_of(second.lines.begin(), second.lines.end(), [](const auto& l) {
+    return l.starts_with("- Cause: data/AREAS.FDD is damaged");
+  }));
   EXPECT_FALSE(line_like(second, "! Runtime error detected, see file ", "/bin/KORVALIN.ERR"));
   EXPECT_NE(inst.get("data/KORVALIN.ERR").find("CalledBy=OPENDBASE("), std::string::npos);
 
