@@ -61,6 +61,7 @@ class Run final : public report::Messages {
   screen::WindowStack windows_;
   report::LogFile log_;
   report::Outcome outcome_;
+  bool after_error_ = false;  // the last message was a "!" one
 };
 
 // True when every character is a blank or a message class character; an empty text passes.
