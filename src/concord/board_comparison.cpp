@@ -6,7 +6,16 @@ namespace concord {
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
-constexpr std::size_t kMovedShown = 20;
+constexpr std::size_t kMovedShown = 20;  // and as many new, as many gone
+
+// "Area TAG<is_on>N" for each of the first areas, then how many more there were.
+void say_areas(run::Run& run, const std::vector<BoardArea>& areas, const std::string& level,
+               const std::string& is_on, const std::string& more) {
+  const std::size_t shown = std::min(areas.size(), kMovedShown);
+  for (std::size_t i = 0; i < shown; ++i)
+    run.STDOUT(level + "Area " + areas[i].tag + is_on + std::to_string(areas[i].board));
+  if (areas.size() > shown) run.STDOUT(level + std::to_string(areas.size() - shown) + more);
+}
 
 }  // namespace
 
@@ -45,6 +54,8 @@ bool say_comparison(run::Run& run, const OldAreas& old, const std::vector<BoardA
   for (std::size_t i = 0; i < shown; ++i) run.STDOUT("? " + moved_text(match.moved[i]));
   if (match.moved.size() > shown)
     run.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
+  say_areas(run, match.added, "+ ", " is new, on board ", " more new areas");
+  say_areas(run, match.gone, "? ", " is gone from board ", " more areas gone");
   return true;
 }
 

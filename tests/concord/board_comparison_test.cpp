@@ -44,7 +44,16 @@ TEST(BoardComparison, TheRunSaysHowTheNewBoardsCompareWithTheOld) {
        {"+ Compared with the old Concord area-configuration: 0 areas on the same board, 3 "
         "moved, 1 new, 1 gone",
         "? Area C moved from board 3 to board 1", "? Area A moved from board 1 to board 2",
-        "? Area B moved from board 2 to board 4"}},
+        "? Area B moved from board 2 to board 4", "+ Area NEW is new, on board 3",
+        "? Area GONE is gone from board 4"}},
+      {"new on their new boards, gone from their old ones",
+       "",
+       {"A", "OLD.1", "B", "OLD.2"},
+       {"A", "NEW.1", "B", "NEW.2"},
+       {"+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
+        "moved, 2 new, 2 gone",
+        "+ Area NEW.1 is new, on board 2", "+ Area NEW.2 is new, on board 4",
+        "? Area OLD.1 is gone from board 2", "? Area OLD.2 is gone from board 4"}},
       // Directory, parent and filler records are no areas: a removed area leaves a filler, and
       // nothing moves.
       {"boards kept through the database",
@@ -52,7 +61,8 @@ TEST(BoardComparison, TheRunSaysHowTheNewBoardsCompareWithTheOld) {
        {"A", "B", "C"},
        {"A", "C"},
        {"+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
-        "moved, 0 new, 1 gone"}},
+        "moved, 0 new, 1 gone",
+        "? Area B is gone from board 4"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -84,6 +94,30 @@ TEST(BoardComparison, AtMostTwentyMovedAreasAreNamed) {
   EXPECT_EQ(lines[1], "? Area AREA.25 moved from board 25 to board 1");
   EXPECT_EQ(lines[20], "? Area AREA.19 moved from board 19 to board 20");
   EXPECT_EQ(lines[21], "? 5 more areas moved");
+}
+
+TEST(BoardComparison, AtMostTwentyNewAndTwentyGoneAreasAreNamed) {
+  Tags before, after;
+  for (int i = 1; i <= 25; ++i) {
+    before.push_back("OLD." + std::to_string(i));
+    after.push_back("NEW." + std::to_string(i));
+  }
+  Conversion c("");
+  c.areas(before);
+  ASSERT_EQ(c.run(), 0);
+  c.areas(after);
+  ASSERT_EQ(c.run(), 0);
+  const Lines lines = after_closing(c);
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[0],
+            "+ Compared with the old Concord area-configuration: 0 areas on the same board, 0 "
+            "moved, 25 new, 25 gone");
+  EXPECT_EQ(lines[1], "+ Area NEW.1 is new, on board 1");
+  EXPECT_EQ(lines[20], "+ Area NEW.20 is new, on board 20");
+  EXPECT_EQ(lines[21], "+ 5 more new areas");
+  EXPECT_EQ(lines[22], "? Area OLD.1 is gone from board 1");
+  EXPECT_EQ(lines[41], "? Area OLD.20 is gone from board 20");
+  EXPECT_EQ(lines[42], "? 5 more areas gone");
 }
 
 TEST(BoardComparison, AnOldFileThatCannotBeComparedIsSaidSoAndReplacedAllTheSame) {
