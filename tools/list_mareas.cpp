@@ -5,9 +5,10 @@
 // and each area that moved, in UTF-8.
 // Exit codes of both: 0 listed (or the same boards), 1 the boards differ, 2 trouble (a file that
 // cannot be read or is no whole number of records, a wrong command line, output that cannot be
-// written).
+// written), said on standard error with the system's reason.
 //
 // With --json, the same as JSON (one array of boards, or the comparison), same exit codes.
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -39,12 +40,13 @@ constexpr const char* kUsage =
     "differ between two of them (OLD NEW), in UTF-8.\n"
     "\n"
     "      --json     the boards, or the comparison of the areas, as JSON\n"
-    "  -h, --help     show this help and exit\n"
+    "  -h, --help, /? show this help and exit\n"
     "      --version  show the version and exit\n"
     "      --         the words after it are file names\n"
     "\n"
-    "Exit status: 0 listed, or the same boards; 1 the boards differ; 2 trouble (a file that\n"
-    "cannot be read or is no whole number of 405-byte records, a wrong command line).\n";
+    "Exit status, also with --json: 0 listed, or the same boards; 1 the boards differ;\n"
+    "2 trouble (a file that cannot be read or is no whole number of 405-byte records, a wrong\n"
+    "command line, output that cannot be written), said on standard error.\n";
 
 // What the command line asks for; nothing here looks at a file.
 struct Command {
@@ -63,6 +65,8 @@ Command read_command_line(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     if (!options_end && word == "--") {
       options_end = true;
+    } else if (!options_end && word == "/?") {
+      return {Kind::help, {}, {}};
     } else if (!options_end && word == "--json") {
       json = true;
     } else if (!options_end && word.size() > 1 && word[0] == '-') {
@@ -78,6 +82,15 @@ Command read_command_line(const std::vector<std::string>& words) {
   return {Kind::wrong, {}, files.empty() ? "no file named" : "more than two files named"};
 }
 
+// Why the system refused, in UTF-8 like every line of the tool.
+std::string reason(const platform::FsError& error) {
+  platform::FsError own = error;
+  own.path.clear();  // a host path is UTF-8 already
+  std::string text = base::cp437_to_utf8(platform::cause_text(own));
+  if (!error.path.empty()) text += " (" + error.path + ")";
+  return text;
+}
+
 // The bytes of a whole MAREAS.DAT that is a whole number of records, or nullopt after saying
 // why not.
 std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) {
@@ -85,13 +98,18 @@ std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) 
   auto opened = fs->open_read(path);
   const auto size = opened ? (*opened)->size() : platform::Result<std::uint64_t>(opened.error());
   if (!size) {
-    std::cerr << "list_mareas: cannot open " << path << "\n";
+    std::cerr << "list_mareas: cannot open " << path << ": " << reason(size.error()) << "\n";
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
   const auto arrived = (*opened)->read(bytes);
-  if (!arrived || *arrived != bytes.size()) {
-    std::cerr << "list_mareas: cannot read " << path << "\n";
+  if (!arrived) {
+    std::cerr << "list_mareas: cannot read " << path << ": " << reason(arrived.error()) << "\n";
+    return std::nullopt;
+  }
+  if (*arrived != bytes.size()) {
+    std::cerr << "list_mareas: cannot read " << path << ": it ended after " << *arrived << " of "
+              << bytes.size() << " bytes\n";
     return std::nullopt;
   }
   if (bytes.size() % concord::mareas::kRecordSize != 0) {
@@ -179,9 +197,15 @@ int run(const Command& command) {
 int main(int argc, char** argv) {
   try {
     const Command command = read_command_line(platform::command_words(argc, argv));
+    errno = 0;
     const int code = run(command);
     std::cout.flush();
-    return std::cout ? code : kTrouble;
+    if (std::cout) return code;
+    const int error = errno;
+    std::cerr << "list_mareas: cannot write the output"
+              << (error != 0 ? ": " + base::cp437_to_utf8(platform::os_error_text(error)) : "")
+              << "\n";
+    return kTrouble;
   } catch (const std::exception& e) {
     std::cerr << "list_mareas: " << e.what() << "\n";
     return kTrouble;

@@ -151,11 +151,16 @@ void exit_sequence(Run& run, const report::ExitRequest& request) {
   state.LOGLEVELS = "-+#!?";
   if (request.summary) run.STDOUT("+ Korvalin active for " + two_decimals(elapsed) + " seconds");
   run.close_log();
-  if (request.summary && !state.NOWAIT && sys.terminal.interactive()) {
-    if (!sys.terminal.plain()) {
+  const bool plain = sys.terminal.plain();
+  // Lines only: whoever broke the run off wants the prompt back, not a wait.
+  const bool broken_off = plain && state.BREAKSEEN;
+  if (request.summary && !state.NOWAIT && sys.terminal.interactive() && !broken_off) {
+    const std::string prompt = "Press a key, or wait " + std::to_string(kWaitSeconds) + " seconds";
+    if (plain) {
+      sys.terminal.write_line(prompt);  // shown, never logged, like any line without a class
+    } else {
       if (state.USECOLOR) run.screen().set_color(screen::color_attr("W/B"));
-      run.windows().OUTTEXT(state.STATUSWIN,
-                            "Press a key, or wait " + std::to_string(kWaitSeconds) + " seconds", 0);
+      run.windows().OUTTEXT(state.STATUSWIN, prompt, 0);
     }
     wait_for_key(run, kWaitSeconds);
   }

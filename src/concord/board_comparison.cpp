@@ -6,7 +6,16 @@ namespace concord {
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
-constexpr std::size_t kMovedShown = 20;
+constexpr std::size_t kMovedShown = 20;  // and as many new, as many gone
+
+// "Area TAG<is_on>N" for each of the first areas, then how many more there were.
+void say_areas(report::Messages& out, const std::vector<BoardArea>& areas, const std::string& level,
+               const std::string& is_on, const std::string& more) {
+  const std::size_t shown = std::min(areas.size(), kMovedShown);
+  for (std::size_t i = 0; i < shown; ++i)
+    out.STDOUT(level + "Area " + areas[i].tag + is_on + std::to_string(areas[i].board));
+  if (areas.size() > shown) out.STDOUT(level + std::to_string(areas.size() - shown) + more);
+}
 
 }  // namespace
 
@@ -45,6 +54,8 @@ bool say_comparison(report::Messages& out, const OldAreas& old, const std::vecto
   for (std::size_t i = 0; i < shown; ++i) out.STDOUT("? " + moved_text(match.moved[i]));
   if (match.moved.size() > shown)
     out.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
+  say_areas(out, match.added, "+ ", " is new, on board ", " more new areas");
+  say_areas(out, match.gone, "? ", " is gone from board ", " more areas gone");
   return true;
 }
 

@@ -26,7 +26,8 @@ OldAreas read_old_areas(platform::File& file);
 
 // Says how the new file's areas compare with the old file's, right after the new file is
 // closed: "+ Compared with the old Concord area-configuration: ..." and each moved area in the
-// order of its new board (at most 20, then how many more), or why the files were not compared.
+// order of its new board, each new area in its new board's order and each gone area in its old
+// board's order (at most 20 of each, then how many more), or why the files were not compared.
 // False when the old file could not be read.
 bool say_comparison(report::Messages& out, const OldAreas& old, const std::vector<BoardArea>& now);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/fields.h"
 #include "concord/mareas_listing.h"
 
 namespace concord {
@@ -22,22 +23,55 @@ std::string board_no(std::size_t board) {
   return digits.size() < 5 ? std::string(5 - digits.size(), ' ') + digits : digits;
 }
 
+// Every field that changed, by name; the fields without one (the record's constants, padding,
+// fill, the values no Concord setting names) as "other fields" after them.
 std::string changes(const MareasRecord& was, const MareasRecord& now) {
   std::vector<std::string> parts;
-  const auto text = [&](const char* what, const MareasText& a, const MareasText& b) {
-    if (a.text != b.text)
-      parts.push_back(std::string(what) + " " + quoted(a.text) + " -> " + quoted(b.text));
+  MareasRecord rest = was;  // takes each named field's new value: what differs after is unnamed
+  const auto text = [&](const char* what, MareasText MareasRecord::*field) {
+    if ((was.*field).text == (now.*field).text) return;
+    parts.push_back(std::string(what) + " " + quoted((was.*field).text) + " -> " +
+                    quoted((now.*field).text));
+    rest.*field = now.*field;
   };
-  text("name", was.name, now.name);
-  text("tag", was.TAG, now.TAG);
-  text("group", was.group, now.group);
+  const auto number = [&](const char* what, std::uint32_t MareasRecord::*field) {
+    if (was.*field == now.*field) return;
+    parts.push_back(std::string(what) + " " + std::to_string(was.*field) + " -> " +
+                    std::to_string(now.*field));
+    rest.*field = now.*field;
+  };
+  text("name", &MareasRecord::name);
+  text("tag", &MareasRecord::TAG);
+  text("group", &MareasRecord::group);
+  constexpr std::uint32_t kKindFlags = mareas::kFlagActive | mareas::kFlagDirectory;
   if (record_kind(was) != record_kind(now))
     parts.push_back("kind " + record_kind(was) + " -> " + record_kind(now));
-  if (was.BASEKIND != now.BASEKIND)
-    parts.push_back("base kind " + std::to_string(was.BASEKIND) + " -> " +
-                    std::to_string(now.BASEKIND));
-  text("base path", was.BASEPATH, now.BASEPATH);
-  if (parts.empty()) parts.push_back("other fields");
+  if ((was.flags & ~kKindFlags) != (now.flags & ~kKindFlags))
+    parts.push_back("flags " + codec::DEC2HEX(was.flags, 4) + " -> " +
+                    codec::DEC2HEX(now.flags, 4));
+  rest.flags = now.flags;
+  number("base kind", &MareasRecord::BASEKIND);
+  text("base path", &MareasRecord::BASEPATH);
+  text("QWK name", &MareasRecord::QWKDESC);
+  number("Hudson board", &MareasRecord::BOARD);
+  number("type", &MareasRecord::TYPE);
+  number("in directory", &MareasRecord::INDIR);
+  number("opens directory", &MareasRecord::OPENSDIR);
+  for (std::size_t i = 0; i < was.blocks.size(); ++i) {
+    const MareasSecurityBlock& a = was.blocks[i];
+    const MareasSecurityBlock& b = now.blocks[i];
+    const std::string block = "security " + std::to_string(i + 1);
+    if (a.SECURITY != b.SECURITY)
+      parts.push_back(block + " level " + std::to_string(a.SECURITY) + " -> " +
+                      std::to_string(b.SECURITY));
+    if (a.FLAGSON != b.FLAGSON || a.FLAGSOFF != b.FLAGSOFF) parts.push_back(block + " flags");
+    rest.blocks[i].SECURITY = b.SECURITY;
+    rest.blocks[i].FLAGSON = b.FLAGSON;
+    rest.blocks[i].FLAGSOFF = b.FLAGSOFF;
+  }
+  number("AKA", &MareasRecord::AKANO);
+  text("origin", &MareasRecord::ORIGIN);
+  if (!(rest == now)) parts.push_back("other fields");
   std::string out;
   for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
   return out;

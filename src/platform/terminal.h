@@ -27,6 +27,9 @@ struct Terminal {
   virtual void show(const screen::VirtualScreen& screen, bool now) = 0;
   // Plain mode: one line of code-page-437 text, in the terminal's character set.
   virtual void write_line(std::string_view text) = 0;
+  // Plain mode: one error line, as write_line but on standard error, once the lines gathered
+  // for standard output have gone out: both streams into one file keep the run's order.
+  virtual void write_error_line(std::string_view text) = 0;
   // The run is over and the screen shows its last state: the lines (code page 437) go out as
   // plain lines below the screen's cursor, where the terminal's scroll-back keeps them. A
   // terminal that can no longer show the screen is cleared first; one that has shown lines

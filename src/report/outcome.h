@@ -1,9 +1,8 @@
 #pragma once
 // What a run leaves in the terminal once its status window is gone: the warnings and errors it
-// showed, the comparison with the old MAREAS.DAT and its closing lines, so that the shell's
-// scroll-back keeps them.
+// showed, the comparison with the old MAREAS.DAT, what it adopted, whether it was a dry run, and
+// its closing lines, so that the shell's scroll-back keeps them.
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,18 +16,27 @@ class Outcome {
 
   // Takes note of a message, shown on the screen or not: only what was shown is kept.
   void note(std::string_view message, bool shown);
-  // The "!" and "?" messages in order (each with the cause and explanation lines that followed
-  // it), after a line saying how many earlier ones were left out; then the last comparison
-  // line, "+ Exiting at errorlevel N" and "+ Korvalin active for ...", where the run showed them.
+  // In the order the run showed them, after a line saying how many earlier warnings and errors
+  // were left out: the "!" and "?" messages, each with the lines that explain it ("- Cause: ",
+  // "- Did you mean ...?", a line without a class); the last comparison line with its area
+  // lines; the adoption lines; "+ Dry run: nothing was written"; "+ Exiting at errorlevel N" and
+  // "+ Korvalin active for ...".
   std::vector<std::string> lines() const;
 
  private:
-  std::deque<std::vector<std::string>> problems_;
+  enum class Kind { kProblem, kComparison, kOther };
+  struct Entry {
+    Kind kind;
+    std::vector<std::string> lines;
+  };
+
+  void keep(Kind kind, std::string_view message);
+
+  std::vector<Entry> entries_;
+  std::size_t problems_ = 0;
   std::size_t left_out_ = 0;
-  bool after_problem_ = false;  // the last message shown was a kept warning or error
-  std::string comparison_;
-  std::string exiting_;
-  std::string active_;
+  // The last message shown was kept and what follows may still belong to it.
+  bool open_ = false;
 };
 
 }  // namespace report

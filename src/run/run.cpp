@@ -56,13 +56,22 @@ void Run::STDOUT(std::string_view message) {
 void Run::show(std::string_view message) {
   const int p = STRDCHECK(message);
   outcome_.note(message, p != 0);
+  // An error and the cause that follows it are what a cron job's mail must hold: in plain mode
+  // they go to standard error.
+  const bool error_line =
+      message.starts_with("!") || (after_error_ && message.starts_with("- Cause: "));
+  after_error_ = message.starts_with("!");
   if (p == 0) return;
   if (state_.USECOLOR) {
     screen_.set_color(screen::color_attr(kLevelColors[static_cast<std::size_t>(p - 1)]));
   }
   windows_.OUTTEXT(state_.STATUSWIN, message, 2);
   if (sys_.terminal.plain()) {
-    sys_.terminal.write_line(message);
+    if (error_line) {
+      sys_.terminal.write_error_line(message);
+    } else {
+      sys_.terminal.write_line(message);
+    }
   } else {
     refresh(false);
   }

@@ -71,6 +71,7 @@ class Run final : public report::Messages {
   screen::WindowStack windows_;
   report::LogFile log_;
   report::Outcome outcome_;
+  bool after_error_ = false;  // the last message was a "!" one
 };
 
 

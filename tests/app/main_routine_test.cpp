@@ -308,8 +308,20 @@ TEST(MainRoutine, LinesAtAKeyboardKeepTheClosingWaitAndTheUsageWait) {
   EXPECT_EQ(app::run_tool(small.sys, {}), 0);
   EXPECT_NEAR(small.keys.waited_seconds(), 5.0, 0.25);
   EXPECT_EQ(small.terminal.shows, 0);
-  ASSERT_FALSE(small.terminal.lines.empty());
-  EXPECT_TRUE(starts_with(small.terminal.lines.back(), "+ Korvalin active for "));
+  ASSERT_GE(small.terminal.lines.size(), 2u);
+  EXPECT_TRUE(starts_with(small.terminal.lines.end()[-2], "+ Korvalin active for "));
+  EXPECT_EQ(small.terminal.lines.back(), "Press a key, or wait 5 seconds");
+  EXPECT_EQ(small.terminal.flushed_at.back(), small.terminal.lines.size()) << "out before the wait";
+
+  // Broken off: back to the prompt at once.
+  FakeSystem broken;
+  broken.terminal.plain_mode = true;
+  broken.terminal.keyboard_in_plain = true;
+  with_fmail(broken);
+  broken.keys.press_after(3, platform::kAltC);
+  EXPECT_EQ(app::run_tool(broken.sys, {}), 5);
+  EXPECT_EQ(broken.keys.waits(), 0);
+  EXPECT_TRUE(starts_with(broken.terminal.lines.back(), "+ Korvalin active for "));
 
   FakeSystem usage;
   usage.terminal.plain_mode = true;

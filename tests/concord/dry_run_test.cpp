@@ -57,7 +57,7 @@ TEST(DryRun, ItComparesAndLeavesEveryFileAsItWas) {
        1,
        {"+ Compared with the old Concord area-configuration: 2 areas on the same board, 0 "
         "moved, 1 new, 1 gone",
-        kNothingWritten}},
+        "+ Area D is new, on board 6", "? Area B is gone from board 4", kNothingWritten}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "codec/fields.h"
 #include "concord/fillers.h"
 #include "concord/record_writer.h"
 
@@ -59,7 +60,7 @@ TEST(MareasDiff, EachDifferingBoardIsOneLineSayingWhatChanged) {
        {"!     1  base path \"/bbs/jam/R28.CHAT\" -> \"/bbs/jam/chat\""}},
       {"kind", {area("R28.CHAT")}, {as_dir}, {"!     1  kind ACTIVE -> DIR ACTIVE"}},
       {"base kind", {area("R28.CHAT")}, {hudson}, {"!     1  base kind 2 -> 1"}},
-      {"another field", {area("R28.CHAT")}, {other_origin}, {"!     1  other fields"}},
+      {"origin", {area("R28.CHAT")}, {other_origin}, {"!     1  origin \"\" -> \"A new origin\""}},
       {"boards added",
        {area("A")},
        {area("A"), area("B"), concord::no_area_defined(3)},
@@ -81,6 +82,31 @@ TEST(MareasDiff, EachDifferingBoardIsOneLineSayingWhatChanged) {
     for (const auto& e : c.now) now.push_back(record(e));
     EXPECT_EQ(concord::board_differences(was, now), c.want);
   }
+}
+
+TEST(MareasDiff, EveryFieldThatChangedIsNamedAndTheUnnamedOnesLast) {
+  area::AreaEntry e = area("R28.CHAT");
+  concord::MareasRecord was = record(e);
+  concord::MareasRecord now = was;
+  now.name.text = "Chat";
+  now.name.length = 4;
+  now.group = record(area("R28.CHAT", "LOC")).group;
+  now.flags |= 0x0010;
+  now.INDIR = 3;
+  now.OPENSDIR = 7;
+  now.blocks[1].SECURITY = 20;
+  now.blocks[2].FLAGSON = 1;
+  now.AKANO = 2;
+  EXPECT_EQ(concord::board_differences({was}, {now}),
+            Lines{"!     1  name \"R28.CHAT area\" -> \"Chat\"; group \"FN\" -> \"LOC\"; flags " +
+                  codec::DEC2HEX(was.flags, 4) + " -> " + codec::DEC2HEX(now.flags, 4) +
+                  "; in directory 0 -> 3; opens directory 0 -> 7; security 2 level " +
+                  std::to_string(was.blocks[1].SECURITY) +
+                  " -> 20; security 3 flags; AKA 0 -> 2"});
+
+  now.VALUEB ^= 1;  // no name of its own
+  EXPECT_TRUE(concord::board_differences({was}, {now})[0].ends_with("; AKA 0 -> 2; other fields"));
+  EXPECT_EQ(concord::board_differences({was}, {was}), Lines{});
 }
 
 }  // namespace

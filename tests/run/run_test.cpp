@@ -35,6 +35,32 @@ TEST(Messages, ClassesAreShownByDisplayLevelsAndUnclassedAlways) {
   }
 }
 
+TEST(Messages, InPlainModeErrorsAndTheirCausesGoToStandardError) {
+  PlainRun r;
+  for (const char* message :
+       {"+ Opening FMail-configuration file F/FMAIL.CFG", "! Unable to open F/FMAIL.CFG",
+        "- Cause: Permission denied", "- Closing F/FMAIL.CFG", "? Cannot find F/FMAIL.AR",
+        "- Cause: of a warning, not of an error", "! Operation failed!",
+        "This version of Korvalin is only for FMail 1.22!", "- Cause: not right after it"})
+    r.run.STDOUT(message);
+  EXPECT_EQ(r.lines().size(), 9u);
+  EXPECT_EQ(r.fake.terminal.error_lines, (std::vector<std::size_t>{1, 2, 6}));
+
+  // The cause of an error the screen hides is still the error's.
+  PlainRun hidden;
+  hidden.run.state().DISPLEVELS = "-+";
+  hidden.run.STDOUT("! hidden");
+  hidden.run.STDOUT("- Cause: Permission denied");
+  EXPECT_EQ(hidden.lines(), (std::vector<std::string>{"- Cause: Permission denied"}));
+  EXPECT_EQ(hidden.fake.terminal.error_lines, (std::vector<std::size_t>{0}));
+
+  // With the screen there are no lines at all.
+  support::FakeSystem framed;
+  run::Run run(framed.sys);
+  run.STDOUT("! Unable to open F/FMAIL.CFG");
+  EXPECT_TRUE(framed.terminal.lines.empty());
+}
+
 TEST(Messages, CheckLevelsAcceptsClassCharactersAndBlanksOnly) {
   EXPECT_TRUE(report::CHECKLVL(""));
   EXPECT_TRUE(report::CHECKLVL("+ $"));

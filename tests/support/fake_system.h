@@ -67,7 +67,8 @@ class FakeTerminal : public platform::Terminal {
   bool color = true;
   int start_rows = 25;
   int start_columns = 80;
-  std::vector<std::string> lines;  // plain mode output
+  std::vector<std::string> lines;  // plain mode output, both streams in the order written
+  std::vector<std::size_t> error_lines;  // the positions in `lines` written to standard error
   int shows = 0;
   std::optional<screen::VirtualScreen> last_shown;
   std::optional<std::vector<std::string>> outcome;  // as the run handed it over at its end
@@ -83,6 +84,10 @@ class FakeTerminal : public platform::Terminal {
     last_shown = screen;
   }
   void write_line(std::string_view text) override { lines.emplace_back(text); }
+  void write_error_line(std::string_view text) override {
+    error_lines.push_back(lines.size());
+    lines.emplace_back(text);
+  }
   void write_outcome(const std::vector<std::string>& given) override { outcome = given; }
   void flush() override { flushed_at.push_back(lines.size()); }
 };

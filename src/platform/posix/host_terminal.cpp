@@ -125,8 +125,7 @@ void TtyTerminal::show(const screen::VirtualScreen& screen, bool now) {
   if (!out_.empty() && !write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
 
-void TtyTerminal::write_line(std::string_view text) {
-  if (broken_) return;
+void TtyTerminal::leave_screen() {
   out_.clear();
   if (screen_shown_) {
     // From the painted screen to lines: lines start on an empty terminal, with the default
@@ -134,9 +133,22 @@ void TtyTerminal::write_line(std::string_view text) {
     out_ = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
     screen_shown_ = false;
   }
+}
+
+void TtyTerminal::write_line(std::string_view text) {
+  if (broken_) return;
+  leave_screen();
   out_ += glyphs_.encode(text);
   out_ += '\n';
   if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
+}
+
+void TtyTerminal::write_error_line(std::string_view text) {
+  if (broken_) return;
+  leave_screen();
+  if (!out_.empty() && !write_all(STDOUT_FILENO, out_)) broken_ = true;
+  // Standard error may go elsewhere (a file): its failure leaves the terminal as it is.
+  write_all(STDERR_FILENO, glyphs_.encode(text) + '\n');
 }
 
 void TtyTerminal::write_outcome(const std::vector<std::string>& lines) {
@@ -176,6 +188,11 @@ void PlainTerminal::write_line(std::string_view text) {
   output_.add(line);
   // The run is ending and a second signal would end the process with the lines still gathered.
   if (break_signal_arrived()) output_.flush();
+}
+
+void PlainTerminal::write_error_line(std::string_view text) {
+  output_.flush();
+  write_all(STDERR_FILENO, glyphs_.encode(text) + '\n');
 }
 
 }  // namespace platform

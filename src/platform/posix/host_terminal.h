@@ -38,10 +38,13 @@ class TtyTerminal : public Terminal {
   // after lines, the whole screen is painted afresh.
   void show(const screen::VirtualScreen& screen, bool now) override;
   void write_line(std::string_view text) override;
+  void write_error_line(std::string_view text) override;
   void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
   void notice_resize() const;
+  // The escape sequences that end the painted screen, when it is shown: lines follow.
+  void leave_screen();
 
   bool color_;
   bool lines_only_;
@@ -71,6 +74,7 @@ class PlainTerminal : public PlainLines {
   PlainTerminal& operator=(const PlainTerminal&) = delete;
 
   void write_line(std::string_view text) override;
+  void write_error_line(std::string_view text) override;
   void flush() override { output_.flush(); }
 
  private:

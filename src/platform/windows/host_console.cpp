@@ -86,6 +86,11 @@ void PlainTerminal::write_line(std::string_view text) {
   if (break_requested_()) output_.flush();
 }
 
+void PlainTerminal::write_error_line(std::string_view text) {
+  output_.flush();
+  write_all(GetStdHandle(STD_ERROR_HANDLE), base::cp437_to_utf8(text) + '\n');
+}
+
 void ConsoleKeyboard::read_available() {
   if (!input_) return;
   while (keys_.size() < kMaxKeys) {

@@ -27,6 +27,7 @@ class ConsoleTerminal : public Terminal {
   int columns() const override { return 80; }
   void show(const screen::VirtualScreen& screen, bool now) override;
   void write_line(std::string_view) override {}  // lines are shown through the screen
+  void write_error_line(std::string_view) override {}
   void write_outcome(const std::vector<std::string>& lines) override;
 
  private:
@@ -50,6 +51,7 @@ class PlainTerminal : public PlainLines {
   PlainTerminal& operator=(const PlainTerminal&) = delete;
 
   void write_line(std::string_view text) override;
+  void write_error_line(std::string_view text) override;
   void flush() override { output_.flush(); }
 
  private:

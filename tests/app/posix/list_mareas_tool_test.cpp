@@ -98,7 +98,21 @@ TEST(ListMareasTool, OneFileIsListedOrTrouble) {
                              " is no whole number of 405-byte records (32 bytes)\n");
   const ToolResult missing = list_mareas(dir / "MISSING.DAT");
   EXPECT_EQ(missing.exit_code, 2);
-  EXPECT_EQ(missing.out, "list_mareas: cannot open " + dir / "MISSING.DAT" + "\n");
+  EXPECT_EQ(missing.out,
+            "list_mareas: cannot open " + dir / "MISSING.DAT" + ": No such file or directory\n");
+  const ToolResult directory = list_mareas(dir.path());
+  EXPECT_EQ(directory.exit_code, 2);
+  EXPECT_TRUE(directory.out.starts_with("list_mareas: cannot open " + dir.path() + ": "))
+      << directory.out;
+  EXPECT_GT(directory.out.size(), ("list_mareas: cannot open " + dir.path() + ": \n").size())
+      << "with a reason";
+  if (std::FILE* probe = std::fopen("/dev/full", "w")) {
+    std::fclose(probe);
+    // Standard error to the pipe, standard output to a full disk (the "#" ends the command).
+    const ToolResult full = list_mareas(dir / "TWO.DAT 2>&1 >/dev/full #");
+    EXPECT_EQ(full.exit_code, 2);
+    EXPECT_EQ(full.out, "list_mareas: cannot write the output: No space left on device\n");
+  }
 }
 
 TEST(ListMareasTool, CommandLine) {
@@ -114,6 +128,7 @@ TEST(ListMareasTool, CommandLine) {
   const Case cases[] = {
       {"--help", 0, usage},
       {"-h", 0, usage},
+      {"/?", 0, usage},
       {"A.DAT --help B.DAT", 0, usage},
       {"--version", 0, "list_mareas, Korvalin V1.00\xC3\x9F-2 (7-May-97)\n"},
       {"", 2, wrong + "no file named\nTry 'list_mareas --help'.\n"},

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "config/paths.h"
+#include "platform/host_system.h"
+#include "support/fmail_builder.h"
 #include "support/posix/pty_runner.h"
 
 namespace {
@@ -326,6 +328,79 @@ TEST_F(TerminalSession, PlainModeWritesUtf8LinesWithoutEscapeSequences) {
   EXPECT_EQ(out.substr(0, banner.size()), banner);
   EXPECT_NE(out.find("Korvalin V1.00\xC3\x9F-2 (7-May-97)"), std::string::npos);
   EXPECT_NE(out.find("\n+ Exiting at errorlevel 5\n+ Korvalin active for "), std::string::npos);
+}
+
+// What a shell command in the session's directory writes to its standard output.
+std::string shell_output(const std::string& dir, const std::string& command) {
+  FILE* pipe = popen(("cd '" + dir + "' && " + command).c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string out;
+  char chunk[4096];
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(TerminalSession, PlainModeWritesErrorsToStandardErrorInTheRunsOrder) {
+  const std::string run = "LC_ALL=C.UTF-8 '" KV_BINARY "' /NOWAIT </dev/null";
+  const std::string errors =
+      "! Cannot find FMail-configuration file M:\\FMAIL\\FMAIL.CFG\n! Operation failed!\n";
+  // Cron mails only what reaches standard error.
+  EXPECT_EQ(shell_output(dir_, run + " 2>&1 >/dev/null"), errors);
+  const std::string out = shell_output(dir_, run + " 2>/dev/null");
+  EXPECT_EQ(out.find("! "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n+ Exiting at errorlevel 5\n"), std::string::npos) << out;
+
+  // Both into one file: the order of the run, though one stream is gathered and one is not.
+  ASSERT_EQ(shell_output(dir_, run + " >both.txt 2>&1; echo $?"), "5\n");
+  std::ifstream file(dir_ + "/both.txt");
+  const std::string both((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t config = both.find("? Config-file KORVALIN.INI not found, using defaults\n");
+  const std::size_t error = both.find("\n" + errors + "+ Exiting at errorlevel 5\n+ Korvalin");
+  ASSERT_NE(config, std::string::npos) << both;
+  ASSERT_NE(error, std::string::npos) << both;
+  EXPECT_LT(config, error);
+}
+
+TEST_F(TerminalSession, AfterADryRunTheScrollBackKeepsWhatMattersInTheLogsOrder) {
+  const auto write = [&](const std::vector<std::string>& tags) {
+    support::FmailConfig cfg;
+    support::FmailAreaFile ar;
+    for (const std::string& tag : tags) {
+      support::FmailArea area;
+      area.tag = tag;
+      area.comment = tag + " area";
+      area.path = "/bbs/msgbase/" + tag;
+      ar.areas.push_back(area);
+    }
+    std::filesystem::create_directories(dir_ + "/fmail");
+    support::write_fmail(*platform::host_file_system(), dir_ + "/fmail/", cfg, ar);
+  };
+  std::filesystem::create_directories(dir_ + "/concord");
+  std::ofstream(dir_ + "/KORVALIN.INI")
+      << "[Settings]\r\nFMAIL=fmail\r\nCONCORD=concord\r\nKeepBoardNumber=YES\r\n";
+  write({"A", "OLD.1", "B", "OLD.2"});
+  EXPECT_EQ(PtyRunner({KV_BINARY, "/NOWAIT"}, in_dir()).finish().exit_code, 0);
+  write({"A", "NEW.1", "B", "NEW.2"});
+  PtyRunner run({KV_BINARY, "/NOWAIT", "--dry-run"}, in_dir());
+  const PtyResult r = run.finish();
+  EXPECT_EQ(r.exit_code, 1);
+  const VtScreen after(r.output);
+  const std::vector<std::string> want = {
+      "? Incorrect setting, line 4: KeepBoardNumber=YES",
+      "- Did you mean KEEPBOARDNUMBERS?",
+      // One line, which the terminal wraps (this model of it cuts it at the edge).
+      "+ Compared with the old Concord area-configuration: 2 areas on the same board, 0",
+      "+ Area NEW.1 is new, on board 2",
+      "+ Area NEW.2 is new, on board 4",
+      "? Area OLD.1 is gone from board 2",
+      "? Area OLD.2 is gone from board 4",
+      "+ Dry run: nothing was written",
+      "+ Exiting at errorlevel 1",
+  };
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(after.row(4 + static_cast<int>(i)), want[i]) << r.output;
+  EXPECT_THAT(after.row(4 + static_cast<int>(want.size())), StartsWith("+ Korvalin active for "));
 }
 
 TEST_F(TerminalSession, VersionAtATerminalIsItsLinesAndLeavesTheScreenAlone) {
