@@ -15,11 +15,10 @@ namespace config {
 // instead would write somewhere the user never meant).
 enum class IfMissing { kUseDefaults, kEndRun };
 
-// Reads the named file once and fills the settings (the record and the run state's COLOR,
-// LOGNAME, DISPLEVELS, LOGLEVELS) and the group tables, reporting every bad line with its line
-// number and going on. Ends the run through run.FILEIOERRO() (throws report::ExitRequest) when
-// a file that exists cannot be opened or read, and when a file that must exist is missing.
-// The file is closed again before this returns.
+// Reads the named file once and fills the settings (where each lands: settings.h) and the group
+// tables, reporting every bad line with its line number and going on. Ends the run through
+// run.FILEIOERRO() (throws report::ExitRequest) when a file that exists cannot be opened or
+// read, and when a file that must exist is missing. The file is closed again before this returns.
 void READINI(run::Run& run, const std::string& file_name, Settings& settings,
              GroupTables& groups, IfMissing if_missing = IfMissing::kUseDefaults);
 

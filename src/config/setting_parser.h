@@ -34,11 +34,10 @@ enum class YesNo { yes, no, none };
 // "YES" or "NO" in any case, blanks around allowed; anything else is none.
 YesNo YESNOCHECK(std::string_view text);
 
-// Applies one [SETTINGS] line (trimmed, comment-free, expanded). COLOR, LOGNAME, DISPLEVELS and
-// LOGLEVELS go to the run state, the other keys to `settings`; switching colour off restores the
-// start colour on `screen`. False when the line is to be reported: no "=", an unknown key or a
-// bad value. A rejected line changes nothing, except that an out-of-range DIRRESERVE or
-// RESERVEAREAS becomes 0. `utf8` is the same line as the file spells it, for a line written in
+// Applies one [SETTINGS] line (trimmed, comment-free, expanded) to where its key lands (see
+// settings.h). False when the line is to be reported: no "=", an unknown key or a bad value.
+// A rejected line changes nothing, except that an out-of-range DIRRESERVE or RESERVEAREAS
+// becomes 0. `utf8` is the same line as the file spells it, for a line written in
 // UTF-8 (`line` being its code-page-437 form): the settings that name a file or a directory
 // (FMAIL, CONCORD, DATABASE, LOGNAME) take their value from it, so that they name what they spell
 // whatever its letters; every other value is code page 437.

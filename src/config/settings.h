@@ -1,6 +1,10 @@
 #pragma once
-// The settings record: the twelve keys of [SETTINGS] that steer the conversion. COLOR, LOGNAME,
-// DISPLEVELS and LOGLEVELS live in the run state beside the message output.
+// Where each key of [SETTINGS] lands (SETSETTING in setting_parser.cpp applies them all):
+// - the twelve that steer the conversion, in this record, each in the field of its name;
+// - LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE in run::RunState (run/run_state.h), each in the
+//   field of its name, beside the message output and the program's own files;
+// - COLOR in run::RunState::USECOLOR, which also needs a colour display; switching it off puts
+//   the start colour (SAVEDCOLOR) back on the screen.
 #include <cstdint>
 #include <string>
 
