@@ -55,11 +55,4 @@ std::string PUTBSTRING(std::string_view text, int n) {
   return out;
 }
 
-std::size_t ATFROM(std::string_view needle, std::string_view haystack, long start) {
-  const std::size_t k = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
-  if (haystack.empty() || k > haystack.size() || needle.size() > haystack.size()) return 0;
-  const std::size_t at = haystack.find(needle, k);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
-
 }  // namespace codec

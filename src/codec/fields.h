@@ -30,7 +30,5 @@ std::string GETSTRING(Bytes slot);
 std::string text_field(Bytes buffer, std::size_t offset, std::size_t width);
 // n + 1 bytes: the length byte, the text cut to n characters, blanks up to n.
 std::string PUTBSTRING(std::string_view text, int n);
-// 1-based position of `needle` in `haystack` at or after `start` (below 1 counts as 1); 0: none.
-std::size_t ATFROM(std::string_view needle, std::string_view haystack, long start);
 
 }  // namespace codec

@@ -22,7 +22,10 @@ bool is_area_flags(std::uint32_t flags) {
 
 }  // namespace
 
-std::string tag_key(std::string_view tag) { return base::upper(without_trailing_fill(tag)); }
+std::string tag_key(std::string_view tag, LeadingBlanks leading) {
+  const std::string_view kept = without_trailing_fill(tag);
+  return base::upper(leading == LeadingBlanks::kIgnored ? base::trim(kept) : kept);
+}
 
 bool is_area(RecordBytes record) {
   return is_area_flags(

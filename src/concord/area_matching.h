@@ -16,10 +16,16 @@ namespace concord {
 
 using RecordBytes = std::span<const std::uint8_t, mareas::kRecordSize>;
 
+// Whether leading blanks count in a tag_key. They count where two MAREAS.DAT records meet and
+// in what the area database stores; the board plan matches a stored row against the area
+// entries trimmed on both sides, so a tag with leading blanks finds its row again instead of
+// gaining a new record on every run.
+enum class LeadingBlanks { kCount, kIgnored };
+
 // A tag as areas are matched by it, in MAREAS.DAT and in the area database alike: upper case,
 // without trailing blanks and zero bytes (other xBase programs pad with zero bytes, and a tag
 // corrected by hand may be in lower case).
-std::string tag_key(std::string_view tag);
+std::string tag_key(std::string_view tag, LeadingBlanks leading = LeadingBlanks::kCount);
 
 // Active (flag 0x001) and no directory (flag 0x200 clear).
 bool is_area(RecordBytes record);

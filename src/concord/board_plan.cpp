@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/text.h"
 #include "concord/area_matching.h"
 #include "concord/fillers.h"
 #include "concord/occurrences.h"
@@ -11,11 +10,6 @@ namespace concord {
 namespace {
 
 constexpr std::uint64_t kLargestStoredBoard = 99999;
-
-// A stored row and an area entry meet by their tag_key, leading blanks not significant either:
-// the stored tag is matched trimmed on both sides, so a tag with leading blanks must be matched
-// trimmed too, or it would gain a new record on every run.
-std::string stored_key(const std::string& tag) { return std::string(base::trim(tag_key(tag))); }
 
 PlanStep say(std::string text) {
   PlanStep step;
@@ -58,15 +52,17 @@ void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
 
   // Entries by tag, in list order: a database record takes the first of its tag still
-  // unwritten.
+  // unwritten. Stored rows and entries meet with leading blanks ignored (see LeadingBlanks); the
+  // row appended for a new area below keeps them, as every stored tag does.
   Occurrences unwritten;
   unwritten.reserve(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i) unwritten.add(stored_key(areas[i].TAG), i);
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    unwritten.add(tag_key(areas[i].TAG, LeadingBlanks::kIgnored), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string stored = stored_key(rows[row].AREATAG);
+    const std::string stored = tag_key(rows[row].AREATAG, LeadingBlanks::kIgnored);
     const long board = rows[row].CBOARD;
     if (!unwritten.next(stored)) continue;
     if (static_cast<long long>(written) < board) {

@@ -69,8 +69,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// Where a setting goes: LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE into the run's settings,
-// COLOR into the answer for the caller, the others into the settings record.
+// Where a setting lands (see settings.h).
 struct Targets {
   RunSettings& run;
   Settings& settings;

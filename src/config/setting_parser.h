@@ -38,10 +38,10 @@ struct [[nodiscard]] SettingLine {
   std::optional<bool> color;  // a COLOR line's answer, for the caller to apply to the screen
 };
 
-// Applies one [SETTINGS] line (trimmed, comment-free, expanded). LOGNAME, DISPLEVELS, LOGLEVELS
-// and DATABASE go to `run`, COLOR into the answer, the other keys to `settings`. Not accepted
-// when the line is to be reported: no "=", an unknown key or a bad value. A rejected line
-// changes nothing, except that an out-of-range DIRRESERVE or RESERVEAREAS becomes 0. `utf8` is the same line as the file spells it, for a line written in
+// Applies one [SETTINGS] line (trimmed, comment-free, expanded) to where its key lands (see
+// settings.h). Not accepted when the line is to be reported: no "=", an unknown key or a bad
+// value. A rejected line changes nothing, except that an out-of-range DIRRESERVE or RESERVEAREAS
+// becomes 0. `utf8` is the same line as the file spells it, for a line written in
 // UTF-8 (`line` being its code-page-437 form): the settings that name a file or a directory
 // (FMAIL, CONCORD, DATABASE, LOGNAME) take their value from it, so that they name what they spell
 // whatever its letters; every other value is code page 437.

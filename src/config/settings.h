@@ -1,6 +1,10 @@
 #pragma once
-// The settings record: the twelve keys of [SETTINGS] that steer the conversion. COLOR, LOGNAME,
-// DISPLEVELS and LOGLEVELS live in the run state beside the message output.
+// Where each key of [SETTINGS] lands (SETSETTING in setting_parser.cpp applies them all):
+// - the twelve that steer the conversion, in this record, each in the field of its name;
+// - LOGNAME, DISPLEVELS, LOGLEVELS and DATABASE in RunSettings below, each in the field of its
+//   name; the run state is one, beside the message output and the program's own files;
+// - COLOR is handed to the caller as the line's answer: the run turns colours on only on a colour
+//   display, and switching them off puts the start colour back on the screen.
 #include <cstdint>
 #include <string>
 

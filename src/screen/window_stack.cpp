@@ -213,13 +213,6 @@ void WindowStack::W_WRLINE(int handle, std::string_view line) {
   ++w->OUTLINE;
 }
 
-bool WindowStack::LINEUP(int handle) {
-  Window* w = find_open(handle);
-  if (!w) return false;
-  w->OUTLINE = std::max(w->OUTLINE - 1, 0);
-  return true;
-}
-
 bool WindowStack::WINDOWTITL(int handle, std::string_view title, std::string_view subtitle) {
   Window* w = find_open(handle);
   if (!w) return false;

@@ -52,7 +52,6 @@ class WindowStack {
   // Rewrites the top edge: subtitle at the left, title at the right end; both are left off
   // when they do not fit side by side.
   bool WINDOWTITL(int handle, std::string_view title, std::string_view subtitle);
-  bool LINEUP(int handle);  // output position one line up, not above the first line
   // Frame, title (left off when too long) and shadow (where the window leaves room for it).
   void BOX3D(int left, int top, int right, int bottom, bool colored, std::string_view title,
              int style);

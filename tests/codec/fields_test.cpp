@@ -108,22 +108,4 @@ TEST(Fields, PUTBSTRINGPadsWithBlanksAfterTheLengthByte) {
   EXPECT_EQ(codec::PUTBSTRING(std::string(60, 'x'), 60), cut);
 }
 
-TEST(Fields, ATFROMSearchesFromAOneBasedStart) {
-  struct Case {
-    const char* needle;
-    const char* haystack;
-    long start;
-    std::size_t want;
-  };
-  const Case cases[] = {
-      {"%", "a%b%c", 3, 4},  {"%", "a%b%c", 5, 0}, {"%", "a%b%c", 0, 2}, {"%", "a%b%c", -7, 2},
-      {"%", "a%b%c", 1, 2},  {"", "", 1, 0},       {"abc", "ab", 1, 0},  {"", "abc", 2, 2},
-      {"b%", "a%b%c", 1, 3}, {"B", "abc", 1, 0},   {"c", "abc", 9, 0},   {"a%b%c", "a%b%c", 1, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.needle << " in " << c.haystack << " from " << c.start);
-    EXPECT_EQ(codec::ATFROM(c.needle, c.haystack, c.start), c.want);
-  }
-}
-
 }  // namespace

@@ -63,6 +63,28 @@ TEST(AreaMatching, AnAreaIsAnActiveRecordThatIsNoDirectory) {
   }
 }
 
+TEST(AreaMatching, TheTagKeyIsUpperCaseWithoutTrailingFillAndLeadingBlanksOnlyWhenAsked) {
+  using concord::LeadingBlanks;
+  struct Case {
+    std::string tag;
+    std::string counted;  // leading blanks count
+    std::string ignored;  // leading blanks ignored
+  };
+  const Case cases[] = {
+      {"fido.Sysop", "FIDO.SYSOP", "FIDO.SYSOP"},
+      {std::string("FIDO \0 \0", 8), "FIDO", "FIDO"},
+      {"  lead  ", "  LEAD", "LEAD"},
+      {"IN  SIDE", "IN  SIDE", "IN  SIDE"},
+      {std::string("\0 TAG", 5), std::string("\0 TAG", 5), std::string("\0 TAG", 5)},
+      {"   ", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(concord::tag_key(c.tag), c.counted);
+    EXPECT_EQ(concord::tag_key(c.tag, LeadingBlanks::kIgnored), c.ignored);
+  }
+}
+
 TEST(AreaMatching, TheTagIsTheTextAtItsLengthWithoutTrailingBlanksAndZeroBytes) {
   struct Case {
     const char* what;

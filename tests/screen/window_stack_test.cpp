@@ -101,17 +101,6 @@ TEST_F(WindowStackStatus, TwentiethLineScrollsTheTextAreaUpByOne) {
   EXPECT_EQ(row_text(screen_, 24, 0, 1), "\xD4\xCD");  // bottom edge untouched
 }
 
-TEST_F(WindowStackStatus, LineUpMakesTheNextLineOverwriteTheLastOne) {
-  windows_.OUTTEXT(status_, "first", 0);
-  windows_.OUTTEXT(status_, "second", 0);
-  EXPECT_TRUE(windows_.LINEUP(status_));
-  windows_.OUTTEXT(status_, "ab", 0);
-  EXPECT_EQ(row_text(screen_, 6, 2, 7), "abcond");  // what lies beyond stays
-  for (int i = 0; i < 5; ++i) windows_.LINEUP(status_);
-  windows_.OUTTEXT(status_, "X", 0);
-  EXPECT_EQ(row_text(screen_, 5, 2, 6), "Xirst");  // never above the first line
-}
-
 TEST_F(WindowStackStatus, StatusWindowTitleSitsAtTheRightOfTheTopEdge) {
   EXPECT_EQ(row_text(screen_, 4, 0, 79), "\xD5" + edges(54) + " Korvalin status output " + "\xB8");
   EXPECT_EQ(screen_.at(4, 55).attr, 0x1E);  // yellow on blue
@@ -268,7 +257,6 @@ TEST(WindowsRemove, HandleThatIsNotAnOpenWindowChangesNothing) {
     EXPECT_FALSE(w.RMVWINDOW(handle));
     EXPECT_FALSE(w.OUTTEXT(handle, "text", 2));
     EXPECT_FALSE(w.WINDOWTITL(handle, "t", "s"));
-    EXPECT_FALSE(w.LINEUP(handle));
     EXPECT_FALSE(w.ACTWINDOW(handle));
     EXPECT_FALSE(w.DEACTWINDO(handle));
     w.W_WRLINE(handle, "text");
