@@ -25,9 +25,13 @@ int KORVALIN(run::Run& run, const config::Settings& settings, config::GroupTable
   area::AreaList areas;
   std::string hudson_path;
   KV_LINE();
-  if (fmail::read_fmail_cfg(run, settings.FMAIL, groups, areas, hudson_path) != 0) return 5;
+  if (fmail::read_fmail_cfg(run, run.inputs(), settings.FMAIL, groups, areas, hudson_path) !=
+      report::Result::kDone)
+    return 5;
   KV_LINE();
-  if (fmail::read_fmail_ar(run, settings.FMAIL, hudson_path, areas) != 0) return 5;
+  if (fmail::read_fmail_ar(run, run.inputs(), settings.FMAIL, hudson_path, areas) !=
+      report::Result::kDone)
+    return 5;
   concord::DirectoryLayout plan;
   if (settings.STRUCTURED) {
     KV_LINE();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../concord/conversion_run.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -30,7 +31,7 @@ struct ArRun {
   void put(const FmailAreaFile& ar) { fake.fs.put(kAr, ar.bytes()); }
   int read() {
     run::Run run(fake.sys);
-    return fmail::read_fmail_ar(run, "FM\\", hudson_path, areas);
+    return report::exit_code(fmail::read_fmail_ar(run, run.inputs(), "FM\\", hudson_path, areas));
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
   std::vector<std::string> tags() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmail/area_rules.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -28,7 +29,8 @@ struct CfgRun {
   void put(const FmailConfig& cfg) { fake.fs.put(kCfg, cfg.bytes()); }
   int read() {
     run::Run run(fake.sys);
-    return fmail::read_fmail_cfg(run, "FM\\", groups, areas, hudson_path);
+    return report::exit_code(
+        fmail::read_fmail_cfg(run, run.inputs(), "FM\\", groups, areas, hudson_path));
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
 };
