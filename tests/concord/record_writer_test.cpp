@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "concord/fillers.h"
 #include "concord/mareas_reader.h"
 #include "report/trace.h"
 #include "support/run_fixture.h"
@@ -97,9 +99,34 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
   EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
 }
 
-// The record written out by hand, offset by offset, with a value of its own in every field (and
-// multi-byte integers whose bytes differ), so that one field at a wrong offset, of a wrong width
-// or in a wrong byte order shows, also where the writer and the reader would agree on it.
+// A record written out by hand, offset by offset, as literal bytes: never through the layout
+// the writer takes its positions from. Every byte is set, or it shows as EE.
+struct Golden {
+  std::string bytes = std::string(405, '\xEE');
+
+  void at(std::size_t offset, std::initializer_list<int> values) {
+    for (const int b : values) bytes[offset++] = static_cast<char>(b);
+  }
+  void text(std::size_t offset, std::size_t width, const std::string& s) {
+    bytes[offset] = static_cast<char>(s.size());
+    bytes.replace(offset + 1, width, s + std::string(width - s.size(), ' '));
+  }
+  // A security block: two zeros, the block byte, the level, the first flag set, six zeros, the
+  // second flag set, six zeros.
+  void block(std::size_t offset, int block_byte, std::initializer_list<int> level,
+             std::initializer_list<int> on, std::initializer_list<int> off) {
+    at(offset, {0, 0, block_byte});
+    at(offset + 3, level);
+    at(offset + 5, on);
+    at(offset + 9, {0, 0, 0, 0, 0, 0});
+    at(offset + 15, off);
+    at(offset + 19, {0, 0, 0, 0, 0, 0});
+  }
+};
+
+// The record written out by hand, with a value of its own in every field (and multi-byte
+// integers whose bytes differ), so that one field at a wrong offset, of a wrong width or in a
+// wrong byte order shows, also where the writer and the reader would agree on it.
 TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   area::AreaEntry e = fmail_area();
   e.BASEKIND = 4;
@@ -108,39 +135,25 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   e.INDIR = 0x0A0B;
   e.OPENSDIR = 0x0C0D;
 
-  std::string want(405, '\xEE');  // every byte below is written, or it shows as EE
-  const auto at = [&](std::size_t offset, std::initializer_list<int> bytes) {
-    for (const int b : bytes) want[offset++] = static_cast<char>(b);
-  };
-  const auto text = [&](std::size_t offset, std::size_t width, const std::string& s) {
-    want[offset] = static_cast<char>(s.size());
-    want.replace(offset + 1, width, s + std::string(width - s.size(), ' '));
-  };
-  const auto block = [&](std::size_t offset, int level_low, int level_high,
-                         std::initializer_list<int> on, std::initializer_list<int> off) {
-    at(offset, {0, 0, 7, level_low, level_high});
-    at(offset + 5, on);
-    at(offset + 9, {0, 0, 0, 0, 0, 0});
-    at(offset + 15, off);
-    at(offset + 19, {0, 0, 0, 0, 0, 0});
-  };
-  at(0, {0x9E, 0x1A, 0x03, 0x05});
-  at(4, {0x23, 0x08, 0x00, 0x00});  // 33 | 2 | 2048
-  at(8, {4});
-  text(9, 79, "D:\\MSGS\\SYSOP");
-  text(89, 60, "Sysops of the zone");
-  text(150, 12, "SYSOP");
-  text(163, 3, "E3");
-  text(167, 15, "");
-  at(183, {17, 6, 9, 2, 3});  // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
-  block(188, 10, 0, {0x04, 0x03, 0x02, 0x01}, {0x40, 0x30, 0x20, 0x10});
-  block(213, 20, 0, {0x08, 0x07, 0x06, 0x05}, {0x80, 0x70, 0x60, 0x50});
-  block(238, 30, 0, {0x0C, 0x0B, 0x0A, 0x09}, {0xC0, 0xB0, 0xA0, 0x90});
-  at(263, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B});  // VALUEA 1000, VALUEB 2000, VALUEC 3000
-  at(269, {0x0B, 0x0A, 2, 0});                    // INDIR, AKANO, a zero byte
-  text(273, 60, "The far side");
-  at(334, {0, 0, 0x9F, 0x05, 0x0D, 0x0C, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
-  text(344, 60, "FIDO.SYSOP");
+  Golden g;
+  g.at(0, {0x9E, 0x1A, 0x03, 0x05});
+  g.at(4, {0x23, 0x08, 0x00, 0x00});  // 33 | 2 | 2048
+  g.at(8, {4});
+  g.text(9, 79, "D:\\MSGS\\SYSOP");
+  g.text(89, 60, "Sysops of the zone");
+  g.text(150, 12, "SYSOP");
+  g.text(163, 3, "E3");
+  g.text(167, 15, "");
+  g.at(183, {17, 6, 9, 2, 3});  // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
+  g.block(188, 7, {10, 0}, {0x04, 0x03, 0x02, 0x01}, {0x40, 0x30, 0x20, 0x10});
+  g.block(213, 7, {20, 0}, {0x08, 0x07, 0x06, 0x05}, {0x80, 0x70, 0x60, 0x50});
+  g.block(238, 7, {30, 0}, {0x0C, 0x0B, 0x0A, 0x09}, {0xC0, 0xB0, 0xA0, 0x90});
+  g.at(263, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B});  // VALUEA 1000, VALUEB 2000, VALUEC 3000
+  g.at(269, {0x0B, 0x0A, 2, 0});                    // INDIR, AKANO, a zero byte
+  g.text(273, 60, "The far side");
+  g.at(334, {0, 0, 0x9F, 0x05, 0x0D, 0x0C, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+  g.text(344, 60, "FIDO.SYSOP");
+  const std::string& want = g.bytes;
 
   EXPECT_EQ(concord::build_record(e, {}, tables()), want);
   const MareasRecord r = concord::parse_record(want);
@@ -152,6 +165,191 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   EXPECT_EQ(r.blocks[1].FLAGSOFF, 0x50607080u);
   EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
   EXPECT_TRUE(concord::layout_faults(r).empty());
+}
+
+// The numbers every kind's golden below shares: each field its own value, no byte repeated.
+void set_numbers(area::AreaEntry& e) {
+  e.COPIEDBYTE = 0x31;
+  e.MAPPEDBYTE = 0x32;
+  e.BITCLASS = 0x33;
+  e.BLOCKBYTE = 0x34;
+  e.security[0] = {0x0141, 0x11121314, 0x15161718};
+  e.security[1] = {0x0242, 0x21222324, 0x25262728};
+  e.security[2] = {0x0343, 0x31323334, 0x35363738};
+  e.VALUEA = 0x0451;
+  e.VALUEB = 0x0452;
+  e.VALUEC = 0x0453;
+  e.INDIR = 0x0561;
+  e.OPENSDIR = 0x0671;
+}
+
+void numbers(Golden& g) {
+  g.at(0, {0x9E, 0x1A, 0x03, 0x05});
+  g.at(185, {0x31, 0x32, 0x33});  // COPIEDBYTE, MAPPEDBYTE, BITCLASS
+  g.block(188, 0x34, {0x41, 0x01}, {0x14, 0x13, 0x12, 0x11}, {0x18, 0x17, 0x16, 0x15});
+  g.block(213, 0x34, {0x42, 0x02}, {0x24, 0x23, 0x22, 0x21}, {0x28, 0x27, 0x26, 0x25});
+  g.block(238, 0x34, {0x43, 0x03}, {0x34, 0x33, 0x32, 0x31}, {0x38, 0x37, 0x36, 0x35});
+  g.at(263, {0x51, 0x04, 0x52, 0x04, 0x53, 0x04});  // VALUEA, VALUEB, VALUEC
+  g.at(269, {0x61, 0x05});                          // INDIR
+  g.at(272, {0});
+  g.at(334, {0, 0, 0x9F, 0x05, 0x71, 0x06, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+  g.text(167, 15, "");
+}
+
+// One golden record per kind of record the tool writes besides an area with its own path
+// (above). Each kind keeps what makes it that kind (where its group string comes from, ISDIR,
+// ACTIVE) and has a distinct non-zero value in every field.
+TEST(RecordWriter, EveryKindOfRecordIsByteForByteTheOneWrittenOutByHand) {
+  struct Case {
+    const char* kind;
+    area::AreaEntry entry;
+    std::function<void(Golden&)> golden;  // all but the shared numbers
+  };
+  std::vector<Case> cases;
+  {
+    area::AreaEntry e;  // as the FMAIL.AR reader makes an area on a Hudson board
+    e.TAG = "HUDSON.AREA";
+    e.COMMENT = "An area on a board";
+    e.QWKDESC = "HUDSONQWK";
+    e.GROUPNO = 5;
+    e.TYPE = 1;
+    e.BASEPATH = "C:\\FMAIL\\MSGBASE\\";
+    e.BASEKIND = 3;
+    e.BOARD = 0x2A;
+    e.ATTRIBUTES = 33 | 16 | 128;
+    e.ORIGIN = "Hudson origin";
+    e.AKANO = 3;
+    cases.push_back({"hudson area", e, [](Golden& g) {
+                       g.at(4, {0xB1, 0, 0, 0});
+                       g.at(8, {3});
+                       g.text(9, 79, "C:\\FMAIL\\MSGBASE\\");
+                       g.text(89, 60, "An area on a board");
+                       g.text(150, 12, "HUDSONQWK");
+                       g.text(163, 3, "E5");
+                       g.at(183, {0x2A, 1});
+                       g.at(271, {3});
+                       g.text(273, 60, "Hudson origin");
+                       g.text(344, 60, "HUDSON.AREA");
+                     }});
+  }
+  {
+    area::AreaEntry e;  // as the FMAIL.CFG reader makes the board of AKA 6
+    e.TAG = "NETMAIL.AKA6";
+    e.COMMENT = "Netmail of AKA 6";
+    e.QWKDESC = "NETQWK";
+    e.GROUPNO = 0;
+    e.AKANO = 7;
+    e.TYPE = 2;
+    e.BASEPATH = "D:\\HUDSON\\";
+    e.BASEKIND = 5;
+    e.BOARD = 0x2B;
+    e.ATTRIBUTES = 33 | 4;
+    e.ORIGIN = "Netmail origin";
+    cases.push_back({"netmail board", e, [](Golden& g) {
+                       g.at(4, {0x25, 0, 0, 0});
+                       g.at(8, {5});
+                       g.text(9, 79, "D:\\HUDSON\\");
+                       g.text(89, 60, "Netmail of AKA 6");
+                       g.text(150, 12, "NETQWK");
+                       g.text(163, 3, "N7");  // the net group of its AKA
+                       g.at(183, {0x2B, 2});
+                       g.at(271, {7});
+                       g.text(273, 60, "Netmail origin");
+                       g.text(344, 60, "NETMAIL.AKA6");
+                     }});
+  }
+  {
+    area::AreaEntry e;  // as the planning makes the directory of a group
+    e.TAG = "FidoNet echoes";
+    e.COMMENT = "Directory name";
+    e.QWKDESC = "DIRQWK";
+    e.GROUPNO = 4;  // its own group string comes first
+    e.CGROUP = "DIR";
+    e.ISDIR = true;
+    e.ACTIVE = true;
+    e.TYPE = 7;
+    e.BASEPATH = "E:\\DIR";
+    e.BASEKIND = 6;
+    e.BOARD = 0x2C;
+    e.ATTRIBUTES = 0x21;
+    e.ORIGIN = "Directory origin";
+    e.AKANO = 8;
+    cases.push_back({"directory", e, [](Golden& g) {
+                       g.at(4, {0x21, 0x02, 0, 0});  // 0x200 for a directory
+                       g.at(8, {6});
+                       g.text(9, 79, "E:\\DIR");
+                       g.text(89, 60, "Directory name");
+                       g.text(150, 12, "DIRQWK");
+                       g.text(163, 3, "DIR");
+                       g.at(183, {0x2C, 7});
+                       g.at(271, {8});
+                       g.text(273, 60, "Directory origin");
+                       g.text(344, 60, "FidoNet echoes");
+                     }});
+  }
+  {
+    area::AreaEntry e;  // as the planning makes the parent record inside a directory
+    e.TAG = "..";
+    e.COMMENT = "Back to the top";
+    e.QWKDESC = "UPQWK";
+    e.GROUPNO = 6;
+    e.CGROUP = "..";
+    e.ISDIR = true;
+    e.ACTIVE = true;
+    e.TYPE = 8;
+    e.BASEPATH = "F:\\UP";
+    e.BASEKIND = 9;
+    e.BOARD = 0x2D;
+    e.ATTRIBUTES = 0x0800 | 0x21;
+    e.ORIGIN = "Parent origin";
+    e.AKANO = 10;
+    cases.push_back({"parent", e, [](Golden& g) {
+                       g.at(4, {0x21, 0x0A, 0, 0});
+                       g.at(8, {9});
+                       g.text(9, 79, "F:\\UP");
+                       g.text(89, 60, "Back to the top");
+                       g.text(150, 12, "UPQWK");
+                       g.text(163, 3, "..");
+                       g.at(183, {0x2D, 8});
+                       g.at(271, {10});
+                       g.text(273, 60, "Parent origin");
+                       g.text(344, 60, "..");
+                     }});
+  }
+  {
+    area::AreaEntry e = concord::no_area_defined(900);  // an inactive directory
+    e.COMMENT = "Filler comment";
+    e.QWKDESC = "FILLQWK";
+    e.GROUPNO = 2;  // the filler's empty group string comes first
+    e.TYPE = 11;
+    e.BASEPATH = "G:\\FILL";
+    e.BASEKIND = 12;
+    e.BOARD = 0x2E;
+    e.ATTRIBUTES = 0x8A1;
+    e.ORIGIN = "Filler origin";
+    e.AKANO = 13;
+    cases.push_back({"filler", e, [](Golden& g) {
+                       g.at(4, {0xA0, 0x0A, 0, 0});  // 0x200 set, 0x001 cleared
+                       g.at(8, {12});
+                       g.text(9, 79, "G:\\FILL");
+                       g.text(89, 60, "Filler comment");
+                       g.text(150, 12, "FILLQWK");
+                       g.text(163, 3, "");
+                       g.at(183, {0x2E, 11});
+                       g.at(271, {13});
+                       g.text(273, 60, "Filler origin");
+                       g.text(344, 60, "No area defined for board 900");
+                     }});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    set_numbers(c.entry);
+    Golden g;
+    numbers(g);
+    c.golden(g);
+    ASSERT_EQ(g.bytes.find('\xEE'), std::string::npos) << "a byte of the golden left unset";
+    EXPECT_EQ(concord::build_record(c.entry, {}, tables()), g.bytes);
+  }
 }
 
 TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {
