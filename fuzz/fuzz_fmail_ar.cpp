@@ -6,7 +6,8 @@
 #include "fmail/fmail_ar_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fmail::DecodedAr decoded = fmail::decode_fmail_ar(codec::Bytes(data, size), "msgbase/hudson/");
+  const fmail::DecodedAr decoded =
+      fmail::decode_fmail_ar(codec::Bytes(data, size), "msgbase/hudson/");
   (void)decoded;
   return 0;
 }

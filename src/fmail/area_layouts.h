@@ -2,6 +2,7 @@
 // The layouts of an FMAIL.AR area record, one row per FMail version: which record sizes the row
 // matches and where it keeps each field. The record size alone tells the layouts apart; a new
 // layout is one more row.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,7 @@ struct AreaLayout {
   std::size_t flag_word;  // 2 bytes
   std::size_t base_kind;  // 1 byte
   std::size_t path;
-  std::size_t board;       // 2 bytes
+  std::size_t board;  // 2 bytes
   std::size_t origin;
   std::size_t aka_index;   // 2 bytes
   std::size_t group_mask;  // 4 bytes
@@ -107,19 +108,42 @@ inline constexpr AreaLayout kAreaLayouts[] = {
      .mapped_byte = 315},
 };
 
+// Where one field of a row lies, and how wide it is.
+struct FieldSpan {
+  const char* name;
+  std::size_t offset;
+  std::size_t size;
+};
+
+// Every field the decoder reads from a record of the row.
+constexpr std::array<FieldSpan, 21> fields_of(const AreaLayout& l) {
+  return {{{"tag", l.tag, kTagSize},
+           {"comment", l.comment, kCommentSize},
+           {"flag word", l.flag_word, 2},
+           {"base kind", l.base_kind, 1},
+           {"path", l.path, kPathSize},
+           {"board", l.board, 2},
+           {"origin", l.origin, kOriginSize},
+           {"aka index", l.aka_index, 2},
+           {"group mask", l.group_mask, 4},
+           {"value c", l.value_c, 2},
+           {"value a", l.value_a, 2},
+           {"value b", l.value_b, 2},
+           {"security 1", l.security[0], kSecuritySize},
+           {"security 2", l.security[1], kSecuritySize},
+           {"security 3", l.security[2], kSecuritySize},
+           {"option byte", l.option_byte, 1},
+           {"copied byte", l.copied_byte, 1},
+           {"qwk name", l.qwk_name, kQwkNameSize},
+           {"block byte", l.block_byte, 2},
+           {"option word", l.option_word, 2},
+           {"mapped byte", l.mapped_byte, 1}}};
+}
+
 // The end of the last field the decoder reads.
 constexpr std::size_t fields_end(const AreaLayout& l) {
-  const std::size_t ends[] = {
-      l.tag + kTagSize,     l.comment + kCommentSize,    l.flag_word + 2,
-      l.base_kind + 1,      l.path + kPathSize,          l.board + 2,
-      l.origin + kOriginSize, l.aka_index + 2,           l.group_mask + 4,
-      l.value_c + 2,        l.value_a + 2,               l.value_b + 2,
-      l.security[0] + kSecuritySize, l.security[1] + kSecuritySize,
-      l.security[2] + kSecuritySize, l.option_byte + 1,  l.copied_byte + 1,
-      l.qwk_name + kQwkNameSize, l.block_byte + 2,       l.option_word + 2,
-      l.mapped_byte + 1};
   std::size_t end = 0;
-  for (const std::size_t e : ends) end = e > end ? e : end;
+  for (const FieldSpan& f : fields_of(l)) end = f.offset + f.size > end ? f.offset + f.size : end;
   return end;
 }
 
@@ -137,6 +161,10 @@ struct LayoutMatch {
   const AreaLayout* row;
   std::uint64_t export_links;
 };
+
+// The number of export links of a record of `record_size` bytes in the row; nullopt when the row
+// has no records of that size.
+std::optional<std::uint64_t> matching_links(const AreaLayout& row, std::uint64_t record_size);
 
 // The row that matches `record_size`, or nullopt when no FMail writes records of that size.
 std::optional<LayoutMatch> layout_for(std::uint64_t record_size);

@@ -160,10 +160,9 @@ DecodedAr decode_fmail_ar(codec::Bytes file, const std::string& hudson_path) {
   if (out.refusal) return out;
   for (std::uint64_t k = 0; k < header.record_count; ++k) {
     const std::uint64_t from = kFirstRecord + k * header.record_size;
-    ArRecord record = decode_ar_record(
-        codec::slice(file, static_cast<std::size_t>(from),
-                     static_cast<std::size_t>(header.record_size)),
-        *header.layout->row, hudson_path);
+    ArRecord record = decode_ar_record(codec::slice(file, static_cast<std::size_t>(from),
+                                                    static_cast<std::size_t>(header.record_size)),
+                                       *header.layout->row, hudson_path);
     if (record.entry) out.areas.push_back(std::move(*record.entry));
     out.notes.insert(out.notes.end(), record.notes.begin(), record.notes.end());
   }

@@ -39,13 +39,7 @@ TEST(AreaLayouts, NoTwoRowsMatchTheSameSize) {
   for (std::uint64_t size = 0; size <= 65535; ++size) {
     int rows = 0;
     for (const fmail::AreaLayout& l : fmail::kAreaLayouts) {
-      const std::uint64_t beyond = size >= l.fixed_size ? size - l.fixed_size : 1;
-      const bool matches = size >= l.fixed_size &&
-                           (l.link_size == 0 ? beyond == 0
-                                             : beyond % l.link_size == 0 &&
-                                                   beyond / l.link_size >= l.min_links &&
-                                                   beyond / l.link_size <= l.max_links);
-      rows += matches ? 1 : 0;
+      if (fmail::matching_links(l, size)) ++rows;
     }
     ASSERT_LE(rows, 1) << size;
     ASSERT_EQ(rows == 1, fmail::layout_for(size).has_value()) << size;
@@ -56,38 +50,11 @@ TEST(AreaLayouts, NoTwoRowsMatchTheSameSize) {
 TEST(AreaLayouts, FieldsOfARowDoNotOverlap) {
   for (const fmail::AreaLayout& l : fmail::kAreaLayouts) {
     SCOPED_TRACE(std::string(l.name));
-    struct Span {
-      const char* name;
-      std::size_t from, size;
-    };
-    const std::vector<Span> fields = {
-        {"tag", l.tag, fmail::kTagSize},
-        {"comment", l.comment, fmail::kCommentSize},
-        {"flag word", l.flag_word, 2},
-        {"base kind", l.base_kind, 1},
-        {"path", l.path, fmail::kPathSize},
-        {"board", l.board, 2},
-        {"origin", l.origin, fmail::kOriginSize},
-        {"aka index", l.aka_index, 2},
-        {"group mask", l.group_mask, 4},
-        {"value c", l.value_c, 2},
-        {"value a", l.value_a, 2},
-        {"value b", l.value_b, 2},
-        {"security 1", l.security[0], fmail::kSecuritySize},
-        {"security 2", l.security[1], fmail::kSecuritySize},
-        {"security 3", l.security[2], fmail::kSecuritySize},
-        {"option byte", l.option_byte, 1},
-        {"copied byte", l.copied_byte, 1},
-        {"qwk name", l.qwk_name, fmail::kQwkNameSize},
-        {"block byte", l.block_byte, 2},
-        {"option word", l.option_word, 2},
-        {"mapped byte", l.mapped_byte, 1},
-    };
+    const auto fields = fmail::fields_of(l);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      EXPECT_LE(fields[i].from + fields[i].size, fmail::fields_end(l)) << fields[i].name;
       for (std::size_t j = i + 1; j < fields.size(); ++j) {
-        const bool apart = fields[i].from + fields[i].size <= fields[j].from ||
-                           fields[j].from + fields[j].size <= fields[i].from;
+        const bool apart = fields[i].offset + fields[i].size <= fields[j].offset ||
+                           fields[j].offset + fields[j].size <= fields[i].offset;
         EXPECT_TRUE(apart) << fields[i].name << " and " << fields[j].name;
       }
     }
