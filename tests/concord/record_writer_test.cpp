@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "concord/fillers.h"
 #include "concord/mareas_reader.h"
 #include "report/trace.h"
 #include "support/run_fixture.h"
@@ -167,188 +166,165 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   EXPECT_TRUE(concord::layout_faults(r).empty());
 }
 
-// The numbers every kind's golden below shares: each field its own value, no byte repeated.
-void set_numbers(area::AreaEntry& e) {
-  e.COPIEDBYTE = 0x31;
-  e.MAPPEDBYTE = 0x32;
-  e.BITCLASS = 0x33;
-  e.BLOCKBYTE = 0x34;
-  e.security[0] = {0x0141, 0x11121314, 0x15161718};
-  e.security[1] = {0x0242, 0x21222324, 0x25262728};
-  e.security[2] = {0x0343, 0x31323334, 0x35363738};
-  e.VALUEA = 0x0451;
-  e.VALUEB = 0x0452;
-  e.VALUEC = 0x0453;
-  e.INDIR = 0x0561;
-  e.OPENSDIR = 0x0671;
-}
-
-void numbers(Golden& g) {
-  g.at(0, {0x9E, 0x1A, 0x03, 0x05});
-  g.at(185, {0x31, 0x32, 0x33});  // COPIEDBYTE, MAPPEDBYTE, BITCLASS
-  g.block(188, 0x34, {0x41, 0x01}, {0x14, 0x13, 0x12, 0x11}, {0x18, 0x17, 0x16, 0x15});
-  g.block(213, 0x34, {0x42, 0x02}, {0x24, 0x23, 0x22, 0x21}, {0x28, 0x27, 0x26, 0x25});
-  g.block(238, 0x34, {0x43, 0x03}, {0x34, 0x33, 0x32, 0x31}, {0x38, 0x37, 0x36, 0x35});
-  g.at(263, {0x51, 0x04, 0x52, 0x04, 0x53, 0x04});  // VALUEA, VALUEB, VALUEC
-  g.at(269, {0x61, 0x05});                          // INDIR
-  g.at(272, {0});
-  g.at(334, {0, 0, 0x9F, 0x05, 0x71, 0x06, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
-  g.text(167, 15, "");
-}
-
 // One golden record per kind of record the tool writes besides an area with its own path
 // (above). Each kind keeps what makes it that kind (where its group string comes from, ISDIR,
 // ACTIVE) and has a distinct non-zero value in every field.
 TEST(RecordWriter, EveryKindOfRecordIsByteForByteTheOneWrittenOutByHand) {
   struct Case {
     const char* kind;
-    area::AreaEntry entry;
-    std::function<void(Golden&)> golden;  // all but the shared numbers
+    area::GroupRef groupno;
+    std::optional<std::string> cgroup;
+    bool is_dir, active;
+    std::uint32_t attributes, base_kind, board, type, akano;
+    std::string tag, comment, qwk, path, origin;
+    // What the record holds where the writer works the entry's values out.
+    std::initializer_list<int> flags;
+    std::string group;
   };
-  std::vector<Case> cases;
-  {
-    area::AreaEntry e;  // as the FMAIL.AR reader makes an area on a Hudson board
-    e.TAG = "HUDSON.AREA";
-    e.COMMENT = "An area on a board";
-    e.QWKDESC = "HUDSONQWK";
-    e.GROUPNO = 5;
-    e.TYPE = 1;
-    e.BASEPATH = "C:\\FMAIL\\MSGBASE\\";
-    e.BASEKIND = 3;
-    e.BOARD = 0x2A;
-    e.ATTRIBUTES = 33 | 16 | 128;
-    e.ORIGIN = "Hudson origin";
-    e.AKANO = 3;
-    cases.push_back({"hudson area", e, [](Golden& g) {
-                       g.at(4, {0xB1, 0, 0, 0});
-                       g.at(8, {3});
-                       g.text(9, 79, "C:\\FMAIL\\MSGBASE\\");
-                       g.text(89, 60, "An area on a board");
-                       g.text(150, 12, "HUDSONQWK");
-                       g.text(163, 3, "E5");
-                       g.at(183, {0x2A, 1});
-                       g.at(271, {3});
-                       g.text(273, 60, "Hudson origin");
-                       g.text(344, 60, "HUDSON.AREA");
-                     }});
-  }
-  {
-    area::AreaEntry e;  // as the FMAIL.CFG reader makes the board of AKA 6
-    e.TAG = "NETMAIL.AKA6";
-    e.COMMENT = "Netmail of AKA 6";
-    e.QWKDESC = "NETQWK";
-    e.GROUPNO = 0;
-    e.AKANO = 7;
-    e.TYPE = 2;
-    e.BASEPATH = "D:\\HUDSON\\";
-    e.BASEKIND = 5;
-    e.BOARD = 0x2B;
-    e.ATTRIBUTES = 33 | 4;
-    e.ORIGIN = "Netmail origin";
-    cases.push_back({"netmail board", e, [](Golden& g) {
-                       g.at(4, {0x25, 0, 0, 0});
-                       g.at(8, {5});
-                       g.text(9, 79, "D:\\HUDSON\\");
-                       g.text(89, 60, "Netmail of AKA 6");
-                       g.text(150, 12, "NETQWK");
-                       g.text(163, 3, "N7");  // the net group of its AKA
-                       g.at(183, {0x2B, 2});
-                       g.at(271, {7});
-                       g.text(273, 60, "Netmail origin");
-                       g.text(344, 60, "NETMAIL.AKA6");
-                     }});
-  }
-  {
-    area::AreaEntry e;  // as the planning makes the directory of a group
-    e.TAG = "FidoNet echoes";
-    e.COMMENT = "Directory name";
-    e.QWKDESC = "DIRQWK";
-    e.GROUPNO = 4;  // its own group string comes first
-    e.CGROUP = "DIR";
-    e.ISDIR = true;
-    e.ACTIVE = true;
-    e.TYPE = 7;
-    e.BASEPATH = "E:\\DIR";
-    e.BASEKIND = 6;
-    e.BOARD = 0x2C;
-    e.ATTRIBUTES = 0x21;
-    e.ORIGIN = "Directory origin";
-    e.AKANO = 8;
-    cases.push_back({"directory", e, [](Golden& g) {
-                       g.at(4, {0x21, 0x02, 0, 0});  // 0x200 for a directory
-                       g.at(8, {6});
-                       g.text(9, 79, "E:\\DIR");
-                       g.text(89, 60, "Directory name");
-                       g.text(150, 12, "DIRQWK");
-                       g.text(163, 3, "DIR");
-                       g.at(183, {0x2C, 7});
-                       g.at(271, {8});
-                       g.text(273, 60, "Directory origin");
-                       g.text(344, 60, "FidoNet echoes");
-                     }});
-  }
-  {
-    area::AreaEntry e;  // as the planning makes the parent record inside a directory
-    e.TAG = "..";
-    e.COMMENT = "Back to the top";
-    e.QWKDESC = "UPQWK";
-    e.GROUPNO = 6;
-    e.CGROUP = "..";
-    e.ISDIR = true;
-    e.ACTIVE = true;
-    e.TYPE = 8;
-    e.BASEPATH = "F:\\UP";
-    e.BASEKIND = 9;
-    e.BOARD = 0x2D;
-    e.ATTRIBUTES = 0x0800 | 0x21;
-    e.ORIGIN = "Parent origin";
-    e.AKANO = 10;
-    cases.push_back({"parent", e, [](Golden& g) {
-                       g.at(4, {0x21, 0x0A, 0, 0});
-                       g.at(8, {9});
-                       g.text(9, 79, "F:\\UP");
-                       g.text(89, 60, "Back to the top");
-                       g.text(150, 12, "UPQWK");
-                       g.text(163, 3, "..");
-                       g.at(183, {0x2D, 8});
-                       g.at(271, {10});
-                       g.text(273, 60, "Parent origin");
-                       g.text(344, 60, "..");
-                     }});
-  }
-  {
-    area::AreaEntry e = concord::no_area_defined(900);  // an inactive directory
-    e.COMMENT = "Filler comment";
-    e.QWKDESC = "FILLQWK";
-    e.GROUPNO = 2;  // the filler's empty group string comes first
-    e.TYPE = 11;
-    e.BASEPATH = "G:\\FILL";
-    e.BASEKIND = 12;
-    e.BOARD = 0x2E;
-    e.ATTRIBUTES = 0x8A1;
-    e.ORIGIN = "Filler origin";
-    e.AKANO = 13;
-    cases.push_back({"filler", e, [](Golden& g) {
-                       g.at(4, {0xA0, 0x0A, 0, 0});  // 0x200 set, 0x001 cleared
-                       g.at(8, {12});
-                       g.text(9, 79, "G:\\FILL");
-                       g.text(89, 60, "Filler comment");
-                       g.text(150, 12, "FILLQWK");
-                       g.text(163, 3, "");
-                       g.at(183, {0x2E, 11});
-                       g.at(271, {13});
-                       g.text(273, 60, "Filler origin");
-                       g.text(344, 60, "No area defined for board 900");
-                     }});
-  }
-  for (Case& c : cases) {
+  const Case cases[] = {
+      // As the FMAIL.AR reader makes an area on a Hudson board.
+      {.kind = "hudson area",
+       .groupno = 5,
+       .cgroup = std::nullopt,
+       .is_dir = false,
+       .active = true,
+       .attributes = 33 | 16 | 128,
+       .base_kind = 3,
+       .board = 0x2A,
+       .type = 1,
+       .akano = 3,
+       .tag = "HUDSON.AREA",
+       .comment = "An area on a board",
+       .qwk = "HUDSONQWK",
+       .path = "C:\\FMAIL\\MSGBASE\\",
+       .origin = "Hudson origin",
+       .flags = {0xB1, 0, 0, 0},
+       .group = "E5"},
+      // As the FMAIL.CFG reader makes the board of AKA 6: the net group of its AKA.
+      {.kind = "netmail board",
+       .groupno = 0,
+       .cgroup = std::nullopt,
+       .is_dir = false,
+       .active = true,
+       .attributes = 33 | 4,
+       .base_kind = 5,
+       .board = 0x2B,
+       .type = 2,
+       .akano = 7,
+       .tag = "NETMAIL.AKA6",
+       .comment = "Netmail of AKA 6",
+       .qwk = "NETQWK",
+       .path = "D:\\HUDSON\\",
+       .origin = "Netmail origin",
+       .flags = {0x25, 0, 0, 0},
+       .group = "N7"},
+      // As the planning makes a group's directory: its own group string comes first.
+      {.kind = "directory",
+       .groupno = 4,
+       .cgroup = "DIR",
+       .is_dir = true,
+       .active = true,
+       .attributes = 0x21,
+       .base_kind = 6,
+       .board = 0x2C,
+       .type = 7,
+       .akano = 8,
+       .tag = "FidoNet echoes",
+       .comment = "Directory name",
+       .qwk = "DIRQWK",
+       .path = "E:\\DIR",
+       .origin = "Directory origin",
+       .flags = {0x21, 0x02, 0, 0},
+       .group = "DIR"},
+      // As the planning makes the parent record inside a directory.
+      {.kind = "parent",
+       .groupno = 6,
+       .cgroup = "..",
+       .is_dir = true,
+       .active = true,
+       .attributes = 0x0800 | 0x21,
+       .base_kind = 9,
+       .board = 0x2D,
+       .type = 8,
+       .akano = 10,
+       .tag = "..",
+       .comment = "Back to the top",
+       .qwk = "UPQWK",
+       .path = "F:\\UP",
+       .origin = "Parent origin",
+       .flags = {0x21, 0x0A, 0, 0},
+       .group = ".."},
+      // As the conversion pass fills a board: an inactive directory, the empty group string.
+      {.kind = "filler",
+       .groupno = 2,
+       .cgroup = "",
+       .is_dir = true,
+       .active = false,
+       .attributes = 0x8A1,
+       .base_kind = 12,
+       .board = 0x2E,
+       .type = 11,
+       .akano = 13,
+       .tag = "No area defined for board 900",
+       .comment = "Filler comment",
+       .qwk = "FILLQWK",
+       .path = "G:\\FILL",
+       .origin = "Filler origin",
+       .flags = {0xA0, 0x0A, 0, 0},
+       .group = ""},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    set_numbers(c.entry);
+    area::AreaEntry e;
+    e.GROUPNO = c.groupno;
+    e.CGROUP = c.cgroup;
+    e.ISDIR = c.is_dir;
+    e.ACTIVE = c.active;
+    e.ATTRIBUTES = c.attributes;
+    e.BASEKIND = c.base_kind;
+    e.BOARD = c.board;
+    e.TYPE = c.type;
+    e.AKANO = c.akano;
+    e.TAG = c.tag;
+    e.COMMENT = c.comment;
+    e.QWKDESC = c.qwk;
+    e.BASEPATH = c.path;
+    e.ORIGIN = c.origin;
+    e.COPIEDBYTE = 0x31;
+    e.MAPPEDBYTE = 0x32;
+    e.BITCLASS = 0x33;
+    e.BLOCKBYTE = 0x34;
+    e.security[0] = {0x0141, 0x11121314, 0x15161718};
+    e.security[1] = {0x0242, 0x21222324, 0x25262728};
+    e.security[2] = {0x0343, 0x31323334, 0x35363738};
+    e.VALUEA = 0x0451;
+    e.VALUEB = 0x0452;
+    e.VALUEC = 0x0453;
+    e.INDIR = 0x0561;
+    e.OPENSDIR = 0x0671;
+
     Golden g;
-    numbers(g);
-    c.golden(g);
+    g.at(0, {0x9E, 0x1A, 0x03, 0x05});
+    g.at(4, c.flags);
+    g.at(8, {static_cast<int>(c.base_kind)});
+    g.text(9, 79, c.path);
+    g.text(89, 60, c.comment);
+    g.text(150, 12, c.qwk);
+    g.text(163, 3, c.group);
+    g.text(167, 15, "");
+    // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
+    g.at(183, {static_cast<int>(c.board), static_cast<int>(c.type), 0x31, 0x32, 0x33});
+    g.block(188, 0x34, {0x41, 0x01}, {0x14, 0x13, 0x12, 0x11}, {0x18, 0x17, 0x16, 0x15});
+    g.block(213, 0x34, {0x42, 0x02}, {0x24, 0x23, 0x22, 0x21}, {0x28, 0x27, 0x26, 0x25});
+    g.block(238, 0x34, {0x43, 0x03}, {0x34, 0x33, 0x32, 0x31}, {0x38, 0x37, 0x36, 0x35});
+    g.at(263, {0x51, 0x04, 0x52, 0x04, 0x53, 0x04});        // VALUEA, VALUEB, VALUEC
+    g.at(269, {0x61, 0x05, static_cast<int>(c.akano), 0});  // INDIR, AKANO, a zero byte
+    g.text(273, 60, c.origin);
+    g.at(334, {0, 0, 0x9F, 0x05, 0x71, 0x06, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+    g.text(344, 60, c.tag);
     ASSERT_EQ(g.bytes.find('\xEE'), std::string::npos) << "a byte of the golden left unset";
-    EXPECT_EQ(concord::build_record(c.entry, {}, tables()), g.bytes);
+
+    EXPECT_EQ(concord::build_record(e, {}, tables()), g.bytes);
   }
 }
 

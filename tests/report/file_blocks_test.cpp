@@ -88,26 +88,21 @@ TEST(FileBlocks, KeepsWhyAReadCameShort) {
   EXPECT_EQ(remaining, 1000u);
 }
 
-// The error report quotes the routine that was running; a read that fails unexpectedly must
-// find FILLBUF on the chain.
-TEST(FileBlocks, ReadsInsideTheFillbufFrame) {
-  struct ChainFile : platform::File {
+// The error report quotes the routine that was running; a failure while a block is read or
+// announced (a break key at the message) must find FILLBUF on the chain.
+TEST(FileBlocks, ReadsAndAnnouncesInsideTheFillbufFrame) {
+  struct ChainMessages : report::Messages {
     std::vector<report::FrameRecord> chain;
-    platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
-      chain = report::current_chain();
-      return into.size();
-    }
-    platform::Status write(std::span<const std::uint8_t>) override { return {}; }
-    platform::Status seek(std::uint64_t) override { return {}; }
-    platform::Result<std::uint64_t> size() override { return std::uint64_t{0}; }
-    platform::Status flush() override { return {}; }
-  } file;
+    void STDOUT(std::string_view) override { chain = report::current_chain(); }
+  } out;
   PlainRun r;
+  r.fake.fs.put("FMAIL.AR", pattern(10));
+  auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
   std::string buffer;
   std::uint64_t remaining = 10;
-  ASSERT_TRUE(report::FileBlocks(r.run, file).FILLBUF(buffer, remaining));
-  ASSERT_FALSE(file.chain.empty());
-  EXPECT_EQ(file.chain.front().name, "FILLBUF");
+  ASSERT_TRUE(report::FileBlocks(out, *file).FILLBUF(buffer, remaining));
+  ASSERT_FALSE(out.chain.empty());
+  EXPECT_EQ(out.chain.front().name, "FILLBUF");
 }
 
 TEST(FileBlocks, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
