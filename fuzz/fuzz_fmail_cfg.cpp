@@ -1,25 +1,11 @@
-// Any FMAIL.CFG contents: the reader must neither crash nor read outside its buffer. The input is
-// cut or padded to the one size the reader accepts, so that every input reaches the fields.
+// Any FMAIL.CFG contents, of any size: the decoder must neither crash nor read outside the bytes.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "fmail/fmail_cfg_reader.h"
-#include "support/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  bytes.resize(fmail::kFmailCfgSize, '\0');
-  support::FakeSystem fake;
-  fake.terminal.plain_mode = true;
-  fake.fs.put("FMAIL/FMAIL.CFG", std::move(bytes));
-  config::GroupTables groups;
-  area::AreaList areas;
-  std::string hudson_path;
-  try {
-    run::Run run(fake.sys);
-    fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson_path);
-  } catch (const report::ExitRequest&) {
-  }
+  const fmail::DecodedCfg decoded = fmail::decode_fmail_cfg(codec::Bytes(data, size), {});
+  (void)decoded;
   return 0;
 }

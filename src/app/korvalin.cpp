@@ -66,11 +66,15 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
   area::AreaList areas;
   std::string hudson_path;
   KV_LINE();
-  if (fmail::read_fmail_cfg(run, settings.FMAIL, groups, areas, hudson_path) != 0)
-    return report::Result::kFailed;
+  if (const report::Result read =
+          fmail::read_fmail_cfg(run, run.inputs(), settings.FMAIL, groups, areas, hudson_path);
+      read != report::Result::kDone)
+    return read;
   KV_LINE();
-  if (fmail::read_fmail_ar(run, settings.FMAIL, hudson_path, areas) != 0)
-    return report::Result::kFailed;
+  if (const report::Result read =
+          fmail::read_fmail_ar(run, run.inputs(), settings.FMAIL, hudson_path, areas);
+      read != report::Result::kDone)
+    return read;
   // An FMail setup that exports no area (FMail's own default) would replace a working board list
   // with an empty one.
   if (areas.empty()) {

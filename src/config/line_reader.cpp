@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "config/block_reader.h"
 #include "base/cp437.h"
+#include "codec/block_refill.h"
+#include "report/file_blocks.h"
 #include "report/trace.h"
 
 namespace config {
@@ -45,7 +46,7 @@ std::optional<Line> LineReader::READLINE() {
       read_at_ = buffer_.size();
       return as_cp437(std::move(line));
     }
-    if (read_at_ == 0 && buffer_.size() >= kBufferCapacity) {
+    if (read_at_ == 0 && buffer_.size() >= codec::kBufferCapacity) {
       KV_LINE();
       out_.STDOUT("? End of line not found, current source file is corrupt, skipped");
       // Nothing more of this file is delivered.
@@ -72,11 +73,11 @@ std::optional<Line> LineReader::READLINE() {
 
 bool LineReader::FILLBUFFER() {
   KV_ROUTINE("FILLBUFFER");
-  platform::FsError why;
-  if (refill(out_, file_, buffer_, unread_bytes_, &why) != Refill::kCameShort) return true;
+  report::FileBlocks blocks(out_, file_);
+  if (codec::refill(blocks, buffer_, unread_bytes_) != codec::Refill::kCameShort) return true;
   KV_LINE();
   out_.STDOUT("! Error while reading, exiting...");
-  out_.say_cause(why);
+  out_.say_cause(blocks.why());
   return false;
 }
 

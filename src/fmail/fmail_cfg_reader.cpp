@@ -1,12 +1,12 @@
 #include "fmail/fmail_cfg_reader.h"
 
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <utility>
 
-#include "codec/fields.h"
 #include "base/text.h"
 #include "fmail/area_rules.h"
-#include "report/input_file.h"
 #include "report/trace.h"
 
 namespace fmail {
@@ -91,65 +91,30 @@ bool blank(const std::optional<std::string>& text) { return !text || base::is_bl
 
 }  // namespace
 
-int read_fmail_cfg(run::Run& run, const std::string& fmail_dir, config::GroupTables& groups,
-                   area::AreaList& areas, std::string& hudson_path) {
-  KV_ROUTINE("READFMCFG");
-  const std::string file_name = fmail_dir + "FMAIL.CFG";
-  KV_LINE();
-  report::InputFile input = run.inputs().open(file_name, "FMail-configuration file");
-  if (input.missing()) {
-    run.STDOUT("! Cannot find FMail-configuration file " + file_name);
-    return 5;
-  }
-  // The size is judged before the file is said to be opened: a file of another size is another
-  // FMail version, not one that failed to open.
-  if (input.open() && input.size_bytes != kFmailCfgSize) {
-    run.STDOUT("! Invalid size of FMail-configuration file " + file_name);
-    run.STDOUT("This version of Korvalin is only for FMail 1.22!");
-    return 5;
-  }
-  run.STDOUT("+ Opening FMail-configuration file " + file_name);
-  if (!input.open()) {
-    run.STDOUT("! Unable to open FMail-configuration file " + file_name);
-    run.say_cause(input.error);
-    return 5;
-  }
-  platform::File& file = *input.file;
-  run.STDOUT("- FMail configuration opened, file size is " + std::to_string(input.size_bytes));
-  run.STDOUT("- Reading " + std::to_string(input.size_bytes) + " bytes from file " + file_name);
-  std::vector<std::uint8_t> buffer(kFmailCfgSize);
-  KV_LINE();
-  const auto arrived = file.read(std::span<std::uint8_t>(buffer));
-  if (!arrived || *arrived < kFmailCfgSize) {
-    run.STDOUT("! Error while reading from " + file_name);
-    // A file that ended early was not refused by the system: it has no cause to give.
-    if (!arrived) run.say_cause(arrived.error());
-    run.STDOUT("- Closing configuration file " + file_name);
-    return 5;
-  }
-  const codec::Bytes cfg(buffer);
+DecodedCfg decode_fmail_cfg(codec::Bytes cfg, config::GroupTables groups) {
+  DecodedCfg out;
+  out.groups = std::move(groups);
+  std::vector<std::string>& notes = out.notes;
+  notes.push_back("- Config version major: " + std::to_string(u8(cfg, kVersionMajor)));
+  notes.push_back("- Config version minor: " + std::to_string(u8(cfg, kVersionMinor)));
+  notes.push_back("- Config creation timestamp: 0x" + codec::DEC2HEX(u32(cfg, kCreated), 8));
+  out.hudson_path = codec::text_field(cfg, kHudsonPath, kHudsonPathSize);
+  notes.push_back("- Hudson message base path: " + out.hudson_path);
 
-  run.STDOUT("- Config version major: " + std::to_string(u8(cfg, kVersionMajor)));
-  run.STDOUT("- Config version minor: " + std::to_string(u8(cfg, kVersionMinor)));
-  run.STDOUT("- Config creation timestamp: 0x" + codec::DEC2HEX(u32(cfg, kCreated), 8));
-  hudson_path = codec::text_field(cfg, kHudsonPath, kHudsonPathSize);
-  run.STDOUT("- Hudson message base path: " + hudson_path);
-
-  run.STDOUT("+ Reading netmail boards");
+  notes.push_back("+ Reading netmail boards");
   for (std::size_t i = 0; i < kAkaCount; ++i) {
     // Net, node and point of the address play no part; a zone of 0 leaves the AKA undefined.
     if (u16(cfg, kAkaAddress.at(i)) != 0 && u16(cfg, kNetmailBoard.at(i)) != 0) {
-      areas.push_back(netmail_entry(cfg, i, hudson_path));
-      const area::AreaEntry& e = areas.back();
-      run.STDOUT("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
+      const area::AreaEntry& e = out.netmail.emplace_back(netmail_entry(cfg, i, out.hudson_path));
+      notes.push_back("+ Found area " + e.TAG + " (" + e.COMMENT + ")");
     }
-    config::GroupEntry& net = groups.net_group(static_cast<int>(i + 1));
+    config::GroupEntry& net = out.groups.net_group(static_cast<int>(i + 1));
     if (blank(net.GROUPNAME)) net = {"Netmail AKA " + std::to_string(i), "NET"};
   }
 
-  run.STDOUT("+ Reading group information");
+  notes.push_back("+ Reading group information");
   for (int n = 1; n <= 26; ++n) {
-    config::GroupEntry& echo = groups.echo_group(n);
+    config::GroupEntry& echo = out.groups.echo_group(n);
     if (blank(echo.GROUPNAME)) {
       echo.GROUPNAME = codec::text_field(
           cfg, kGroupNames + kGroupNameSize * static_cast<std::size_t>(n - 1), kGroupNameSize);
@@ -157,12 +122,59 @@ int read_fmail_cfg(run::Run& run, const std::string& fmail_dir, config::GroupTab
     }
     const std::string letter(1, static_cast<char>('@' + n));
     if (blank(echo.CGROUP)) echo.CGROUP = letter;
-    run.STDOUT("+ Found group " + letter + ": <" + *echo.CGROUP + "> " + *echo.GROUPNAME);
+    notes.push_back("+ Found group " + letter + ": <" + *echo.CGROUP + "> " + *echo.GROUPNAME);
+  }
+  return out;
+}
+
+report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
+                              const std::string& fmail_dir, config::GroupTables& groups,
+                              area::AreaList& areas, std::string& hudson_path) {
+  KV_ROUTINE("READFMCFG");
+  const std::string file_name = fmail_dir + "FMAIL.CFG";
+  KV_LINE();
+  report::InputFile input = inputs.open(file_name, "FMail-configuration file");
+  if (input.missing()) {
+    out.STDOUT("! Cannot find FMail-configuration file " + file_name);
+    return report::Result::kFailed;
+  }
+  // The size is judged before the file is said to be opened: a file of another size is another
+  // FMail version, not one that failed to open.
+  if (input.open() && input.size_bytes != kFmailCfgSize) {
+    out.STDOUT("! Invalid size of FMail-configuration file " + file_name);
+    out.STDOUT("This version of Korvalin is only for FMail 1.22!");
+    return report::Result::kFailed;
+  }
+  out.STDOUT("+ Opening FMail-configuration file " + file_name);
+  if (!input.open()) {
+    out.STDOUT("! Unable to open FMail-configuration file " + file_name);
+    out.say_cause(input.error);
+    return report::Result::kFailed;
+  }
+  platform::File& file = *input.file;
+  out.STDOUT("- FMail configuration opened, file size is " + std::to_string(input.size_bytes));
+  out.STDOUT("- Reading " + std::to_string(input.size_bytes) + " bytes from file " + file_name);
+  std::vector<std::uint8_t> buffer(kFmailCfgSize);
+  KV_LINE();
+  const auto arrived = file.read(std::span<std::uint8_t>(buffer));
+  if (!arrived || *arrived < kFmailCfgSize) {
+    out.STDOUT("! Error while reading from " + file_name);
+    // A file that ended early was not refused by the system: it has no cause to give.
+    if (!arrived) out.say_cause(arrived.error());
+    out.STDOUT("- Closing configuration file " + file_name);
+    return report::Result::kFailed;
   }
 
-  run.STDOUT("- Closing FMail-configuration file " + file_name);
+  DecodedCfg decoded = decode_fmail_cfg(codec::Bytes(buffer), std::move(groups));
+  hudson_path = std::move(decoded.hudson_path);
+  groups = std::move(decoded.groups);
+  areas.insert(areas.end(), std::make_move_iterator(decoded.netmail.begin()),
+               std::make_move_iterator(decoded.netmail.end()));
+  for (const std::string& note : decoded.notes) out.STDOUT(note);
+
+  out.STDOUT("- Closing FMail-configuration file " + file_name);
   input.file.reset();
-  return 0;
+  return report::Result::kDone;
 }
 
 }  // namespace fmail

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "config/block_reader.h"
 #include "report/trace.h"
 
 namespace fmail {
 
-RecordCursor::RecordCursor(run::Run& run, platform::File& file, std::uint64_t size_bytes,
+RecordCursor::RecordCursor(report::Messages& out, platform::File& file, std::uint64_t size_bytes,
                            std::uint64_t first_record)
-    : run_(run), file_(file), size_bytes_(size_bytes), remaining_(size_bytes), pos_(first_record) {}
+    : out_(out),
+      file_(file),
+      blocks_(out, file),
+      size_bytes_(size_bytes),
+      remaining_(size_bytes),
+      pos_(first_record) {}
 
 codec::Bytes RecordCursor::held(std::uint64_t from, std::uint64_t size) const {
   const codec::Bytes all(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
@@ -20,7 +24,7 @@ codec::Bytes RecordCursor::held(std::uint64_t from, std::uint64_t size) const {
 
 std::optional<codec::Bytes> RecordCursor::start() {
   KV_LINE();
-  if (remaining_ != 0 && !config::FILLBUF(run_, file_, buffer_, remaining_)) return std::nullopt;
+  if (remaining_ != 0 && !blocks_.FILLBUF(buffer_, remaining_)) return std::nullopt;
   return held(0, buffer_.size());
 }
 
@@ -32,8 +36,8 @@ bool RecordCursor::refill_at(std::uint64_t record_size) {
     remaining_ -= gap;
     KV_LINE();
     if (const platform::Status moved = file_.seek(size_bytes_ - remaining_); !moved) {
-      run_.STDOUT("? Error while reading");
-      run_.say_cause(moved.error());
+      out_.STDOUT("? Error while reading");
+      out_.say_cause(moved.error());
       return false;
     }
     buffer_.clear();
@@ -42,7 +46,7 @@ bool RecordCursor::refill_at(std::uint64_t record_size) {
   }
   pos_ = 0;
   KV_LINE();
-  return remaining_ == 0 || config::FILLBUF(run_, file_, buffer_, remaining_);
+  return remaining_ == 0 || blocks_.FILLBUF(buffer_, remaining_);
 }
 
 std::optional<codec::Bytes> RecordCursor::next(std::uint64_t record_size) {

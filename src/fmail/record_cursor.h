@@ -7,7 +7,8 @@
 
 #include "codec/fields.h"
 #include "platform/file_system.h"
-#include "run/run.h"
+#include "report/file_blocks.h"
+#include "report/messages.h"
 
 namespace fmail {
 
@@ -19,7 +20,7 @@ namespace fmail {
 class RecordCursor {
  public:
   // Over `file`, which holds `size_bytes` bytes; the first record begins at `first_record`.
-  RecordCursor(run::Run& run, platform::File& file, std::uint64_t size_bytes,
+  RecordCursor(report::Messages& out, platform::File& file, std::uint64_t size_bytes,
                std::uint64_t first_record);
 
   // The first read: the file's first min(size, 32,000) bytes (none of an empty file), for the
@@ -33,8 +34,9 @@ class RecordCursor {
   codec::Bytes held(std::uint64_t from, std::uint64_t size) const;
   bool refill_at(std::uint64_t record_size);
 
-  run::Run& run_;
+  report::Messages& out_;
   platform::File& file_;
+  report::FileBlocks blocks_;
   std::uint64_t size_bytes_;
   std::uint64_t remaining_;  // bytes of the file not read yet
   std::uint64_t pos_;        // where the next record begins, from the start of the buffer

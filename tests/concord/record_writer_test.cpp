@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,34 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
   EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
 }
 
-// The record written out by hand, offset by offset, with a value of its own in every field (and
-// multi-byte integers whose bytes differ), so that one field at a wrong offset, of a wrong width
-// or in a wrong byte order shows, also where the writer and the reader would agree on it.
+// A record written out by hand, offset by offset, as literal bytes: never through the layout
+// the writer takes its positions from. Every byte is set, or it shows as EE.
+struct Golden {
+  std::string bytes = std::string(405, '\xEE');
+
+  void at(std::size_t offset, std::initializer_list<int> values) {
+    for (const int b : values) bytes[offset++] = static_cast<char>(b);
+  }
+  void text(std::size_t offset, std::size_t width, const std::string& s) {
+    bytes[offset] = static_cast<char>(s.size());
+    bytes.replace(offset + 1, width, s + std::string(width - s.size(), ' '));
+  }
+  // A security block: two zeros, the block byte, the level, the first flag set, six zeros, the
+  // second flag set, six zeros.
+  void block(std::size_t offset, int block_byte, std::initializer_list<int> level,
+             std::initializer_list<int> on, std::initializer_list<int> off) {
+    at(offset, {0, 0, block_byte});
+    at(offset + 3, level);
+    at(offset + 5, on);
+    at(offset + 9, {0, 0, 0, 0, 0, 0});
+    at(offset + 15, off);
+    at(offset + 19, {0, 0, 0, 0, 0, 0});
+  }
+};
+
+// The record written out by hand, with a value of its own in every field (and multi-byte
+// integers whose bytes differ), so that one field at a wrong offset, of a wrong width or in a
+// wrong byte order shows, also where the writer and the reader would agree on it.
 TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   area::AreaEntry e = fmail_area();
   e.BASEKIND = 4;
@@ -108,39 +134,25 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   e.INDIR = 0x0A0B;
   e.OPENSDIR = 0x0C0D;
 
-  std::string want(405, '\xEE');  // every byte below is written, or it shows as EE
-  const auto at = [&](std::size_t offset, std::initializer_list<int> bytes) {
-    for (const int b : bytes) want[offset++] = static_cast<char>(b);
-  };
-  const auto text = [&](std::size_t offset, std::size_t width, const std::string& s) {
-    want[offset] = static_cast<char>(s.size());
-    want.replace(offset + 1, width, s + std::string(width - s.size(), ' '));
-  };
-  const auto block = [&](std::size_t offset, int level_low, int level_high,
-                         std::initializer_list<int> on, std::initializer_list<int> off) {
-    at(offset, {0, 0, 7, level_low, level_high});
-    at(offset + 5, on);
-    at(offset + 9, {0, 0, 0, 0, 0, 0});
-    at(offset + 15, off);
-    at(offset + 19, {0, 0, 0, 0, 0, 0});
-  };
-  at(0, {0x9E, 0x1A, 0x03, 0x05});
-  at(4, {0x23, 0x08, 0x00, 0x00});  // 33 | 2 | 2048
-  at(8, {4});
-  text(9, 79, "D:\\MSGS\\SYSOP");
-  text(89, 60, "Sysops of the zone");
-  text(150, 12, "SYSOP");
-  text(163, 3, "E3");
-  text(167, 15, "");
-  at(183, {17, 6, 9, 2, 3});  // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
-  block(188, 10, 0, {0x04, 0x03, 0x02, 0x01}, {0x40, 0x30, 0x20, 0x10});
-  block(213, 20, 0, {0x08, 0x07, 0x06, 0x05}, {0x80, 0x70, 0x60, 0x50});
-  block(238, 30, 0, {0x0C, 0x0B, 0x0A, 0x09}, {0xC0, 0xB0, 0xA0, 0x90});
-  at(263, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B});  // VALUEA 1000, VALUEB 2000, VALUEC 3000
-  at(269, {0x0B, 0x0A, 2, 0});                    // INDIR, AKANO, a zero byte
-  text(273, 60, "The far side");
-  at(334, {0, 0, 0x9F, 0x05, 0x0D, 0x0C, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
-  text(344, 60, "FIDO.SYSOP");
+  Golden g;
+  g.at(0, {0x9E, 0x1A, 0x03, 0x05});
+  g.at(4, {0x23, 0x08, 0x00, 0x00});  // 33 | 2 | 2048
+  g.at(8, {4});
+  g.text(9, 79, "D:\\MSGS\\SYSOP");
+  g.text(89, 60, "Sysops of the zone");
+  g.text(150, 12, "SYSOP");
+  g.text(163, 3, "E3");
+  g.text(167, 15, "");
+  g.at(183, {17, 6, 9, 2, 3});  // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
+  g.block(188, 7, {10, 0}, {0x04, 0x03, 0x02, 0x01}, {0x40, 0x30, 0x20, 0x10});
+  g.block(213, 7, {20, 0}, {0x08, 0x07, 0x06, 0x05}, {0x80, 0x70, 0x60, 0x50});
+  g.block(238, 7, {30, 0}, {0x0C, 0x0B, 0x0A, 0x09}, {0xC0, 0xB0, 0xA0, 0x90});
+  g.at(263, {0xE8, 0x03, 0xD0, 0x07, 0xB8, 0x0B});  // VALUEA 1000, VALUEB 2000, VALUEC 3000
+  g.at(269, {0x0B, 0x0A, 2, 0});                    // INDIR, AKANO, a zero byte
+  g.text(273, 60, "The far side");
+  g.at(334, {0, 0, 0x9F, 0x05, 0x0D, 0x0C, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+  g.text(344, 60, "FIDO.SYSOP");
+  const std::string& want = g.bytes;
 
   EXPECT_EQ(concord::build_record(e, {}, tables()), want);
   const MareasRecord r = concord::parse_record(want);
@@ -152,6 +164,168 @@ TEST(RecordWriter, AnAreaRecordIsByteForByteTheOneWrittenOutByHand) {
   EXPECT_EQ(r.blocks[1].FLAGSOFF, 0x50607080u);
   EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");
   EXPECT_TRUE(concord::layout_faults(r).empty());
+}
+
+// One golden record per kind of record the tool writes besides an area with its own path
+// (above). Each kind keeps what makes it that kind (where its group string comes from, ISDIR,
+// ACTIVE) and has a distinct non-zero value in every field.
+TEST(RecordWriter, EveryKindOfRecordIsByteForByteTheOneWrittenOutByHand) {
+  struct Case {
+    const char* kind;
+    area::GroupRef groupno;
+    std::optional<std::string> cgroup;
+    bool is_dir, active;
+    std::uint32_t attributes, base_kind, board, type, akano;
+    std::string tag, comment, qwk, path, origin;
+    // What the record holds where the writer works the entry's values out.
+    std::initializer_list<int> flags;
+    std::string group;
+  };
+  const Case cases[] = {
+      // As the FMAIL.AR reader makes an area on a Hudson board.
+      {.kind = "hudson area",
+       .groupno = 5,
+       .cgroup = std::nullopt,
+       .is_dir = false,
+       .active = true,
+       .attributes = 33 | 16 | 128,
+       .base_kind = 3,
+       .board = 0x2A,
+       .type = 1,
+       .akano = 3,
+       .tag = "HUDSON.AREA",
+       .comment = "An area on a board",
+       .qwk = "HUDSONQWK",
+       .path = "C:\\FMAIL\\MSGBASE\\",
+       .origin = "Hudson origin",
+       .flags = {0xB1, 0, 0, 0},
+       .group = "E5"},
+      // As the FMAIL.CFG reader makes the board of AKA 6: the net group of its AKA.
+      {.kind = "netmail board",
+       .groupno = 0,
+       .cgroup = std::nullopt,
+       .is_dir = false,
+       .active = true,
+       .attributes = 33 | 4,
+       .base_kind = 5,
+       .board = 0x2B,
+       .type = 2,
+       .akano = 7,
+       .tag = "NETMAIL.AKA6",
+       .comment = "Netmail of AKA 6",
+       .qwk = "NETQWK",
+       .path = "D:\\HUDSON\\",
+       .origin = "Netmail origin",
+       .flags = {0x25, 0, 0, 0},
+       .group = "N7"},
+      // As the planning makes a group's directory: its own group string comes first.
+      {.kind = "directory",
+       .groupno = 4,
+       .cgroup = "DIR",
+       .is_dir = true,
+       .active = true,
+       .attributes = 0x21,
+       .base_kind = 6,
+       .board = 0x2C,
+       .type = 7,
+       .akano = 8,
+       .tag = "FidoNet echoes",
+       .comment = "Directory name",
+       .qwk = "DIRQWK",
+       .path = "E:\\DIR",
+       .origin = "Directory origin",
+       .flags = {0x21, 0x02, 0, 0},
+       .group = "DIR"},
+      // As the planning makes the parent record inside a directory.
+      {.kind = "parent",
+       .groupno = 6,
+       .cgroup = "..",
+       .is_dir = true,
+       .active = true,
+       .attributes = 0x0800 | 0x21,
+       .base_kind = 9,
+       .board = 0x2D,
+       .type = 8,
+       .akano = 10,
+       .tag = "..",
+       .comment = "Back to the top",
+       .qwk = "UPQWK",
+       .path = "F:\\UP",
+       .origin = "Parent origin",
+       .flags = {0x21, 0x0A, 0, 0},
+       .group = ".."},
+      // As the conversion pass fills a board: an inactive directory, the empty group string.
+      {.kind = "filler",
+       .groupno = 2,
+       .cgroup = "",
+       .is_dir = true,
+       .active = false,
+       .attributes = 0x8A1,
+       .base_kind = 12,
+       .board = 0x2E,
+       .type = 11,
+       .akano = 13,
+       .tag = "No area defined for board 900",
+       .comment = "Filler comment",
+       .qwk = "FILLQWK",
+       .path = "G:\\FILL",
+       .origin = "Filler origin",
+       .flags = {0xA0, 0x0A, 0, 0},
+       .group = ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    area::AreaEntry e;
+    e.GROUPNO = c.groupno;
+    e.CGROUP = c.cgroup;
+    e.ISDIR = c.is_dir;
+    e.ACTIVE = c.active;
+    e.ATTRIBUTES = c.attributes;
+    e.BASEKIND = c.base_kind;
+    e.BOARD = c.board;
+    e.TYPE = c.type;
+    e.AKANO = c.akano;
+    e.TAG = c.tag;
+    e.COMMENT = c.comment;
+    e.QWKDESC = c.qwk;
+    e.BASEPATH = c.path;
+    e.ORIGIN = c.origin;
+    e.COPIEDBYTE = 0x31;
+    e.MAPPEDBYTE = 0x32;
+    e.BITCLASS = 0x33;
+    e.BLOCKBYTE = 0x34;
+    e.security[0] = {0x0141, 0x11121314, 0x15161718};
+    e.security[1] = {0x0242, 0x21222324, 0x25262728};
+    e.security[2] = {0x0343, 0x31323334, 0x35363738};
+    e.VALUEA = 0x0451;
+    e.VALUEB = 0x0452;
+    e.VALUEC = 0x0453;
+    e.INDIR = 0x0561;
+    e.OPENSDIR = 0x0671;
+
+    Golden g;
+    g.at(0, {0x9E, 0x1A, 0x03, 0x05});
+    g.at(4, c.flags);
+    g.at(8, {static_cast<int>(c.base_kind)});
+    g.text(9, 79, c.path);
+    g.text(89, 60, c.comment);
+    g.text(150, 12, c.qwk);
+    g.text(163, 3, c.group);
+    g.text(167, 15, "");
+    // BOARD, TYPE, COPIEDBYTE, MAPPEDBYTE, BITCLASS
+    g.at(183, {static_cast<int>(c.board), static_cast<int>(c.type), 0x31, 0x32, 0x33});
+    g.block(188, 0x34, {0x41, 0x01}, {0x14, 0x13, 0x12, 0x11}, {0x18, 0x17, 0x16, 0x15});
+    g.block(213, 0x34, {0x42, 0x02}, {0x24, 0x23, 0x22, 0x21}, {0x28, 0x27, 0x26, 0x25});
+    g.block(238, 0x34, {0x43, 0x03}, {0x34, 0x33, 0x32, 0x31}, {0x38, 0x37, 0x36, 0x35});
+    g.at(263, {0x51, 0x04, 0x52, 0x04, 0x53, 0x04});        // VALUEA, VALUEB, VALUEC
+    g.at(269, {0x61, 0x05, static_cast<int>(c.akano), 0});  // INDIR, AKANO, a zero byte
+    g.text(273, 60, c.origin);
+    g.at(334, {0, 0, 0x9F, 0x05, 0x71, 0x06, 0, 0, 0, 0});  // 0, 1439, OPENSDIR, four zeros
+    g.text(344, 60, c.tag);
+    ASSERT_EQ(g.bytes.find('\xEE'), std::string::npos) << "a byte of the golden left unset";
+
+    EXPECT_EQ(concord::build_record(e, {}, tables()), g.bytes);
+  }
 }
 
 TEST(RecordWriter, NetmailBoardTakesTheNetGroupOfItsAka) {

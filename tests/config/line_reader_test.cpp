@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/block_reader.h"
+#include "codec/block_refill.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -218,7 +218,7 @@ TEST(LineReader, AnyFileIsReadInBoundedBlocksAndComesBackWhole) {
   std::size_t total = 0;
   for (const std::string& message : r.lines()) {
     const std::size_t n = std::stoul(message.substr(std::string("- Reading ").size()));
-    EXPECT_LE(n, config::kBufferCapacity);
+    EXPECT_LE(n, codec::kBufferCapacity);
     total += n;
   }
   EXPECT_EQ(total, bytes.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../concord/conversion_run.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -20,6 +21,12 @@ using support::FmailAreaFile;
 const std::string kAr = "FM\\FMAIL.AR";
 const std::string kHudson = "C:\\FMAIL\\MSGBASE\\";
 
+std::vector<std::string> fmail_tags(const area::AreaList& areas) {
+  std::vector<std::string> out;
+  for (const area::AreaEntry& e : areas) out.push_back(e.TAG);
+  return out;
+}
+
 // One run of the reader over a FMAIL.AR in the directory "FM\".
 struct ArRun {
   support::FakeSystem fake;
@@ -30,14 +37,10 @@ struct ArRun {
   void put(const FmailAreaFile& ar) { fake.fs.put(kAr, ar.bytes()); }
   int read() {
     run::Run run(fake.sys);
-    return fmail::read_fmail_ar(run, "FM\\", hudson_path, areas);
+    return report::exit_code(fmail::read_fmail_ar(run, run.inputs(), "FM\\", hudson_path, areas));
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
-  std::vector<std::string> tags() const {
-    std::vector<std::string> out;
-    for (const auto& e : areas) out.push_back(e.TAG);
-    return out;
-  }
+  std::vector<std::string> tags() const { return fmail_tags(areas); }
   // The messages from the first "- Reading" on, without the header lines.
   std::vector<std::string> reads_and_areas() const {
     std::vector<std::string> out;
@@ -555,6 +558,101 @@ TEST(FmailArReader, FailedRefillKeepsTheAreasReadSoFarAndClosesTheFile) {
   want.push_back("- Closing FMail area configuration FM\\FMAIL.AR");
   EXPECT_EQ(r.reads_and_areas(), want);
   EXPECT_EQ(r.areas.size(), 31u);
+}
+
+codec::Bytes bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The decoder alone, bytes in, entries and the lines to show out: the stage adds only its own
+// lines about the file (opening, reading, closing, the name in a refusal).
+TEST(FmailArDecoder, GivesTheStagesEntriesAndLinesFromBytesAlone) {
+  FmailAreaFile later;
+  later.export_links = 100;
+  later.areas = {hudson_area("KEPT", 1), hudson_area("NO.BASE", 0), hudson_area("OFF.BBS", 2),
+                 hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0)};
+  later.areas[2].export_to_bbs = false;
+  later.areas[3].group_mask = 0x80000000;
+  later.areas[4].path = "D:\\JAM\\OWN";
+  FmailAreaFile old = later;
+  old.export_links = 0;
+  FmailAreaFile refused = later;
+  refused.record_size = 1100;
+
+  for (const FmailAreaFile* file : {&later, &old, &refused}) {
+    SCOPED_TRACE(file->written_record_size());
+    ArRun r;
+    r.put(*file);
+    (void)r.read();
+    std::vector<std::string> want;
+    for (const std::string& line : r.lines()) {
+      // The stage's own lines about the file, which the decoder has no part in.
+      if (!line.starts_with("- Opening") && !line.starts_with("+ FMail area-configuration") &&
+          !line.starts_with("- Reading") && !line.starts_with("- Closing") &&
+          !line.starts_with("! FMail area-configuration"))
+        want.push_back(line);
+    }
+
+    const fmail::DecodedAr decoded = fmail::decode_fmail_ar(bytes_of(file->bytes()), kHudson);
+    EXPECT_EQ(decoded.notes, want);
+    EXPECT_EQ(fmail_tags(decoded.areas), r.tags());
+    EXPECT_EQ(decoded.refusal.has_value(), file == &refused);
+  }
+  const fmail::DecodedAr decoded = fmail::decode_fmail_ar(bytes_of(later.bytes()), kHudson);
+  EXPECT_EQ(fmail_tags(decoded.areas), (std::vector<std::string>{"KEPT", "PAST.Z", "OWN.PATH"}));
+  ASSERT_EQ(decoded.areas.size(), 3u);
+  EXPECT_EQ(decoded.areas[0].BASEPATH, kHudson);
+  EXPECT_EQ(decoded.areas[2].BASEPATH, "D:\\JAM\\OWN");
+}
+
+TEST(FmailArDecoder, HeaderSaysTheLayoutAndWhyAFileIsRefused) {
+  FmailAreaFile ar;
+  ar.export_links = 64;
+  ar.areas = {hudson_area("ONE", 1), hudson_area("TWO", 2)};
+  const std::string whole = ar.bytes();
+
+  const fmail::ArHeader header = fmail::decode_ar_header(bytes_of(whole), whole.size());
+  ASSERT_TRUE(header.layout);
+  EXPECT_EQ(header.layout->row->name, "FMail 1.4x-2.x");
+  EXPECT_EQ(header.layout->export_links, 64u);
+  EXPECT_EQ(header.record_count, 2u);
+  EXPECT_EQ(header.record_size, 1152u);
+  EXPECT_EQ(header.notes.back(), "- Config record layout: FMail 1.4x-2.x, 64 export links");
+  EXPECT_FALSE(header.refusal);
+
+  // The header alone, of a file that would hold one record less.
+  const fmail::ArHeader cut =
+      fmail::decode_ar_header(bytes_of(whole.substr(0, 50)), whole.size() - 1);
+  EXPECT_EQ(cut.notes, header.notes);
+  EXPECT_EQ(cut.refusal, " is cut short: its header counts 2 records, the file holds 1");
+
+  const fmail::ArHeader empty = fmail::decode_ar_header({}, 0);
+  EXPECT_FALSE(empty.layout);
+  EXPECT_EQ(empty.refusal, " is not an FMail area file");
+  EXPECT_EQ(empty.notes.size(), 8u);  // every field shown, no layout line
+}
+
+TEST(FmailArDecoder, ARecordKeptOffTheBbsSaysSoAndGivesNoEntry) {
+  FmailAreaFile ar;
+  ar.export_links = 64;
+  ar.areas = {hudson_area("OFF.BBS", 4)};
+  ar.areas[0].export_to_bbs = false;
+  const std::string bytes = ar.bytes();
+  const fmail::AreaLayout& later = fmail::kAreaLayouts[1];
+  const fmail::ArRecord off =
+      fmail::decode_ar_record(bytes_of(bytes.substr(fmail::kFirstRecord)), later, "H\\");
+  EXPECT_FALSE(off.entry);
+  EXPECT_EQ(off.notes, std::vector<std::string>{
+                           "- Area OFF.BBS is not exported to the BBS in FMail, skipped"});
+
+  // The same record in a row without the bit: every area goes to the BBS.
+  fmail::AreaLayout without_bit = later;
+  without_bit.export_to_bbs_flag = 0;
+  const fmail::ArRecord taken =
+      fmail::decode_ar_record(bytes_of(bytes.substr(fmail::kFirstRecord)), without_bit, "H\\");
+  ASSERT_TRUE(taken.entry);
+  EXPECT_EQ(taken.entry->BASEPATH, "H\\");
+  EXPECT_EQ(taken.notes, std::vector<std::string>{found("OFF.BBS")});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "../../tools/example_installation.h"
 #include "fmail/fmail_ar_reader.h"
 #include "fmail/fmail_cfg_reader.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -40,8 +41,10 @@ TEST(FmailBuilderExamples, ReadersTakeEveryNetmailBoardAndAreaWithAMessageBase) 
     area::AreaList areas;
     std::string hudson;
     run::Run run(fake.sys);
-    ASSERT_EQ(fmail::read_fmail_cfg(run, "FMAIL\\", groups, areas, hudson), 0);
-    ASSERT_EQ(fmail::read_fmail_ar(run, "FMAIL\\", hudson, areas), 0);
+    ASSERT_EQ(fmail::read_fmail_cfg(run, run.inputs(), "FMAIL\\", groups, areas, hudson),
+              report::Result::kDone);
+    ASSERT_EQ(fmail::read_fmail_ar(run, run.inputs(), "FMAIL\\", hudson, areas),
+              report::Result::kDone);
 
     std::vector<std::string> tags;
     for (const auto& e : areas) tags.push_back(e.TAG);

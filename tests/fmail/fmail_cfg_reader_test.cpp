@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmail/area_rules.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -28,7 +29,8 @@ struct CfgRun {
   void put(const FmailConfig& cfg) { fake.fs.put(kCfg, cfg.bytes()); }
   int read() {
     run::Run run(fake.sys);
-    return fmail::read_fmail_cfg(run, "FM\\", groups, areas, hudson_path);
+    return report::exit_code(
+        fmail::read_fmail_cfg(run, run.inputs(), "FM\\", groups, areas, hudson_path));
   }
   const std::vector<std::string>& lines() const { return fake.terminal.lines; }
 };
@@ -333,6 +335,46 @@ TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
       EXPECT_EQ(r.fake.fs.read_calls(kCfg), 0);
     }
   }
+}
+
+codec::Bytes bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The decoder alone, bytes in, entries, groups and the lines to show out.
+TEST(FmailCfgDecoder, GivesEntriesGroupsAndLinesFromBytesAlone) {
+  FmailConfig cfg;
+  cfg.akas = {aka(2, 9, "Netmail")};
+  cfg.group_names[1] = "Local";
+  config::GroupTables given;
+  given.echo_group(1) = {"Mine", "MIN"};
+  given.net_group(1) = {"My netmail", "MNT"};
+
+  const fmail::DecodedCfg d = fmail::decode_fmail_cfg(bytes_of(cfg.bytes()), given);
+  EXPECT_EQ(d.hudson_path, "C:\\FMAIL\\MSGBASE\\");
+  ASSERT_EQ(d.netmail.size(), 1u);
+  EXPECT_EQ(d.netmail[0].TAG, "Netmail");
+  EXPECT_EQ(d.netmail[0].BOARD, 9u);
+  EXPECT_EQ(d.netmail[0].BASEPATH, "C:\\FMAIL\\MSGBASE\\");
+  EXPECT_EQ(d.groups.echo_group(1).GROUPNAME, "Mine");  // what the configuration file set stays
+  EXPECT_EQ(d.groups.echo_group(2).GROUPNAME, "Local");
+  EXPECT_EQ(d.groups.echo_group(2).CGROUP, "B");
+  EXPECT_EQ(d.groups.net_group(1).CGROUP, "MNT");
+  EXPECT_EQ(d.groups.net_group(2).GROUPNAME, "Netmail AKA 1");
+  ASSERT_EQ(d.notes.size(), 4u + 1 + 1 + 1 + 26);
+  EXPECT_EQ(d.notes[3], "- Hudson message base path: C:\\FMAIL\\MSGBASE\\");
+  EXPECT_EQ(d.notes[5], "+ Found area Netmail (Netmail)");
+  EXPECT_EQ(d.notes[7], "+ Found group A: <MIN> Mine");
+  EXPECT_EQ(d.notes[8], "+ Found group B: <B> Local");
+}
+
+TEST(FmailCfgDecoder, BytesShortOfTheFieldsReadAsZeros) {
+  const fmail::DecodedCfg d = fmail::decode_fmail_cfg({}, {});
+  EXPECT_TRUE(d.netmail.empty());
+  EXPECT_EQ(d.hudson_path, "");
+  EXPECT_EQ(d.notes[0], "- Config version major: 0");
+  EXPECT_EQ(d.notes[2], "- Config creation timestamp: 0x00000000");
+  EXPECT_EQ(d.notes.back(), "+ Found group Z: <Z> <Not defined>");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/main_routine.h"
 #include "fmail/area_rules.h"
 #include "fmail/fmail_ar_reader.h"
+#include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -121,7 +122,8 @@ TEST(FmailLayouts, RecordSizeAloneDecidesTheLayoutOrRefusesTheFile) {
     area::AreaList areas;
     {
       run::Run run(fake.sys);
-      ASSERT_EQ(fmail::read_fmail_ar(run, "FM\\", "", areas), refused ? 5 : 0);
+      ASSERT_EQ(report::exit_code(fmail::read_fmail_ar(run, run.inputs(), "FM\\", "", areas)),
+                refused ? 5 : 0);
     }
     ASSERT_EQ(areas.size(), refused ? 0u : 2u);
     for (const area::AreaEntry& e : areas) {

@@ -1,7 +1,8 @@
-#include "config/block_reader.h"
+#include "report/file_blocks.h"
 
 #include <gtest/gtest.h>
 
+#include "report/trace.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::string pattern(std::size_t size) {
   return bytes;
 }
 
-TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
+TEST(FileBlocks, AppendsWhatFitsOrWhatIsLeft) {
   struct Case {
     std::size_t buffer_size;
     std::uint64_t remaining;
@@ -38,7 +39,7 @@ TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
     std::string buffer(c.buffer_size, 'x');
     std::uint64_t remaining = c.remaining;
 
-    EXPECT_EQ(config::FILLBUF(r.run, *file, buffer, remaining), c.want_result);
+    EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining), c.want_result);
     EXPECT_EQ(buffer, std::string(c.buffer_size, 'x') + file_bytes.substr(0, c.want_read));
     EXPECT_EQ(remaining, c.remaining - c.want_read);
     if (c.want_message) {
@@ -49,7 +50,7 @@ TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
   }
 }
 
-TEST(BlockReader, ShortReadLeavesBufferAndCountUnchanged) {
+TEST(FileBlocks, ShortReadLeavesBufferAndCountUnchanged) {
   PlainRun r;
   r.fake.fs.put("FMAIL.AR", pattern(1000));
   r.fake.fs.cut_reads_after("FMAIL.AR", 999);
@@ -57,14 +58,54 @@ TEST(BlockReader, ShortReadLeavesBufferAndCountUnchanged) {
   std::string buffer = "tail";
   std::uint64_t remaining = 1000;
 
-  EXPECT_FALSE(config::FILLBUF(r.run, *file, buffer, remaining));
+  EXPECT_FALSE(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining));
   EXPECT_EQ(buffer, "tail");
   EXPECT_EQ(remaining, 1000u);
   EXPECT_EQ(r.lines(),
             (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading"}));
 }
 
-TEST(BlockReader, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
+TEST(FileBlocks, KeepsWhyAReadCameShort) {
+  PlainRun r;
+  r.fake.fs.put("FMAIL.AR", pattern(1000));
+  r.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "FMAIL.AR");
+  r.fake.fs.put("CUT.AR", pattern(1000));
+  r.fake.fs.cut_reads_after("CUT.AR", 999);
+  std::string buffer;
+  std::uint64_t remaining = 1000;
+
+  auto refused = std::move(*r.fake.fs.open_read("FMAIL.AR"));
+  report::FileBlocks refused_blocks(r.run, *refused);
+  EXPECT_EQ(codec::refill(refused_blocks, buffer, remaining), codec::Refill::kCameShort);
+  EXPECT_EQ(platform::cause_text(refused_blocks.why()),
+            platform::cause_text(support::MemoryFileSystem::kIoError));
+
+  // A file that ends early was not refused by the system: the reason is the tool's own.
+  auto cut = std::move(*r.fake.fs.open_read("CUT.AR"));
+  report::FileBlocks cut_blocks(r.run, *cut);
+  EXPECT_EQ(codec::refill(cut_blocks, buffer, remaining), codec::Refill::kCameShort);
+  EXPECT_STREQ(cut_blocks.why().reason, "the file got shorter while it was read");
+  EXPECT_EQ(remaining, 1000u);
+}
+
+// The error report quotes the routine that was running; a failure while a block is read or
+// announced (a break key at the message) must find FILLBUF on the chain.
+TEST(FileBlocks, ReadsAndAnnouncesInsideTheFillbufFrame) {
+  struct ChainMessages : report::Messages {
+    std::vector<report::FrameRecord> chain;
+    void STDOUT(std::string_view) override { chain = report::current_chain(); }
+  } out;
+  PlainRun r;
+  r.fake.fs.put("FMAIL.AR", pattern(10));
+  auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
+  std::string buffer;
+  std::uint64_t remaining = 10;
+  ASSERT_TRUE(report::FileBlocks(out, *file).FILLBUF(buffer, remaining));
+  ASSERT_FALSE(out.chain.empty());
+  EXPECT_EQ(out.chain.front().name, "FILLBUF");
+}
+
+TEST(FileBlocks, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
   PlainRun r;
   const std::string file_bytes = pattern(70001);
   r.fake.fs.put("FMAIL.AR", file_bytes);
@@ -73,8 +114,8 @@ TEST(BlockReader, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
   std::uint64_t remaining = file_bytes.size();
   std::string seen;
   // Consume 300-byte records, keeping the unconsumed tail in front as the area reader does.
-  while (config::FILLBUF(r.run, *file, buffer, remaining)) {
-    EXPECT_LE(buffer.size(), config::kBufferCapacity);
+  while (report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining)) {
+    EXPECT_LE(buffer.size(), codec::kBufferCapacity);
     const std::size_t whole = buffer.size() / 300 * 300;
     seen += buffer.substr(0, whole);
     buffer.erase(0, whole);
