@@ -9,9 +9,11 @@
 //
 // With --json, the same as JSON (one array of boards, or the comparison), same exit codes.
 #include <cerrno>
+// In a Windows console the text goes out as characters, as korvalin's screen does; redirected,
+// as UTF-8 with CR LF line ends there.
 #include <cstdint>
 #include <exception>
-#include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@
 #include "platform/host_system.h"
 
 namespace {
+
+// What goes to standard output and standard error, written once at the end in the host's way
+// (a Windows console gets characters, not UTF-8 bytes read in its code page).
+std::ostringstream out;
+std::ostringstream err;
 
 constexpr int kListed = 0;  // also: the same boards
 constexpr int kDiffer = 1;
@@ -98,22 +105,22 @@ std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) 
   auto opened = fs->open_read(path);
   const auto size = opened ? (*opened)->size() : platform::Result<std::uint64_t>(opened.error());
   if (!size) {
-    std::cerr << "list_mareas: cannot open " << path << ": " << reason(size.error()) << "\n";
+    err << "list_mareas: cannot open " << path << ": " << reason(size.error()) << "\n";
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
   const auto arrived = (*opened)->read(bytes);
   if (!arrived) {
-    std::cerr << "list_mareas: cannot read " << path << ": " << reason(arrived.error()) << "\n";
+    err << "list_mareas: cannot read " << path << ": " << reason(arrived.error()) << "\n";
     return std::nullopt;
   }
   if (*arrived != bytes.size()) {
-    std::cerr << "list_mareas: cannot read " << path << ": it ended after " << *arrived << " of "
-              << bytes.size() << " bytes\n";
+    err << "list_mareas: cannot read " << path << ": it ended after " << *arrived << " of "
+       << bytes.size() << " bytes\n";
     return std::nullopt;
   }
   if (bytes.size() % concord::mareas::kRecordSize != 0) {
-    std::cerr << "list_mareas: " << path << " is no whole number of "
+    err << "list_mareas: " << path << " is no whole number of "
               << concord::mareas::kRecordSize << "-byte records (" << bytes.size() << " bytes)\n";
     return std::nullopt;
   }
@@ -123,7 +130,7 @@ std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) 
 int list_json(const std::string& path) {
   const auto bytes = whole_records(path);
   if (!bytes) return kTrouble;
-  std::cout << concord::boards_json(concord::parse_file(*bytes));
+  out << concord::boards_json(concord::parse_file(*bytes));
   return kListed;
 }
 
@@ -131,14 +138,14 @@ int list(const std::string& path) {
   const auto bytes = whole_records(path);
   if (!bytes) return kTrouble;
   const std::vector<concord::MareasRecord> records = concord::parse_file(*bytes);
-  std::cout << concord::listing_header() << "\n";
+  out << concord::listing_header() << "\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
-    std::cout << base::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
+    out << base::cp437_to_utf8(concord::listing_line(i + 1, records[i])) << "\n";
     for (const std::string& fault : concord::layout_faults(records[i])) {
-      std::cout << "       ! " << base::cp437_to_utf8(fault) << "\n";
+      out << "       ! " << base::cp437_to_utf8(fault) << "\n";
     }
   }
-  std::cout << records.size() << " records\n";
+  out << records.size() << " records\n";
   return kListed;
 }
 
@@ -147,7 +154,7 @@ int compare_json(const std::string& old_path, const std::string& new_path) {
   const auto old_bytes = whole_records(old_path);
   const auto new_bytes = whole_records(new_path);
   if (!old_bytes || !new_bytes) return kTrouble;
-  std::cout << concord::comparison_json(
+  out << concord::comparison_json(
       concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes)));
   return *old_bytes == *new_bytes ? kListed : kDiffer;
 }
@@ -160,24 +167,24 @@ int compare(const std::string& old_path, const std::string& new_path) {
   const std::vector<concord::MareasRecord> new_records = concord::parse_file(*new_bytes);
   const std::vector<std::string> lines = concord::board_differences(old_records, new_records);
   if (lines.empty()) return kListed;
-  std::cout << "--- " << old_path << " (" << old_records.size() << " boards)\n";
-  std::cout << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
-  for (const std::string& line : lines) std::cout << base::cp437_to_utf8(line) << "\n";
+  out << "--- " << old_path << " (" << old_records.size() << " boards)\n";
+  out << "+++ " << new_path << " (" << new_records.size() << " boards)\n";
+  for (const std::string& line : lines) out << base::cp437_to_utf8(line) << "\n";
   const concord::AreaMatch match =
       concord::match_areas(concord::areas_of(*old_bytes), concord::areas_of(*new_bytes));
-  std::cout << "Areas: " << concord::match_counts(match) << "\n";
+  out << "Areas: " << concord::match_counts(match) << "\n";
   for (const concord::AreaMatch::Pair& moved : match.moved)
-    std::cout << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
+    out << base::cp437_to_utf8(concord::moved_text(moved)) << "\n";
   return kDiffer;
 }
 
 int run(const Command& command) {
   switch (command.kind) {
     case Command::Kind::help:
-      std::cout << kUsage;
+      out << kUsage;
       return kListed;
     case Command::Kind::version:
-      std::cout << base::cp437_to_utf8(std::string("list_mareas, ") + base::kVersionLine)
+      out << base::cp437_to_utf8(std::string("list_mareas, ") + base::kVersionLine)
                 << "\n";
       return kListed;
     case Command::Kind::list:
@@ -188,26 +195,28 @@ int run(const Command& command) {
     case Command::Kind::wrong:
       break;
   }
-  std::cerr << "list_mareas: " << command.complaint << "\nTry 'list_mareas --help'.\n";
+  err << "list_mareas: " << command.complaint << "\nTry 'list_mareas --help'.\n";
   return kTrouble;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int code = kTrouble;
   try {
     const Command command = read_command_line(platform::command_words(argc, argv));
-    errno = 0;
-    const int code = run(command);
-    std::cout.flush();
-    if (std::cout) return code;
-    const int error = errno;
-    std::cerr << "list_mareas: cannot write the output"
-              << (error != 0 ? ": " + base::cp437_to_utf8(platform::os_error_text(error)) : "")
-              << "\n";
-    return kTrouble;
+    code = run(command);
   } catch (const std::exception& e) {
-    std::cerr << "list_mareas: " << e.what() << "\n";
-    return kTrouble;
+    err << "list_mareas: " << e.what() << "\n";
+    code = kTrouble;
   }
+  errno = 0;
+  const bool written = platform::write_standard_output(out.str());
+  const int error = errno;
+  if (!written) {
+    err << "list_mareas: cannot write the output"
+        << (error != 0 ? ": " + base::cp437_to_utf8(platform::os_error_text(error)) : "") << "\n";
+  }
+  platform::write_standard_error(err.str());
+  return written ? code : kTrouble;
 }

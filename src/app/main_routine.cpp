@@ -307,14 +307,20 @@ int MAIN(Run& run, const std::vector<std::string>& words, const BuildDefaults& b
 }  // namespace
 
 std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
-                                            const BuildDefaults& build) {
+                                            const BuildDefaults& build,
+                                            const std::string& program_path) {
   const CommandLine line = parse_command_line(words);
   // A word that is wrong beside it is said by a run, as every wrong word is.
   if (!line.version || !line.bad_words.empty() || line.config_name_missing) return std::nullopt;
-  // The directory as the build was given it, not as code-page-437 text.
-  const std::string database = config::PREPPATH(build.database);
+  // The directory as the build was given it, not as code-page-437 text; the program's own as
+  // the run would take it, in UTF-8 where the host names it so.
+  std::string database = config::PREPPATH(build.database);
+  if (database.empty()) {
+    database = config::PREPPATH(CMDPATH(program_path));
+    if (!base::multi_byte_utf8(database)) database = base::cp437_to_utf8(database);
+  }
   return base::cp437_to_utf8(version_line()) + "\nDefault DATABASE: " +
-         (database.empty() ? "the program's directory" : database) + "\n";
+         (database.empty() ? "the program's directory, which cannot be found" : database) + "\n";
 }
 
 int run_tool(platform::System& sys, const std::vector<std::string>& words) {
@@ -324,7 +330,8 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words) {
 
 int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue,
              const BuildDefaults& build) {
-  if (std::optional<std::string> answer = immediate_answer(words, build)) {
+  if (std::optional<std::string> answer =
+          immediate_answer(words, build, sys.info.program_path())) {
     epilogue.out = *answer;
     return 0;
   }

@@ -17,10 +17,12 @@ struct BuildDefaults {
 };
 
 // A command line answered without a run (no banner, no screen, no log): "--version" as the first
-// word gives the banner's version line and the build's default DATABASE, in UTF-8. nullopt for
-// every other command line.
+// word gives the banner's version line and the directory the build keeps its database in
+// without DATABASE (the program's own, from `program_path`, where the build names none), in
+// UTF-8. nullopt for every other command line.
 std::optional<std::string> immediate_answer(const std::vector<std::string>& words,
-                                            const BuildDefaults& build = {});
+                                            const BuildDefaults& build = {},
+                                            const std::string& program_path = {});
 
 // What the program writes itself once the console is back as it was found, in UTF-8: the
 // immediate answer for standard output, an error report that no file would take for standard

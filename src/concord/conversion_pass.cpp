@@ -103,6 +103,7 @@ class Pass {
     if (!committed) {
       out_.STDOUT("! Error while writing to Concord area-configuration " + path_);
       out_.say_cause(committed.error());
+      say_holder(committed.error());
       close_output();
       return report::Result::kFailed;
     }
@@ -151,7 +152,15 @@ class Pass {
   bool cannot_create(const platform::FsError& error) {
     out_.STDOUT("! Error creating Concord area-configuration " + path_);
     out_.say_cause(error);
+    say_holder(error);
     return false;
+  }
+
+  // The BBS keeping MAREAS.DAT open (a Windows share mode, a lock on Linux) is no fault of the
+  // files: the sysop converts while it is down.
+  void say_holder(const platform::FsError& error) {
+    if (error.in_use())
+      out_.STDOUT("- Another program holds " + path_ + " open; convert while the BBS is down");
   }
 
   // The records still held back go out; false (with the write failure's message) when they

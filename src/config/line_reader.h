@@ -3,6 +3,7 @@
 // of at most 32,000 bytes that is refilled while its lines are used up, so a file of any size is
 // read in bounded memory. Every read is announced as a detail message.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,8 +31,10 @@ class LineReader {
   // a line that is UTF-8 with non-ASCII characters comes back in code page 437 beside its UTF-8
   // spelling; other lines come back byte for byte. A line that has no line end within the
   // 32,000 bytes beginning with it, while the file goes on, is reported as corrupt and ends the
-  // reading. A short read is reported ("! Error while reading, exiting..." and its cause) and
-  // ends the reading too, with failed() true.
+  // reading. A file that begins with a UTF-16 byte-order mark (Notepad's "Unicode") is read as
+  // UTF-16, little- or big-endian as the mark says, and its lines come back as UTF-8 lines do.
+  // A short read is reported ("! Error while reading, exiting..." and its cause) and ends the
+  // reading too, with failed() true.
   std::optional<Line> READLINE();
   // A read came up short: the file was not read whole.
   bool failed() const { return failed_; }
@@ -48,6 +51,9 @@ class LineReader {
   std::size_t read_at_ = 0;    // 0-based start of the next line in buffer_
   bool at_file_start_ = true;  // nothing read yet
   bool failed_ = false;
+  // For a UTF-16 file: each part read is turned into UTF-8 as it arrives.
+  struct Utf16;
+  std::shared_ptr<Utf16> utf16_;
 };
 
 }  // namespace config

@@ -46,6 +46,10 @@ struct FsError {
   bool no_reader() const { return kind == Kind::kNoReader; }
 };
 
+// The reason given for a file that is marked read-only (a mode without write bits, the read-only
+// attribute): it is never opened for writing nor replaced, by any user.
+inline constexpr const char* kReadOnly = "the file is read-only";
+
 // What a "- Cause: " line says of a failure: the system's own description of its error number
 // (or the tool's own reason), then the path the system was asked about in parentheses, where
 // there is one ("Permission denied (concord/)").

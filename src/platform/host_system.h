@@ -4,6 +4,7 @@
 // picked when building; nothing above this layer asks which one it got.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -29,6 +30,16 @@ class HostSystem {
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };
+
+// The running program file, as the run's system facts give it, for what is answered before the
+// console is taken over; `command` as for HostSystem. Empty when it cannot be found for sure.
+std::string program_path(const std::string& command);
+
+// Text in UTF-8 for standard output or standard error, as the host shows text: on a Windows
+// console through its wide-character functions, so that the console's code page plays no part;
+// into a file or pipe as bytes, with CR LF line ends on Windows. False when the output failed.
+bool write_standard_output(std::string_view text);
+bool write_standard_error(std::string_view text);
 
 // The host's file system alone, for tools and tests that need no console.
 std::unique_ptr<FileSystem> host_file_system();

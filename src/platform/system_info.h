@@ -15,7 +15,8 @@ struct SystemInfo {
   virtual long free_memory_kb() = 0;
   // Full path of the running program file.
   virtual std::string program_path() = 0;
-  // Environment variable by exact, case-sensitive name; nullopt when not set.
+  // Environment variable by name, compared as the host compares them (exactly on POSIX, in any
+  // letter case on Windows); nullopt when not set.
   virtual std::optional<std::string> env(const std::string& name) = 0;
 };
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -161,6 +163,75 @@ TEST(Documentation, TheGuideAndTheManualPagesGiveTheSameExitCodesAndSignals) {
   const std::string lister_page = source_file("man/list_mareas.1");
   EXPECT_EQ(tagged_paragraphs(section(lister_page, ".SH \"EXIT STATUS\"", ".SH ")),
             (Names{"0", "1", "2"}));
+}
+
+// A heading's anchor as the Markdown renderers make it: lower case, blanks as "-", and nothing
+// else but letters, digits, "-" and "_".
+std::string anchor_of(std::string_view heading) {
+  std::string out;
+  for (const char c : heading) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '_') out += static_cast<char>(std::tolower(u));
+    if (c == ' ') out += '-';
+  }
+  return out;
+}
+
+std::set<std::string> anchors_in(const std::string& text) {
+  std::set<std::string> found;
+  for (const std::string& line : lines_of(text)) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    if (hashes > 0 && hashes != std::string::npos && line[hashes] == ' ')
+      found.insert(anchor_of(line.substr(hashes + 1)));
+  }
+  return found;
+}
+
+// The user's guide and the developers' guide link to each other and to their own sections; a
+// section moved or renamed leaves no link behind that leads nowhere.
+TEST(Documentation, EveryLinkOfTheGuidesLeadsToAFileAndHeading) {
+  const std::map<std::string, std::string> guides = {{"README.md", ""},
+                                                     {"docs/DEVELOPING.md", "docs/"}};
+  std::set<std::string> targets;
+  for (const auto& [guide, dir] : guides) {
+    const std::string text = source_file(guide);
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 1)) {
+      const std::string link = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (link.starts_with("http")) continue;
+      const std::size_t hash = link.find('#');
+      std::string file = link.substr(0, hash);
+      file = file.empty() ? guide : std::filesystem::path(dir + file).lexically_normal().generic_string();
+      targets.insert(file);
+      SCOPED_TRACE(guide + ": " + link);
+      ASSERT_TRUE(std::filesystem::exists(std::string(KV_SOURCE_DIR) + "/" + file));
+      if (hash != std::string::npos) {
+        EXPECT_EQ(anchors_in(source_file(file)).count(link.substr(hash + 1)), 1u);
+      }
+    }
+  }
+  EXPECT_EQ(targets.count("docs/DEVELOPING.md"), 1u) << "the README leads developers on";
+  EXPECT_EQ(targets.count("README.md"), 1u);
+  // The developers' parts live in their guide alone.
+  const std::set<std::string> user_sections = anchors_in(source_file("README.md"));
+  for (const char* section : {"code-map", "design-note-the-platform-layer",
+                              "building-for-windows"}) {
+    EXPECT_EQ(user_sections.count(section), 0u) << section;
+    EXPECT_EQ(anchors_in(source_file("docs/DEVELOPING.md")).count(section), 1u) << section;
+  }
+}
+
+// Notepad's text: CR LF line ends, and plain ASCII that every code page shows alike.
+TEST(Documentation, TheWindowsReadmeIsPlainTextForNotepad) {
+  const std::string text = source_file("packaging/windows/README-Windows.txt");
+  ASSERT_FALSE(text.empty());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << i;
+    if (c == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at byte " << i;
+    }
+  }
+  EXPECT_TRUE(text.ends_with("\r\n"));
 }
 
 // The version the program reports, as the manual pages and the Windows version resource give it.

@@ -83,16 +83,23 @@ TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothi
   struct Case {
     bool plain;
     const char* build_database;
+    const char* program;
     const char* database_line;
   };
   const Case cases[] = {
-      {true, "", "Default DATABASE: the program's directory\n"},
-      {false, "", "Default DATABASE: the program's directory\n"},
-      {true, "/var/lib/korvalin", "Default DATABASE: /var/lib/korvalin/\n"},
+      {true, "", "/opt/korvalin/korvalin", "Default DATABASE: /opt/korvalin/\n"},
+      {false, "", "C:\\BBS\\korvalin.exe", "Default DATABASE: C:\\BBS\\\n"},
+      {true, "", "/korvalin", "Default DATABASE: /\n"},
+      // As the run takes it: code page 437 from a Windows host, UTF-8 from a Linux one.
+      {true, "", "C:\\Z\x81rich\\korvalin.exe", "Default DATABASE: C:\\Z\xC3\xBCrich\\\n"},
+      {true, "", "/srv/Z\xC3\xBCrich/korvalin", "Default DATABASE: /srv/Z\xC3\xBCrich/\n"},
+      {true, "", "", "Default DATABASE: the program's directory, which cannot be found\n"},
+      {true, "/var/lib/korvalin", "/opt/korvalin/korvalin", "Default DATABASE: /var/lib/korvalin/\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database_line);
     FakeSystem fake;
+    fake.info.program = c.program;
     fake.terminal.plain_mode = c.plain;
     fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
     app::Epilogue epilogue;

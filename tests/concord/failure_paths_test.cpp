@@ -183,6 +183,7 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
     std::string path;
     FsError error;
     std::string message;
+    bool held = false;  // another program holds MAREAS.DAT: said after the cause
   };
   const std::string create = "! Error creating Concord area-configuration " + std::string(kMareas);
   const std::string write =
@@ -196,6 +197,9 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
        create},
       {"record refused", Call::kWrite, kMareas, {FsError::Kind::kOther, 27}, write},
       {"rename refused", Call::kCommit, kMareas, {FsError::Kind::kOther, 16}, write},
+      {"marked read-only", Call::kOpenUpdate, kMareas, {FsError::Kind::kOther, 0, {}, platform::kReadOnly}, create},
+      {"held open by the BBS", Call::kCommit, kMareas, {FsError::Kind::kInUse, 32}, write, true},
+      {"locked by the BBS", Call::kOpenUpdate, kMareas, {FsError::Kind::kInUse, 11}, create, true},
       {"no database directory",
        Call::kCreateReplacement,
        "/var/lib/bbs/AREAS.FDD",
@@ -214,6 +218,9 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
     ASSERT_NE(at, lines.end());
     ASSERT_NE(at + 1, lines.end());
     EXPECT_EQ(*(at + 1), "- Cause: " + platform::cause_text(k.error));
+    const std::string holder = "- Another program holds " + std::string(kMareas) +
+                               " open; convert while the BBS is down";
+    EXPECT_EQ(at + 2 != lines.end() && *(at + 2) == holder, k.held);
     EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
   }
 }

@@ -110,6 +110,39 @@ TEST(LineReader, AUtf8LineKeepsItsSpellingBesideItsCodePage437Form) {
                                                      std::nullopt, std::nullopt, "\xE2\x82\xAC"}));
 }
 
+// Notepad's "Unicode" files. The text in UTF-16 of either byte order, cut at every possible
+// place by the reads: a long line makes the later reads start in the middle of a code unit and
+// of a surrogate pair.
+std::string utf16(std::u16string_view text, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
+}
+
+TEST(LineReader, Utf16FilesAreReadAsTheirCharacters) {
+  for (const std::size_t pad : {0u, 1u, 2u, 3u, 16000u, 16001u, 24000u}) {
+    for (const bool big_endian : {false, true}) {
+      SCOPED_TRACE(std::to_string(pad) + (big_endian ? " big-endian" : " little-endian"));
+      PlainRun r;
+      const std::u16string long_line(pad, u'a');
+      const Reading got = read_lines(
+          r, utf16(u"FMAIL=Z\u00FCrich\r\n" + long_line + u"\r\n\U0001F600|\xD800|x\nEND",
+                   big_endian));
+      ASSERT_EQ(got.lines.size(), 4u);
+      EXPECT_EQ(got.lines[0], "FMAIL=Z\x81rich");
+      EXPECT_EQ(got.utf8[0], "FMAIL=Z\xC3\xBCrich");
+      EXPECT_EQ(got.lines[1], std::string(pad, 'a'));
+      EXPECT_EQ(got.lines[2], "?|?|x");  // a character beyond the code page; a lone surrogate
+      EXPECT_EQ(got.utf8[2], "\xF0\x9F\x98\x80|\xEF\xBF\xBD|x");
+      EXPECT_EQ(got.lines[3], "END");
+    }
+  }
+}
+
 TEST(LineReader, BareLineFeedSplitFromItsLineAcrossAReadIsFound) {
   PlainRun r;
   const std::string long_line(31997, 'a');

@@ -20,6 +20,10 @@ HostSystem::~HostSystem() = default;
 
 System& HostSystem::system() { return parts_->sys; }
 
+std::string program_path(const std::string& command) {
+  return HostSystemInfo(command).program_path();
+}
+
 std::unique_ptr<FileSystem> host_file_system() { return std::make_unique<PosixFileSystem>(); }
 
 std::vector<std::string> command_words(int argc, char** argv) {

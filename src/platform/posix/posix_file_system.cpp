@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/posix/posix_descriptor.h"
+#include "platform/posix/posix_read_only.h"
 
 namespace platform {
 namespace posix_fs {
@@ -124,6 +125,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path
 Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& path) {
   const auto host_path = resolve(path);
   if (!host_path) return host_path.error();
+  if (const Status writable = posix_fs::refuse_read_only(*host_path); !writable)
+    return writable.error();
   const auto fd = open_to_write(*host_path, O_RDWR);
   if (!fd) return fd.error();
   // Shared use gives way to an exclusive holder, as a sharing-mode open does.
@@ -140,6 +143,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
   const auto resolved = resolve(path);
   if (!resolved) return resolved.error();
   const std::string& host_path = *resolved;
+  if (const Status writable = posix_fs::refuse_read_only(host_path); !writable)
+    return writable.error();
   // A holder may replace the file by rename and let go of the old one between our open and our
   // lock; we would then hold a file that no longer has the name. Then open it again.
   for (int attempt = 0; attempt < 8; ++attempt) {

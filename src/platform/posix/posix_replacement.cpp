@@ -12,6 +12,7 @@
 
 #include "platform/posix/posix_descriptor.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_read_only.h"
 
 namespace platform {
 namespace {
@@ -187,6 +188,8 @@ Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
   // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.
   struct stat st {};
   if (::stat(final_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return error_of(ENODEV);
+  if (const Status writable = posix_fs::refuse_read_only(final_target); !writable)
+    return writable.error();
   const std::string dir = directory_part(final_target);
   const std::string name = name_part(final_target);
   remove_stale_temporaries(dir, name);

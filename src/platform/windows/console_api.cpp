@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/windows/console_guard.h"
+#include "platform/windows/standard_output.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
 
@@ -34,10 +35,7 @@ std::uint32_t vt_output_mode(std::uint32_t saved) {
   return saved | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
 }
 
-bool stdout_is_console() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
+bool stdout_is_console() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 WinConsoleApi::WinConsoleApi(bool keyboard) {
   output_ = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -88,19 +86,7 @@ bool WinConsoleApi::set_cursor(const CursorShape& shape) {
   return SetConsoleCursorInfo(output_, &info) != 0;
 }
 
-bool WinConsoleApi::write(std::string_view text) {
-  // As UTF-16, so that the console's code page plays no part.
-  const std::wstring wide = utf8_to_wide(text);
-  std::size_t at = 0;
-  while (at < wide.size()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 16384));
-    if (!WriteConsoleW(output_, wide.data() + at, chunk, &written, nullptr) || written == 0)
-      return false;
-    at += written;
-  }
-  return true;
-}
+bool WinConsoleApi::write(std::string_view text) { return write_console(output_, text); }
 
 bool WinConsoleApi::catch_events(bool on) {
   return SetConsoleCtrlHandler(on_console_event, on ? TRUE : FALSE) != 0;

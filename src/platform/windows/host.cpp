@@ -87,14 +87,18 @@ std::optional<std::string> HostSystemInfo::env(const std::string& name) {
   if (name.empty() || name.find('=') != std::string::npos) return std::nullopt;
   wchar_t* block = GetEnvironmentStringsW();
   if (!block) return std::nullopt;
-  const std::wstring wanted = cp437_to_wide(name) + L"=";
+  const std::wstring wanted = cp437_to_wide(name);
   std::optional<std::string> value;
   // "NAME=value" strings one after the other, ended by an empty one. Names that start with "="
-  // are the hidden per-drive directories.
+  // are the hidden per-drive directories. Names are matched in any letter case, as cmd matches
+  // %ProgramData% and %programdata%.
   for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
     const std::wstring_view text(entry);
-    if (text.substr(0, wanted.size()) == wanted) {
-      value = wide_to_cp437(text.substr(wanted.size()));
+    const std::size_t equals = text.find(L'=', 1);
+    if (equals != wanted.size()) continue;
+    if (CompareStringOrdinal(entry, static_cast<int>(equals), wanted.c_str(),
+                             static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
+      value = wide_to_cp437(text.substr(equals + 1));
       break;
     }
   }

@@ -24,7 +24,7 @@ class HostSystemInfo : public SystemInfo {
   long free_memory_kb() override;
   // The .exe; a path that code page 437 cannot spell is given in its short (8.3) form.
   std::string program_path() override;
-  // Windows ignores letter case in variable names; the tool's lookup is exact all the same.
+  // In any letter case, as Windows itself and cmd look variables up.
   std::optional<std::string> env(const std::string& name) override;
 };
 

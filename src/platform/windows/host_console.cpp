@@ -7,6 +7,7 @@
 
 #include "base/cp437.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/standard_output.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
@@ -27,16 +28,6 @@ Size window_size(HANDLE output) {
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   if (rows <= 0 || columns <= 0) return {25, 80};
   return {rows, columns};
-}
-
-bool write_all(HANDLE handle, std::string_view data) {
-  while (!data.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 20));
-    if (!WriteFile(handle, data.data(), chunk, &written, nullptr) || written == 0) return false;
-    data.remove_prefix(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -75,7 +66,7 @@ void ConsoleTerminal::write_outcome(const std::vector<std::string>& lines) {
 
 PlainTerminal::PlainTerminal(std::function<bool()> break_requested)
     : break_requested_(std::move(break_requested)), output_([](std::string_view bytes) {
-        return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+        return write_text(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
       }) {}
 
 void PlainTerminal::write_line(std::string_view text) {

@@ -41,8 +41,9 @@ class ConsoleTerminal : public Terminal {
   bool broken_ = false;
 };
 
-// Plain mode: each shown line on standard output in UTF-8, as on every other host, gathered
-// into blocks; once a break is requested, each line goes out at once.
+// Plain mode: each shown line on standard output in UTF-8 with CR LF, as Windows programs read
+// text (a console without VT processing gets the characters), gathered into blocks; once a
+// break is requested, each line goes out at once.
 class PlainTerminal : public PlainLines {
  public:
   explicit PlainTerminal(std::function<bool()> break_requested);

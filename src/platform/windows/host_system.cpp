@@ -14,8 +14,8 @@
 namespace platform {
 namespace {
 
-// What the program prints through the C library (the version line, the closing notes) goes out
-// with the same line ends as the plain lines and as on every other host: no CR added to LF.
+// The programs print through write_standard_output, which gives text its line ends itself; what
+// the C library prints besides goes out as it is given.
 const bool binary_standard_streams = [] {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
@@ -37,6 +37,8 @@ HostSystem::HostSystem(std::string) : parts_(std::make_unique<Parts>()) {}
 HostSystem::~HostSystem() = default;
 
 System& HostSystem::system() { return parts_->sys; }
+
+std::string program_path(const std::string&) { return HostSystemInfo().program_path(); }
 
 std::unique_ptr<FileSystem> host_file_system() { return std::make_unique<WindowsFileSystem>(); }
 

@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/windows_file_checks.h"
 #include "platform/windows/win32.h"
 // clang-format off
 #include <aclapi.h>  // needs windows.h first
@@ -337,7 +338,7 @@ class WindowsReplacement : public HandleFile<ReplacementFile>, HeldFiles::Holder
     if (!moved) {
       if (read_only) SetFileAttributesW(target_.c_str(), attributes);
       marked_ = set_delete_mark(handle_, true);
-      return error;
+      return held_elsewhere(target_, error);
     }
     committed_ = true;
     HeldFiles::add(key_, this);  // the hold now under the target's name
@@ -430,11 +431,14 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& pa
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_update(const std::string& path) {
+  if (const Status writable = refuse_read_only(host_path(path)); !writable)
+    return writable.error();
   return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::string& path) {
   const std::wstring host = host_path(path);
+  if (const Status writable = refuse_read_only(host); !writable) return writable.error();
   const HANDLE h =
       open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return last_error();
@@ -456,6 +460,7 @@ Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
     const std::string& target) {
   static unsigned counter = 0;
   const std::wstring final_target = host_path(target);
+  if (const Status writable = refuse_read_only(final_target); !writable) return writable.error();
   // A rename over a device name would fail only at the commit; refused before anything is
   // written. (A target that cannot be opened at all is left to the rename to judge.)
   const HANDLE probe = open_handle(final_target, 0, kShareAll, OPEN_EXISTING);

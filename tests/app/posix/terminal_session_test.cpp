@@ -409,10 +409,12 @@ TEST_F(TerminalSession, VersionAtATerminalIsItsLinesAndLeavesTheScreenAlone) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.termios_restored);
   // The terminal turns the line feed into CR LF.
-  const std::string database = config::PREPPATH(KV_DEFAULT_DATABASE_FOR_TESTS);
+  // Without a directory of the build's own, the program's, as the run resolves it.
+  std::string database = config::PREPPATH(KV_DEFAULT_DATABASE_FOR_TESTS);
+  if (database.empty())
+    database = std::filesystem::canonical(KV_BINARY).parent_path().string() + "/";
   EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n"
-                      "Default DATABASE: " +
-                          (database.empty() ? "the program's directory" : database) + "\r\n");
+                      "Default DATABASE: " + database + "\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
 }
 

@@ -206,6 +206,45 @@ TEST_P(PosixReplacement, ReplacingASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(dir.names("data"), std::set<std::string>{"areas.fdd"});
 }
 
+// A file nobody may write is left alone, by root too, whom its mode would not stop; one write
+// bit for anyone makes it writable as before, and reading is never refused.
+TEST_P(PosixReplacement, AFileWithoutWriteBitsIsNeitherWrittenNorReplaced) {
+  dir.put("MAREAS.DAT", "old");
+  std::filesystem::create_symlink("MAREAS.DAT", dir / "link.dat");
+  for (const mode_t mode : {0444, 0400, 0000}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod((dir / "MAREAS.DAT").c_str(), mode), 0);
+    for (const char* name : {"MAREAS.DAT", "LINK.DAT"}) {
+      const auto check = [&](const platform::FsError& error) {
+        EXPECT_EQ(error.os_code, 0) << name;
+        EXPECT_STREQ(error.reason, platform::kReadOnly) << name;
+      };
+      const auto update = fs.open_update(dir / name);
+      ASSERT_FALSE(update);
+      check(update.error());
+      const auto held = fs.open_exclusive(dir / name);
+      ASSERT_FALSE(held);
+      check(held.error());
+      const auto replacement = fs.create_replacement(dir / name);
+      ASSERT_FALSE(replacement);
+      check(replacement.error());
+    }
+    EXPECT_EQ(dir.get("MAREAS.DAT"), "old");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"MAREAS.DAT", "link.dat"}));
+  }
+  ASSERT_EQ(::chmod((dir / "MAREAS.DAT").c_str(), 0444), 0);
+  EXPECT_TRUE(fs.open_read(dir / "MAREAS.DAT")) << (::geteuid() == 0 ? "root" : "owner");
+  ASSERT_EQ(::chmod((dir / "MAREAS.DAT").c_str(), 0464), 0);
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(fs.open_update(dir / "MAREAS.DAT"));
+  }
+  auto replacement = fs.create_replacement(dir / "MAREAS.DAT");
+  ASSERT_TRUE(replacement);
+  EXPECT_TRUE((*replacement)->write(bytes("new")));
+  EXPECT_TRUE((*replacement)->commit());
+  EXPECT_EQ(dir.get("MAREAS.DAT"), "new");
+}
+
 // A kill between naming a replacement and renaming it leaves the temporary file; the next
 // replacement of the same file removes it, unless its writer is still running.
 TEST_P(PosixReplacement, LeftoversOfEndedWritersAreRemoved) {

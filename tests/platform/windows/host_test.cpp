@@ -19,16 +19,22 @@ TEST(WindowsHost, SystemFactsHaveTheirForms) {
       << program;
 }
 
-TEST(WindowsHost, EnvironmentNamesAreExact) {
+TEST(WindowsHost, EnvironmentNamesAreFoundInAnyLetterCase) {
   platform::HostSystemInfo info;
   ASSERT_EQ(_putenv("KV_Test_Name=some value"), 0);
-  EXPECT_EQ(info.env("KV_Test_Name"), "some value");
-  EXPECT_EQ(info.env("KV_TEST_NAME"), std::nullopt);  // Windows alone would find it
+  for (const char* name : {"KV_Test_Name", "KV_TEST_NAME", "kv_test_name"})
+    EXPECT_EQ(info.env(name), "some value") << name;
   EXPECT_EQ(info.env("KV_Test"), std::nullopt);
+  EXPECT_EQ(info.env("KV_Test_Name_"), std::nullopt);
   EXPECT_EQ(info.env(""), std::nullopt);
   EXPECT_EQ(info.env("KV_Test_Name=some"), std::nullopt);
   ASSERT_EQ(_putenv("KV_Test_Name="), 0);
-  EXPECT_EQ(info.env("KV_Test_Name"), std::nullopt);
+  EXPECT_EQ(info.env("kv_test_name"), std::nullopt);
+  // As a KORVALIN.INI names it: wine and Windows both set ProgramData.
+  const auto data = info.env("ProgramData");
+  ASSERT_TRUE(data);
+  EXPECT_EQ(info.env("programdata"), data);
+  EXPECT_EQ(info.env("PROGRAMDATA"), data);
 }
 
 TEST(WindowsHost, CommandWordsAreCodePage437UnlessItLacksALetterOfThem) {

@@ -2,6 +2,7 @@
 // descriptor and the fact that it had other names, as the POSIX host keeps mode, owner and group.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/file_contents.h"
@@ -92,19 +93,50 @@ TEST(WindowsReplacement, TheReplacedFilesDaclIsKept) {
   EXPECT_EQ(dacl_of(path), dacl);
 }
 
-// As on Linux, where a file of mode 0444 is replaced where its directory allows it (a read-only
-// index; MAREAS.DAT where the user may open it for writing) and stays 0444.
-TEST(WindowsReplacement, AReadOnlyFileIsReplacedAndStaysReadOnly) {
+// As on Linux for a file of mode 0444: the read-only mark is the sysop's, and an administrator
+// honours it as everyone else. Reading is not refused.
+TEST(WindowsReplacement, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   TempDir dir;
-  dir.put("AREAS.FDI", "old index");
-  const std::string path = dir / "AREAS.FDI";
+  dir.put("MAREAS.DAT", "old");
+  const std::string path = dir / "MAREAS.DAT";
   ASSERT_TRUE(SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
   WindowsFileSystem fs;
-  const auto committed = replace(fs, path, "new index");
-  ASSERT_TRUE(committed) << committed.error().os_code;
-  EXPECT_EQ(dir.get("AREAS.FDI"), "new index");
-  EXPECT_TRUE(attributes_of(path) & FILE_ATTRIBUTE_READONLY);
+  const auto check = [](const platform::FsError& error) {
+    EXPECT_EQ(error.os_code, 0);
+    EXPECT_STREQ(error.reason, platform::kReadOnly);
+  };
+  const auto update = fs.open_update(dir / "mareas.dat");
+  ASSERT_FALSE(update);
+  check(update.error());
+  const auto held = fs.open_exclusive(path);
+  ASSERT_FALSE(held);
+  check(held.error());
+  const auto replaced = replace(fs, path, "new");
+  ASSERT_FALSE(replaced);
+  check(replaced.error());
+  EXPECT_EQ(dir.get("MAREAS.DAT"), "old");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"MAREAS.DAT"});
+  EXPECT_TRUE(fs.open_read(path));
   SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);  // for the clean-up
+}
+
+// A BBS that has MAREAS.DAT open without letting it be deleted stops the replacement; the
+// failure says that another program holds the file, not only that access was denied.
+TEST(WindowsReplacement, AFileAnotherProgramHoldsOpenIsInUse) {
+  TempDir dir;
+  dir.put("MAREAS.DAT", "old");
+  const std::string path = dir / "MAREAS.DAT";
+  const HANDLE bbs = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(bbs, INVALID_HANDLE_VALUE);
+  WindowsFileSystem fs;
+  const auto replaced = replace(fs, path, "new");
+  CloseHandle(bbs);
+  ASSERT_FALSE(replaced);
+  EXPECT_TRUE(replaced.error().in_use()) << replaced.error().os_code;
+  EXPECT_EQ(dir.get("MAREAS.DAT"), "old");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"MAREAS.DAT"});
+  EXPECT_TRUE(replace(fs, path, "new")) << "once the BBS lets go";
 }
 
 TEST(WindowsReplacement, ACommitSaysHowManyNamesTheReplacedFileHad) {
