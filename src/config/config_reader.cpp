@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "base/text.h"
@@ -88,7 +89,11 @@ void suggest_key(report::Messages& out, const std::string& line) {
   if (!GETSETTING(line, key, value)) return;
   if (const std::optional<std::string_view> near = near_setting_key(key))
     out.STDOUT("- Did you mean " + std::string(*near) + "?");
+  if (const std::optional<std::string> near = near_yes_no_setting(line))
+    out.STDOUT("- Did you mean " + *near + "?");
 }
+
+constexpr std::string_view kSections[] = {"[SETTINGS]", "[ECHOGROUPS]", "[NETGROUPS]"};
 
 }  // namespace
 
@@ -142,9 +147,11 @@ report::Result READINI(report::Messages& out, report::Inputs& inputs, platform::
     KV_LINE();
     if (line[0] == '[') {
       section = base::upper(line);
-      if (section != "[SETTINGS]" && section != "[ECHOGROUPS]" && section != "[NETGROUPS]") {
+      if (std::find(std::begin(kSections), std::end(kSections), section) == std::end(kSections)) {
         out.STDOUT("? Unkown section in config-file, line " + line_no(n) + ": " + section +
                    ", ignored");
+        if (const std::optional<std::string_view> near = near_word(section, kSections))
+          out.STDOUT("- Did you mean " + std::string(*near) + "?");
       }
     } else if (section == "[SETTINGS]") {
       KV_LINE();

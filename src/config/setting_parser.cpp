@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 
 #include "base/text.h"
 #include "config/paths.h"
@@ -213,18 +215,39 @@ SettingLine SETSETTING(std::string_view line, RunSettings& run, Settings& settin
   return answer;
 }
 
-std::optional<std::string_view> near_setting_key(std::string_view key) {
-  if (find_key(key) != nullptr) return std::nullopt;
+std::optional<std::string_view> near_word(std::string_view word,
+                                          std::span<const std::string_view> known_words) {
   std::optional<std::string_view> near;
-  for (const SettingKey& known : kSettingKeys) {
-    const std::size_t longer = std::max(key.size(), known.key.size());
-    const std::size_t shorter = std::min(key.size(), known.key.size());
+  for (const std::string_view known : known_words) {
+    const std::size_t longer = std::max(word.size(), known.size());
+    const std::size_t shorter = std::min(word.size(), known.size());
     if (longer - shorter > kNearEdits) continue;  // too far apart, whatever the letters
-    if (edit_distance(key, known.key) > kNearEdits) continue;
-    if (near) return std::nullopt;  // two keys come as close: guessing could mislead
-    near = known.key;
+    if (edit_distance(word, known) > kNearEdits) continue;
+    if (near) return std::nullopt;  // two words come as close: guessing could mislead
+    near = known;
   }
   return near;
+}
+
+std::optional<std::string_view> near_setting_key(std::string_view key) {
+  if (find_key(key) != nullptr) return std::nullopt;
+  const std::vector<std::string_view> keys = setting_keys();
+  return near_word(key, keys);
+}
+
+std::optional<std::string> near_yes_no_setting(std::string_view line) {
+  std::string key;
+  std::string value;
+  if (!GETSETTING(line, key, value)) return std::nullopt;
+  constexpr std::string_view kYesNoKeys[] = {"COLOR",   "AREATAGASNAME", "CONVERTORIGIN",
+                                             "STRUCTURED", "SORTDIR",   "KEEPBOARDNUMBERS"};
+  if (std::find(std::begin(kYesNoKeys), std::end(kYesNoKeys), key) == std::end(kYesNoKeys))
+    return std::nullopt;
+  if (YESNOCHECK(value) != YesNo::none) return std::nullopt;
+  constexpr std::string_view kAnswers[] = {"YES", "NO"};
+  const std::optional<std::string_view> near = near_word(base::upper(value), kAnswers);
+  if (!near) return std::nullopt;
+  return key + "=" + std::string(*near);
 }
 
 std::vector<std::string_view> setting_keys() {

@@ -3,6 +3,7 @@
 // every configuration line may hold.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ SettingLine SETSETTING(std::string_view line, RunSettings& run, Settings& settin
 // single-character insertions, deletions or replacements away from; nullopt when no key or
 // more than one is that close, and for a known key.
 std::optional<std::string_view> near_setting_key(std::string_view key);
+
+// The one of `known_words` that `word` is at most kNearEdits single-character insertions,
+// deletions or replacements away from; nullopt when none or more than one is that close.
+std::optional<std::string_view> near_word(std::string_view word,
+                                          std::span<const std::string_view> known_words);
+
+// For a line of a YES/NO key whose value is neither: "KEY=YES" or "KEY=NO" where the value is
+// within kNearEdits of exactly one of them; nullopt for every other line.
+std::optional<std::string> near_yes_no_setting(std::string_view line);
 
 // Every key of [SETTINGS]; the user guide and the manual page explain each of them.
 std::vector<std::string_view> setting_keys();

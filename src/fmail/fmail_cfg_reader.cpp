@@ -17,6 +17,9 @@ namespace {
 // at base + width * i.
 constexpr std::size_t kVersionMajor = 0x0000;
 constexpr std::size_t kVersionMinor = 0x0001;
+constexpr std::uint32_t kMajorVersion = 0;
+constexpr std::uint32_t kOldestMinorVersion = 92;
+constexpr std::uint32_t kNewestMinorVersion = 94;
 constexpr std::size_t kCreated = 0x0002;  // 4 bytes, shown in hexadecimal only
 constexpr std::size_t kHudsonPath = 0x0200;
 constexpr std::size_t kHudsonPathSize = 48;
@@ -95,9 +98,16 @@ DecodedCfg decode_fmail_cfg(codec::Bytes cfg, config::GroupTables groups) {
   DecodedCfg out;
   out.groups = std::move(groups);
   std::vector<std::string>& notes = out.notes;
-  notes.push_back("- Config version major: " + std::to_string(u8(cfg, kVersionMajor)));
-  notes.push_back("- Config version minor: " + std::to_string(u8(cfg, kVersionMinor)));
+  const std::uint32_t major = u8(cfg, kVersionMajor);
+  const std::uint32_t minor = u8(cfg, kVersionMinor);
+  notes.push_back("- Config version major: " + std::to_string(major));
+  notes.push_back("- Config version minor: " + std::to_string(minor));
   notes.push_back("- Config creation timestamp: 0x" + codec::DEC2HEX(u32(cfg, kCreated), 8));
+  if (major != kMajorVersion || minor < kOldestMinorVersion || minor > kNewestMinorVersion) {
+    out.refusal = " has version " + std::to_string(major) + "." + std::to_string(minor) +
+                  ", which FMail 1.20 to 2.x never write";
+    return out;
+  }
   out.hudson_path = codec::text_field(cfg, kHudsonPath, kHudsonPathSize);
   notes.push_back("- Hudson message base path: " + out.hudson_path);
 
@@ -165,7 +175,13 @@ report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
     return report::Result::kFailed;
   }
 
-  DecodedCfg decoded = decode_fmail_cfg(codec::Bytes(buffer), std::move(groups));
+  DecodedCfg decoded = decode_fmail_cfg(codec::Bytes(buffer), groups);
+  if (decoded.refusal) {
+    for (const std::string& note : decoded.notes) out.STDOUT(note);
+    out.STDOUT("! FMail-configuration file " + file_name + *decoded.refusal);
+    out.STDOUT("- Closing FMail-configuration file " + file_name);
+    return report::Result::kFailed;
+  }
   hudson_path = std::move(decoded.hudson_path);
   groups = std::move(decoded.groups);
   areas.insert(areas.end(), std::make_move_iterator(decoded.netmail.begin()),

@@ -95,8 +95,10 @@ TEST_F(ConfigReader, LinesOutsideAKnownSectionAreIgnored) {
   EXPECT_EQ(messages, (std::vector<std::string>{
                           "? Ignored configuration file line 1 due to unknown section",
                           "? Unkown section in config-file, line 2: [ SETTINGS ], ignored",
+                          "- Did you mean [SETTINGS]?",
                           "? Ignored configuration file line 3 due to unknown section",
                           "? Unkown section in config-file, line 4: [SETTINGS] X, ignored",
+                          "- Did you mean [SETTINGS]?",
                           "? Ignored configuration file line 5 due to unknown section",
                           "? Unkown section in config-file, line 8: [MISC], ignored",
                       }));
@@ -356,6 +358,34 @@ TEST_F(ConfigReader, AKeyThatIsAlmostRightIsNamed) {
                           "? Incorrect setting, line 4: LISLEVELS=!",
                           "? Incorrect setting, line 5: STRUCTURED=perhaps",
                           "? Incorrect setting, line 6: NOEQUALS",
+                      }));
+  EXPECT_FALSE(settings.KEEPBOARDNUMBERS) << "a guess is said, never applied";
+}
+
+TEST_F(ConfigReader, AYesNoValueOrASectionThatIsAlmostRightIsNamed) {
+  const std::vector<std::string> messages = read(crlf_lines({
+      "[Setting]",
+      "[SETTINGS]",
+      "KEEPBOARDNUMBERS=YSE",
+      "sortdir = noo",
+      "STRUCTURED=Y",        // as near to NO as to YES: no guess
+      "COLOR=perhaps",       // near to neither
+      "PARENTDIRNAME=YES",   // no YES/NO key: taken as it is
+      "[NETGROUP]",
+      "[GROUPS]",
+  }));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "? Unkown section in config-file, line 1: [SETTING], ignored",
+                          "- Did you mean [SETTINGS]?",
+                          "? Incorrect setting, line 3: KEEPBOARDNUMBERS=YSE",
+                          "- Did you mean KEEPBOARDNUMBERS=YES?",
+                          "? Incorrect setting, line 4: sortdir = noo",
+                          "- Did you mean SORTDIR=NO?",
+                          "? Incorrect setting, line 5: STRUCTURED=Y",
+                          "? Incorrect setting, line 6: COLOR=perhaps",
+                          "? Unkown section in config-file, line 8: [NETGROUP], ignored",
+                          "- Did you mean [NETGROUPS]?",
+                          "? Unkown section in config-file, line 9: [GROUPS], ignored",
                       }));
   EXPECT_FALSE(settings.KEEPBOARDNUMBERS) << "a guess is said, never applied";
 }

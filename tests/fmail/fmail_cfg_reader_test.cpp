@@ -251,17 +251,41 @@ TEST(FmailCfgReader, NetmailEntriesComeInAkaOrderNotBoardOrder) {
   EXPECT_EQ(r.areas[1].TAG, "Second");
 }
 
-TEST(FmailCfgReader, FileOfTheRightSizeIsReadWhateverItsVersion) {
-  CfgRun r;
-  FmailConfig cfg;
-  cfg.version_major = 255;
-  cfg.version_minor = 1;
-  cfg.stored_stamp = 0x0000ABCD;
-  r.put(cfg);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.lines()[3], "- Config version major: 255");
-  EXPECT_EQ(r.lines()[4], "- Config version minor: 1");
-  EXPECT_EQ(r.lines()[5], "- Config creation timestamp: 0x0000ABCD");
+TEST(FmailCfgReader, OnlyTheVersionsFMailWritesAreRead) {
+  struct Case {
+    std::uint8_t major;
+    std::uint8_t minor;
+    const char* refusal;  // nullptr: read
+  };
+  const Case cases[] = {
+      {.major = 0, .minor = 94, .refusal = nullptr},
+      {.major = 0, .minor = 92, .refusal = nullptr},
+      {.major = 0, .minor = 91, .refusal = " has version 0.91, which FMail 1.20 to 2.x never write"},
+      {.major = 0, .minor = 95, .refusal = " has version 0.95, which FMail 1.20 to 2.x never write"},
+      {.major = 1, .minor = 22, .refusal = " has version 1.22, which FMail 1.20 to 2.x never write"},
+      {.major = 255, .minor = 1, .refusal = " has version 255.1, which FMail 1.20 to 2.x never write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    CfgRun r;
+    FmailConfig cfg;
+    cfg.version_major = c.major;
+    cfg.version_minor = c.minor;
+    cfg.stored_stamp = 0x0000ABCD;
+    cfg.akas = {aka(2, 3, "First")};
+    r.put(cfg);
+    EXPECT_EQ(r.read(), c.refusal ? 5 : 0);
+    const std::vector<std::string>& lines = r.lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "- Config version major: " + std::to_string(c.major));
+    EXPECT_EQ(lines[4], "- Config version minor: " + std::to_string(c.minor));
+    EXPECT_EQ(lines[5], "- Config creation timestamp: 0x0000ABCD");
+    if (c.refusal == nullptr) continue;
+    EXPECT_TRUE(r.areas.empty());
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[6], std::string("! FMail-configuration file FM\\FMAIL.CFG") + c.refusal);
+    EXPECT_EQ(lines[7], "- Closing FMail-configuration file FM\\FMAIL.CFG");
+  }
 }
 
 TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
@@ -369,12 +393,18 @@ TEST(FmailCfgDecoder, GivesEntriesGroupsAndLinesFromBytesAlone) {
 }
 
 TEST(FmailCfgDecoder, BytesShortOfTheFieldsReadAsZeros) {
-  const fmail::DecodedCfg d = fmail::decode_fmail_cfg({}, {});
+  const std::uint8_t version_only[] = {0, 94};
+  const fmail::DecodedCfg d = fmail::decode_fmail_cfg(version_only, {});
+  EXPECT_FALSE(d.refusal);
   EXPECT_TRUE(d.netmail.empty());
   EXPECT_EQ(d.hudson_path, "");
   EXPECT_EQ(d.notes[0], "- Config version major: 0");
   EXPECT_EQ(d.notes[2], "- Config creation timestamp: 0x00000000");
   EXPECT_EQ(d.notes.back(), "+ Found group Z: <Z> <Not defined>");
+  // No bytes at all: version 0.0, which no FMail writes.
+  const fmail::DecodedCfg none = fmail::decode_fmail_cfg({}, {});
+  EXPECT_EQ(none.refusal, " has version 0.0, which FMail 1.20 to 2.x never write");
+  EXPECT_EQ(none.notes.size(), 3u);
 }
 
 }  // namespace
