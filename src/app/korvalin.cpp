@@ -43,6 +43,22 @@ std::size_t areas_kept_in(platform::FileSystem& fs, const std::string& path) {
   return old.scanned.areas().size();
 }
 
+// The pass as this run asks for it, speaking through `out`.
+concord::PassContext pass_context(run::Run& run, report::Messages& out,
+                                  const std::string& database_dir, bool& committed) {
+  const run::RunState& state = run.state();
+  return {
+      .out = out,
+      .fs = run.fs(),
+      .clock = run.sys().clock,
+      .inputs = run.inputs(),
+      .database_dir = database_dir,
+      .dry_run = state.dry_run,
+      .adopt = state.adopt,
+      .committed = committed,
+  };
+}
+
 }  // namespace
 
 report::Result KORVALIN(run::Run& run, const config::Settings& settings,
@@ -90,16 +106,7 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     KV_LINE();
     plan = concord::plan_structure(run, areas, groups, settings);
   }
-  const concord::PassContext context{
-      .out = run,
-      .fs = run.fs(),
-      .clock = run.sys().clock,
-      .inputs = run.inputs(),
-      .database_dir = database_dir,
-      .dry_run = state.dry_run,
-      .adopt = state.adopt,
-      .committed = state.committed,
-  };
+  const concord::PassContext context = pass_context(run, run, database_dir, state.committed);
   // A first run that keeps board numbers beside a live board list would number its areas afresh;
   // their callers' last-read pointers and access lists name the old boards. It is tried as a
   // dry run first, and goes on only when no area would move.
@@ -110,17 +117,9 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     HeldMessages held(run);
     std::optional<concord::OldAreaMatch> compared;
     bool trial_committed = false;
-    const concord::PassContext look{
-        .out = held,
-        .fs = run.fs(),
-        .clock = run.sys().clock,
-        .inputs = run.inputs(),
-        .database_dir = database_dir,
-        .dry_run = true,
-        .adopt = false,
-        .committed = trial_committed,
-        .compared = &compared,
-    };
+    concord::PassContext look = pass_context(run, held, database_dir, trial_committed);
+    look.dry_run = true;
+    look.compared = &compared;
     area::AreaList trial_areas = areas;
     area::AreaList trial_directories = plan.directory_entries;
     KV_LINE();
