@@ -23,6 +23,7 @@ class HeldMessages final : public report::Messages {
   explicit HeldMessages(run::Run& run) : run_(run) {}
   void STDOUT(std::string_view message) override {
     run_.CHECKABORT();
+    for (std::string& line : run_.case_choice_lines()) lines_.push_back(std::move(line));
     lines_.emplace_back(message);
   }
   const std::vector<std::string>& lines() const { return lines_; }

@@ -37,6 +37,15 @@ int Run::STRDCHECK(std::string_view message) const {
   return 1;  // no class: always shown
 }
 
+std::vector<std::string> Run::case_choice_lines() {
+  std::vector<std::string> lines;
+  for (const platform::CaseChoice& choice : sys_.fs.take_case_choices()) {
+    lines.push_back("? " + choice.written + " matches several names but for letter case, using " +
+                    choice.taken);
+  }
+  return lines;
+}
+
 void Run::STDOUT(std::string_view message) {
   // A path the command line or a configuration line spells in UTF-8 is shown and logged in code
   // page 437 like every other text: a letter the code page lacks is "?".
@@ -45,10 +54,7 @@ void Run::STDOUT(std::string_view message) {
   CHECKABORT();
   // A look-up that had to choose among names differing only in letter case says which it took,
   // ahead of the message that follows the look-up.
-  for (const platform::CaseChoice& choice : sys_.fs.take_case_choices()) {
-    STDOUT("? " + choice.written + " matches several names but for letter case, using " +
-           choice.taken);
-  }
+  for (const std::string& line : case_choice_lines()) STDOUT(line);
   show(message);
   log(message);
 }

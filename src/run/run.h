@@ -3,6 +3,7 @@
 // a message leaves the tool (STDOUT). Every layer above gets a Run&.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/virtual_screen.h"
 #include "config/config_reader.h"
@@ -34,6 +35,9 @@ class Run final : public report::Messages {
   // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
   // (a path as the host spells it) is shown and logged in code page 437.
   void STDOUT(std::string_view message) override;
+  // What the look-ups since the last message chose among names differing only in letter case,
+  // one "?" line each; a message says them ahead of itself.
+  std::vector<std::string> case_choice_lines();
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;
 
