@@ -158,11 +158,11 @@ TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   c.areas({"A"});
   const std::string old_file = support::mareas_file({area("A")});
   c.fake.fs.put(kMareas, old_file);
-  c.fake.fs.fail(support::MemoryFileSystem::Call::kRead, kMareas);
+  c.fake.faults.fail(support::FaultyFileSystem::Call::kRead, kMareas);
   EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
   const std::vector<std::ptrdiff_t> at =
       positions(c, {kCannot + "it cannot be read",
-                    "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError),
+                    "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError),
                     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT"});
   EXPECT_EQ(at[1], at[0] + 1);
   EXPECT_EQ(at[2], at[1] + 1);

@@ -42,7 +42,7 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"A"});
   c.fake.fs.put(kMareas, "old");
-  c.fake.fs.fail_create(kFiles.table);
+  c.fake.faults.fail_create(kFiles.table);
   EXPECT_EQ(c.run(), 5);
   const std::vector<std::string>& lines = c.fake.terminal.lines;
   const auto at =

@@ -282,7 +282,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
   {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\n");
-    p.fake.fs.fail_open("MINE.INI");
+    p.fake.faults.fail_open("MINE.INI");
     const report::ExitRequest exit =
         expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
     EXPECT_EQ(exit.code, 5);
@@ -291,7 +291,7 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
               (std::vector<std::string>{
                   "+ Opening configuration file MINE.INI",
                   "! Error opening configuration file, exiting...",
-                  "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError)}));
+                  "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError)}));
   }
   {
     PlainRun p;
@@ -310,13 +310,13 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadEndsTheRun) {
   {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
-    p.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "MINE.INI");
+    p.fake.faults.fail(support::FaultyFileSystem::Call::kRead, "MINE.INI");
     expect_exit([&] { config::READINI(p.run, "MINE.INI", settings, groups); });
     const std::vector<std::string>& lines = p.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
     EXPECT_EQ(lines.back(),
-              "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError));
+              "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError));
   }
 }
 

@@ -499,9 +499,9 @@ TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
 }
 
 TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
-  using Call = support::MemoryFileSystem::Call;
+  using Call = support::FaultyFileSystem::Call;
   const std::string closing = "- Closing FMail area configuration FM\\FMAIL.AR";
-  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
+  const std::string cause = "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError);
   struct Case {
     const char* name;
     bool present;
@@ -535,7 +535,7 @@ TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
     SCOPED_TRACE(c.name);
     ArRun r;
     if (c.present) r.put(numbered_areas(40));
-    if (c.fails) r.fake.fs.fail(*c.fails, kAr);
+    if (c.fails) r.fake.faults.fail(*c.fails, kAr);
     if (c.readable) r.fake.fs.cut_reads_after(kAr, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

@@ -263,8 +263,8 @@ TEST(FmailCfgReader, FileOfTheRightSizeIsReadWhateverItsVersion) {
 }
 
 TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
-  using Call = support::MemoryFileSystem::Call;
-  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
+  using Call = support::FaultyFileSystem::Call;
+  const std::string cause = "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError);
   struct Case {
     const char* name;
     std::size_t file_size;  // 0: no file
@@ -324,7 +324,7 @@ TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
       cfg.file_size = c.file_size;
       r.put(cfg);
     }
-    if (c.fails) r.fake.fs.fail(*c.fails, kCfg);
+    if (c.fails) r.fake.faults.fail(*c.fails, kCfg);
     if (c.readable) r.fake.fs.cut_reads_after(kCfg, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

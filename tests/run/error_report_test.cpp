@@ -102,11 +102,11 @@ TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
 
 TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNextPlace) {
   using Lines = std::vector<std::string>;
-  using support::MemoryFileSystem;
+  using support::FaultyFileSystem;
   struct Case {
     const char* name;
     std::string database;  // the DATABASE setting
-    void (*arrange)(MemoryFileSystem&);
+    void (*arrange)(support::FakeSystem&);
     Lines messages;
     const char* filed_in;  // null: kept for standard error
     std::string default_database = "";  // the build's; empty: the program directory
@@ -115,23 +115,23 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     error.path = path;  // the messages name no file: the causes do
     return "- Cause: " + platform::cause_text(error);
   };
-  const std::string io_p = cause(MemoryFileSystem::kIoError, "/p/KORVALIN.ERR");
+  const std::string io_p = cause(FaultyFileSystem::kIoError, "/p/KORVALIN.ERR");
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
   const std::string to_stderr =
       "! Runtime error detected, the error report follows on standard error";
   const std::string what = "- Cause: x";
-  const auto no_create = [](MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
-  const auto short_write = [](MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
+  const auto no_create = [](support::FakeSystem& fake) { fake.faults.fail_create("/p/KORVALIN.ERR"); };
+  const auto short_write = [](support::FakeSystem& fake) { fake.fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
   const std::string at_k = "! Runtime error detected, see file /k/KORVALIN.ERR";
-  const std::string io_k = cause(MemoryFileSystem::kIoError, "/k/KORVALIN.ERR");
-  const auto no_create_k = [](MemoryFileSystem& fs) { fs.fail_create("/k/KORVALIN.ERR"); };
+  const std::string io_k = cause(FaultyFileSystem::kIoError, "/k/KORVALIN.ERR");
+  const auto no_create_k = [](support::FakeSystem& fake) { fake.faults.fail_create("/k/KORVALIN.ERR"); };
   const Case cases[] = {
       {"cannot open",
        "",
-       [](MemoryFileSystem& fs) {
-         fs.put("/p/KORVALIN.ERR", "");
-         fs.fail_open("/p/KORVALIN.ERR");
+       [](support::FakeSystem& fake) {
+         fake.fs.put("/p/KORVALIN.ERR", "");
+         fake.faults.fail_open("/p/KORVALIN.ERR");
        },
        {"! Unable to open error-log file", io_p, to_stderr, what},
        nullptr},
@@ -143,7 +143,7 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
       {"short write",
        "",
        short_write,
-       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), to_stderr,
+       {"! Error while writing", cause(FaultyFileSystem::kNoSpace, "/p/KORVALIN.ERR"), to_stderr,
         what},
        nullptr},
       {"database directory takes it",
@@ -154,27 +154,27 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
       {"database directory takes what a short write left out",
        "/db/",
        short_write,
-       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), at_db, what},
+       {"! Error while writing", cause(FaultyFileSystem::kNoSpace, "/p/KORVALIN.ERR"), at_db, what},
        "/db/KORVALIN.ERR"},
       {"database directory fails too",
        "/db/",
-       [](MemoryFileSystem& fs) {
-         fs.fail_create("/p/KORVALIN.ERR");
-         fs.put("/db/KORVALIN.ERR", "");
-         fs.fail_open("/db/KORVALIN.ERR");
+       [](support::FakeSystem& fake) {
+         fake.faults.fail_create("/p/KORVALIN.ERR");
+         fake.fs.put("/db/KORVALIN.ERR", "");
+         fake.faults.fail_open("/db/KORVALIN.ERR");
        },
        {"! Unable to create error-log file", io_p, "! Unable to open error-log file",
-        cause(MemoryFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
+        cause(FaultyFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
        nullptr},
       {"the program directory comes first",
        "/db/",
-       [](MemoryFileSystem&) {},
+       [](support::FakeSystem&) {},
        {at_p, what},
        "/p/KORVALIN.ERR"},
       // An installed program: the build's directory in place of the program directory.
       {"installed: its own directory",
        "",
-       [](MemoryFileSystem&) {},
+       [](support::FakeSystem&) {},
        {at_k, what},
        "/k/KORVALIN.ERR",
        "/k/"},
@@ -197,7 +197,7 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     r.run.state().PROGDIR = "/p/";
     r.run.state().DATABASE = c.database;
     r.run.state().default_database = c.default_database;
-    c.arrange(r.fake.fs);
+    c.arrange(r.fake);
     const auto exit = expect_exit([&] { run::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);

@@ -1,18 +1,24 @@
-// The in-memory files keep the contract of the hosts' file systems, fault injection and all.
+// The in-memory files keep the contract of the hosts' file systems, seen directly and through
+// the fault wrapper with no fault set (which forwards every call unchanged).
 #include "support/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system_contract.h"
+#include "support/faulty_file_system.h"
 
 namespace {
 
+template <bool kThroughFaults>
 class MemorySubject {
  public:
   // No directories of their own: a directory is there while a file is in it.
   static constexpr contract::Traits kTraits{.every_directory_exists = true};
 
-  platform::FileSystem& fs() { return fs_; }
+  platform::FileSystem& fs() {
+    if constexpr (kThroughFaults) return faults_;
+    return fs_;
+  }
   std::string path(const std::string& relative) const { return "/files/" + relative; }
   void put(const std::string& relative, const std::string& bytes) {
     fs_.put_exact(path(relative), bytes);
@@ -46,10 +52,12 @@ class MemorySubject {
 
  private:
   support::MemoryFileSystem fs_;
+  support::FaultyFileSystem faults_{fs_};
 };
 
 }  // namespace
 
 namespace contract {
-INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemorySubject);
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemorySubject<false>);
+INSTANTIATE_TYPED_TEST_SUITE_P(MemoryThroughFaults, FileSystemContract, MemorySubject<true>);
 }  // namespace contract
