@@ -27,9 +27,9 @@
 #include "app/main_routine.h"
 #include "platform/file_system_wrapper.h"
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const int repeats = argc > 1 ? std::stoi(argv[1]) : 3;
-    const testing_support::TempDir temp;  // removed with everything in it at the end
+    const support::TempDir temp;  // removed with everything in it at the end
     const std::string& dir = temp.path();
 
     std::printf("second runs: best of %d; peak memory: the highest of them\n", repeats);

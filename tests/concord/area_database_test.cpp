@@ -122,8 +122,8 @@ TEST(AreaDatabase, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) 
 class OpenDatabase : public testing::Test {
  protected:
   void SetUp() override {
-    testing_support::write_table(
-        run.fake.fs, kFiles, run.fake.clock,
+    support::write_table(
+        run.fake.fs, kFiles, concord::area_table_layout(), run.fake.clock,
         {{"HIGH", 9, true}, {"LOW", 2, true}, {"MID", 5, false}, {"TWIN", 5, true}});
     ASSERT_TRUE(db.OPENDBASE());
   }
@@ -149,7 +149,7 @@ TEST_F(OpenDatabase, FlagsSetByRowLandOnTheirRecordsAfterAReset) {
       << "rows listed before an append no longer name their records";
   db.close();
 
-  EXPECT_EQ(testing_support::read_table(run.fake.fs, kFiles, run.fake.clock),
+  EXPECT_EQ(support::read_table(run.fake.fs, kFiles, concord::area_table_layout(), run.fake.clock),
             (std::vector<StoredArea>{{"LOW", 2, true},
                                      {"NEW", 3, true},
                                      {"MID", 5, true},

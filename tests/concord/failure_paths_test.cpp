@@ -9,8 +9,8 @@
 
 #include "concord/conversion_run.h"
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -338,7 +338,7 @@ class OnDisk {
   }
 
  private:
-  testing_support::TempDir dir_;
+  support::TempDir dir_;
   std::unique_ptr<platform::FileSystem> host_ = platform::host_file_system();
   support::FaultyFileSystem faults_{*host_};
   support::FakeSystem parts_;  // the clock, keyboard, terminal and system facts

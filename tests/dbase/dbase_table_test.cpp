@@ -10,8 +10,9 @@
 
 #include "base/error.h"
 #include "base/little_endian.h"
-#include "dbase/area_table.h"
 #include "dbase/ndx_index.h"
+#include "dbase/test_table.h"
+#include "support/area_table.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -21,11 +22,11 @@ using base::GenCode;
 using dbase::DbaseTable;
 using dbase::TableMode;
 namespace le = base::le;
-using testing_support::append;
-using testing_support::Area;
-using testing_support::kAreas;
-using testing_support::kFiles;
-using testing_support::walk;
+using dbase_test::kAreas;
+using dbase_test::kFiles;
+using support::append;
+using support::Area;
+using support::walk;
 
 std::string hex(const char* text) {
   std::string out;
