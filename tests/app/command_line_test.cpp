@@ -9,44 +9,53 @@ using Words = std::vector<std::string>;
 TEST(CommandLine, WordsSayWhatTheRunDoes) {
   struct Case {
     Words words;
-    bool help;
-    bool nowait;
-    bool dry_run;
-    bool adopt;
-    std::optional<std::string> config;
-    Words bad;
+    bool help = false;
+    bool nowait = false;
+    bool dry_run = false;
+    bool adopt = false;
+    std::optional<std::string> config = {};
+    Words bad = {};
   };
-  const std::optional<std::string> none;
   const Case cases[] = {
-      {{}, false, false, false, false, none, {}},
-      {{"/nowait"}, false, true, false, false, none, {}},
-      {{"/NOWAIT ", "/nowait  "}, false, true, false, false, none, {}},
-      {{"/cmine"}, false, false, false, false, "mine.INI", {}},
-      {{"/Cmine.cfg", "/NOWAIT"}, false, true, false, false, "mine.cfg", {}},
-      {{"/C"}, false, false, false, false, ".INI", {}},
-      {{"/C  Mine "}, false, false, false, false, "Mine.INI", {}},
-      {{"/Ca.ini", "/Cb.ini"}, false, false, false, false, "b.ini", {}},
-      {{"/NOWAITX"}, false, false, false, false, none, {"/NOWAITX"}},
-      {{" /NOWAIT"}, false, false, false, false, none, {" /NOWAIT"}},
-      {{"/X", "/y", "/ignored"}, false, false, false, false, none, {"/X", "/y"}},
+      {.words = {}},
+      {.words = {"/nowait"}, .nowait = true},
+      {.words = {"/NOWAIT ", "/nowait  "}, .nowait = true},
+      {.words = {"/cmine"}, .config = "mine.INI"},
+      {.words = {"/Cmine.cfg", "/NOWAIT"}, .nowait = true, .config = "mine.cfg"},
+      {.words = {"/C"}, .config = ".INI"},
+      {.words = {"/C  Mine "}, .config = "Mine.INI"},
+      {.words = {"/Ca.ini", "/Cb.ini"}, .config = "b.ini"},
+      {.words = {"/NOWAITX"}, .bad = {"/NOWAITX"}},
+      {.words = {" /NOWAIT"}, .bad = {" /NOWAIT"}},
+      {.words = {"/X", "/y", "/ignored"}, .bad = {"/X", "/y"}},
       // Help words only as the first word, as typed; anything after them is not looked at.
-      {{"/?", "/garbage"}, true, false, false, false, none, {}},
-      {{"/?", "--dry-run"}, true, false, false, false, none, {}},
-      {{"-h"}, true, false, false, false, none, {}},
-      {{"--HELP"}, false, false, false, false, none, {"--HELP"}},
-      {{"/NOWAIT", "/?"}, false, true, false, false, none, {"/?"}},
-      {{"--dry-run", "--help"}, false, false, true, false, none, {"--help"}},
-      {{"/NOWAIT", "--version"}, false, true, false, false, none, {"--version"}},
+      {.words = {"/?", "/garbage"}, .help = true},
+      {.words = {"/?", "--dry-run"}, .help = true},
+      {.words = {"-h"}, .help = true},
+      {.words = {"--HELP"}, .bad = {"--HELP"}},
+      {.words = {"/NOWAIT", "/?"}, .nowait = true, .bad = {"/?"}},
+      {.words = {"--dry-run", "--help"}, .dry_run = true, .bad = {"--help"}},
+      {.words = {"/NOWAIT", "--version"}, .nowait = true, .bad = {"--version"}},
       // --dry-run and --adopt wherever they stand; the two words looked at are the others.
-      {{"--dry-run"}, false, false, true, false, none, {}},
-      {{"/NOWAIT", "--dry-run "}, false, true, true, false, none, {}},
-      {{"--adopt", "--dry-run", "/Cmine", "/NOWAIT"}, false, true, true, true, "mine.INI", {}},
-      {{"/Cmine", "/NOWAIT", "/third", "--adopt"}, false, true, false, true, "mine.INI", {}},
-      {{"/bad", "--adopt", "/worse", "/ignored"}, false, false, false, true, none,
-       {"/bad", "/worse"}},
-      {{"--DRY-RUN", "--Adopt"}, false, false, false, false, none, {"--DRY-RUN", "--Adopt"}},
-      {{"--dry-run", "--dry-run", "--adopt", "--adopt", "/NOWAIT"}, false, true, true, true, none,
-       {}},
+      {.words = {"--dry-run"}, .dry_run = true},
+      {.words = {"/NOWAIT", "--dry-run "}, .nowait = true, .dry_run = true},
+      {.words = {"--adopt", "--dry-run", "/Cmine", "/NOWAIT"},
+       .nowait = true,
+       .dry_run = true,
+       .adopt = true,
+       .config = "mine.INI"},
+      {.words = {"/Cmine", "/NOWAIT", "/third", "--adopt"},
+       .nowait = true,
+       .adopt = true,
+       .config = "mine.INI"},
+      {.words = {"/bad", "--adopt", "/worse", "/ignored"},
+       .adopt = true,
+       .bad = {"/bad", "/worse"}},
+      {.words = {"--DRY-RUN", "--Adopt"}, .bad = {"--DRY-RUN", "--Adopt"}},
+      {.words = {"--dry-run", "--dry-run", "--adopt", "--adopt", "/NOWAIT"},
+       .nowait = true,
+       .dry_run = true,
+       .adopt = true},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -23,11 +23,31 @@ TEST(BlockReader, AppendsWhatFitsOrWhatIsLeft) {
     std::size_t want_read;
   };
   const Case cases[] = {
-      {0, 0, false, nullptr, 0},
-      {0, 40000, true, "- Reading 32000 bytes from file", 32000},
-      {3, 40000, true, "- Reading 31997 bytes from file", 31997},
-      {100, 50, true, "- Reading 50 bytes from file", 50},
-      {32000, 10, true, "- Reading 0 bytes from file", 0},
+      {.buffer_size = 0,
+       .remaining = 0,
+       .want_result = false,
+       .want_message = nullptr,
+       .want_read = 0},
+      {.buffer_size = 0,
+       .remaining = 40000,
+       .want_result = true,
+       .want_message = "- Reading 32000 bytes from file",
+       .want_read = 32000},
+      {.buffer_size = 3,
+       .remaining = 40000,
+       .want_result = true,
+       .want_message = "- Reading 31997 bytes from file",
+       .want_read = 31997},
+      {.buffer_size = 100,
+       .remaining = 50,
+       .want_result = true,
+       .want_message = "- Reading 50 bytes from file",
+       .want_read = 50},
+      {.buffer_size = 32000,
+       .remaining = 10,
+       .want_result = true,
+       .want_message = "- Reading 0 bytes from file",
+       .want_read = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "buffer=" << c.buffer_size << " remaining=" << c.remaining);
