@@ -58,9 +58,7 @@ class FileSystemWrapper : public FileSystem {
   Result<std::uint64_t> file_size(const std::string& path) override {
     return target_.file_size(path);
   }
-  Result<FileIdentity> identity(const std::string& path) override {
-    return target_.identity(path);
-  }
+  Result<FileIdentity> identity(const std::string& path) override { return target_.identity(path); }
   Result<std::unique_ptr<File>> open_read(const std::string& path) override {
     return target_.open_read(path);
   }

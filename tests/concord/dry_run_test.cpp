@@ -134,7 +134,8 @@ TEST(DryRun, AFailureEndsItWithFive) {
          c.fake.faults.fail(Call::kCreateReplacement, kFiles.table);
        },
        "! Cannot create areas database, exiting..."},
-      {"the old file cannot be read", [](Conversion& c) { c.fake.faults.fail(Call::kRead, kMareas); },
+      {"the old file cannot be read",
+       [](Conversion& c) { c.fake.faults.fail(Call::kRead, kMareas); },
        "? The old Concord area-configuration cannot be read, not compared"},
       {"the old file cannot be read a second time",
        [](Conversion& c) { c.fake.faults.fail(Call::kSeek, kMareas); },

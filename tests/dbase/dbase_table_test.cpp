@@ -387,8 +387,8 @@ TEST_F(DbaseTableTest, APreviewHoldsTheTableAndWritesNothing) {
   EXPECT_FALSE(sys.fs.has(kFiles.table));
   EXPECT_FALSE(sys.fs.has(kFiles.index));
   sys.fs.put(kFiles.table, "old table");
-  const auto refused =
-      error_of([&] { DbaseTable::create(sys.faults, kFiles, kAreas, sys.clock, TableMode::kPreview); });
+  const auto refused = error_of(
+      [&] { DbaseTable::create(sys.faults, kFiles, kAreas, sys.clock, TableMode::kPreview); });
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->gen_code(), base::GenCode::kCreate);
 }

@@ -121,11 +121,17 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
   const std::string to_stderr =
       "! Runtime error detected, the error report follows on standard error";
   const std::string what = "- Cause: x";
-  const auto no_create = [](support::FakeSystem& fake) { fake.faults.fail_create("/p/KORVALIN.ERR"); };
-  const auto short_write = [](support::FakeSystem& fake) { fake.fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
+  const auto no_create = [](support::FakeSystem& fake) {
+    fake.faults.fail_create("/p/KORVALIN.ERR");
+  };
+  const auto short_write = [](support::FakeSystem& fake) {
+    fake.fs.cut_writes_after("/p/KORVALIN.ERR", 5);
+  };
   const std::string at_k = "! Runtime error detected, see file /k/KORVALIN.ERR";
   const std::string io_k = cause(FaultyFileSystem::kIoError, "/k/KORVALIN.ERR");
-  const auto no_create_k = [](support::FakeSystem& fake) { fake.faults.fail_create("/k/KORVALIN.ERR"); };
+  const auto no_create_k = [](support::FakeSystem& fake) {
+    fake.faults.fail_create("/k/KORVALIN.ERR");
+  };
   const Case cases[] = {
       {.name = "cannot open",
        .database = "",

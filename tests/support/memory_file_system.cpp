@@ -92,7 +92,8 @@ class MemoryFile : public platform::File {
 
 class MemoryReplacement : public platform::ReplacementFile {
  public:
-  MemoryReplacement(MemoryFileSystem& fs, std::string target, std::shared_ptr<MemoryFileSystem::Node> node)
+  MemoryReplacement(MemoryFileSystem& fs, std::string target,
+                    std::shared_ptr<MemoryFileSystem::Node> node)
       : fs_(fs),
         target_(std::move(target)),
         node_(node),
@@ -276,8 +277,9 @@ Result<platform::FileIdentity> MemoryFileSystem::identity(const std::string& pat
                                 static_cast<std::int64_t>(node.modified)};
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string& stored, bool writable,
-                                                          bool exclusive, bool append) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string& stored,
+                                                               bool writable, bool exclusive,
+                                                               bool append) {
   return std::unique_ptr<platform::File>(
       std::make_unique<MemoryFile>(*this, stored, files_.at(stored), writable, exclusive, append));
 }
@@ -285,7 +287,8 @@ Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string
 // An open of a file that must exist: a writable open is refused while another handle holds the
 // file exclusively.
 Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_existing(const std::string& path,
-                                                                   bool writable, bool exclusive) {
+                                                                        bool writable,
+                                                                        bool exclusive) {
   const auto k = resolve(path);
   if (!k) return k.error();
   const auto it = files_.find(*k);

@@ -49,8 +49,7 @@ class MemoryFileSystem : public platform::FileSystem {
   }
   // Listing the directory fails (an I/O error, a directory that may be searched but not read):
   // a name in it is then found only as written or upper-cased.
-  void fail_listing(const std::string& dir,
-                    platform::FsError error = FaultyFileSystem::kIoError);
+  void fail_listing(const std::string& dir, platform::FsError error = FaultyFileSystem::kIoError);
   // Another process holds the file exclusively.
   void hold_exclusively(const std::string& path) { held_.insert(key(path)); }
   bool in_use(const std::string& path) const;
@@ -98,7 +97,8 @@ class MemoryFileSystem : public platform::FileSystem {
   // fail_listing says, unless `setting_up` (the tests' own look at the files).
   class Lister : public platform::DirectoryLister {
    public:
-    Lister(const MemoryFileSystem& files, bool setting_up) : files_(files), setting_up_(setting_up) {}
+    Lister(const MemoryFileSystem& files, bool setting_up)
+        : files_(files), setting_up_(setting_up) {}
     platform::Existence has_entry(const std::string& path) override;
     platform::Result<std::vector<std::string>> list(const std::string& dir) override;
 
