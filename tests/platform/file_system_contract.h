@@ -253,6 +253,17 @@ TYPED_TEST_P(FileSystemContract, UpdateKeepsTheContentsAndAppendingNeverEmptiesA
   first->reset();
   second->reset();
   EXPECT_EQ(this->subject.get("a.dat"), "ab23456789<1><2><3>");
+  // The opening that never waits for a FIFO's reader appends to a file as open_append does, and
+  // makes the file when it is missing.
+  auto now = fs.open_append_now(this->path("a.dat"));
+  ASSERT_TRUE(now);
+  EXPECT_TRUE((*now)->write(bytes("<4>")));
+  now->reset();
+  EXPECT_EQ(this->subject.get("a.dat"), "ab23456789<1><2><3><4>");
+  auto made = fs.open_append_now(this->path("NEW.LOG"));
+  ASSERT_TRUE(made);
+  made->reset();
+  EXPECT_EQ(this->subject.get("NEW.LOG"), "");
 }
 
 TYPED_TEST_P(FileSystemContract, AnExclusiveHoldRefusesTheOtherWritingOpensUntilDropped) {
