@@ -25,10 +25,11 @@
 #include <string>
 
 #include "app/main_routine.h"
+#include "platform/file_system_wrapper.h"
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -172,73 +173,53 @@ SizeResult measure(const std::string& root, long count, int repeats) {
 }
 
 // A handle of the real file system that counts its write calls.
-template <class Interface>
-class Counted : public Interface {
+template <class Wrapper>
+class Counted : public Wrapper {
  public:
+  template <class Interface>
   Counted(std::unique_ptr<Interface> inner, long& writes)
-      : inner_(std::move(inner)), writes_(writes) {}
-  platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
-    return inner_->read(into);
-  }
+      : Wrapper(std::move(inner)), writes_(writes) {}
   platform::Status write(std::span<const std::uint8_t> from) override {
     ++writes_;
-    return inner_->write(from);
+    return Wrapper::write(from);
   }
-  platform::Status seek(std::uint64_t offset) override { return inner_->seek(offset); }
-  platform::Result<std::uint64_t> size() override { return inner_->size(); }
-  platform::Status flush() override { return inner_->flush(); }
-
- protected:
-  std::unique_ptr<Interface> inner_;
 
  private:
   long& writes_;
 };
 
-class CountedReplacement : public Counted<platform::ReplacementFile> {
- public:
-  using Counted::Counted;
-  platform::Status lock() override { return inner_->lock(); }
-  platform::Result<platform::Committed> commit(platform::Naming naming) override {
-    return inner_->commit(naming);
-  }
-};
-
 // The host's file system with the write calls of every handle counted by the path it was opened
 // by (a replacement under its target's path).
-class CountingFileSystem : public platform::FileSystem {
+class CountingFileSystem : public platform::FileSystemWrapper {
  public:
+  explicit CountingFileSystem(platform::FileSystem& real) : FileSystemWrapper(real) {}
+
   std::map<std::string, long> writes;
 
-  platform::Existence exists(const std::string& path) override { return real_->exists(path); }
-  platform::Result<std::uint64_t> file_size(const std::string& path) override {
-    return real_->file_size(path);
-  }
-  platform::Result<platform::FileIdentity> identity(const std::string& path) override {
-    return real_->identity(path);
-  }
   platform::Result<std::unique_ptr<platform::File>> open_read(const std::string& path) override {
-    return counted(real_->open_read(path), path);
+    return counted(FileSystemWrapper::open_read(path), path);
   }
   platform::Result<std::unique_ptr<platform::File>> open_update(const std::string& path) override {
-    return counted(real_->open_update(path), path);
+    return counted(FileSystemWrapper::open_update(path), path);
   }
   platform::Result<std::unique_ptr<platform::File>> open_exclusive(
       const std::string& path) override {
-    return counted(real_->open_exclusive(path), path);
+    return counted(FileSystemWrapper::open_exclusive(path), path);
   }
   platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override {
-    return counted(real_->open_append(path), path);
+    return counted(FileSystemWrapper::open_append(path), path);
+  }
+  platform::Result<std::unique_ptr<platform::File>> open_append_now(
+      const std::string& path) override {
+    return counted(FileSystemWrapper::open_append_now(path), path);
   }
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override {
-    auto made = real_->create_replacement(target);
+    auto made = FileSystemWrapper::create_replacement(target);
     if (!made) return made.error();
     return std::unique_ptr<platform::ReplacementFile>(
-        std::make_unique<CountedReplacement>(std::move(*made), writes[target]));
-  }
-  std::vector<platform::CaseChoice> take_case_choices() override {
-    return real_->take_case_choices();
+        std::make_unique<Counted<platform::ReplacementFileWrapper>>(std::move(*made),
+                                                                    writes[target]));
   }
 
  private:
@@ -246,10 +227,8 @@ class CountingFileSystem : public platform::FileSystem {
       platform::Result<std::unique_ptr<platform::File>> opened, const std::string& path) {
     if (!opened) return opened.error();
     return std::unique_ptr<platform::File>(
-        std::make_unique<Counted<platform::File>>(std::move(*opened), writes[path]));
+        std::make_unique<Counted<platform::FileWrapper>>(std::move(*opened), writes[path]));
   }
-
-  std::unique_ptr<platform::FileSystem> real_ = platform::host_file_system();
 };
 
 std::string read_all(const std::string& path) {
@@ -263,7 +242,8 @@ void count_writes(const std::string& dir, long count) {
   const std::string log_path = dir + "/KORVALIN.LOG";
   const std::size_t log_before = read_all(log_path).size();
 
-  CountingFileSystem files;
+  const std::unique_ptr<platform::FileSystem> host = platform::host_file_system();
+  CountingFileSystem files(*host);
   support::FakeClock clock;
   support::FakeKeyboard keys{clock};
   support::FakeTerminal terminal;
@@ -333,7 +313,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const int repeats = argc > 1 ? std::stoi(argv[1]) : 3;
-    const testing_support::TempDir temp;  // removed with everything in it at the end
+    const support::TempDir temp;  // removed with everything in it at the end
     const std::string& dir = temp.path();
 
     std::printf("second runs: best of %d; peak memory: the highest of them\n", repeats);

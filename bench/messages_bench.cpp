@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "run/run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     const long count = argc > 1 ? std::stol(argv[1]) : 100000;
     const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
 
-    const testing_support::TempDir temp;  // removed with everything in it at the end
+    const support::TempDir temp;  // removed with everything in it at the end
     const std::string& dir = temp.path();
 
     const Timing plain = best_of(repeats, count, dir, run_plain);

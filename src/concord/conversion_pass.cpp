@@ -11,6 +11,7 @@
 #include "concord/board_plan.h"
 #include "concord/record_writer.h"
 #include "base/error.h"
+#include "platform/file_system_wrapper.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -20,16 +21,16 @@ namespace {
 // one write per record would only cost system calls. A failure shows at the write that hands a
 // block on, or at drain(). The areas among the records are noted on the way, for the comparison
 // with the old file.
-class BlockedOutput : public platform::File {
+class BlockedOutput : public platform::FileWrapper {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
-  BlockedOutput(platform::File& to, AreaScanner& areas) : to_(to), areas_(areas) {
+  BlockedOutput(platform::File& to, AreaScanner& areas) : FileWrapper(to), areas_(areas) {
     pending_.reserve(kBlock + 512);
   }
 
   platform::Result<std::size_t> read(std::span<std::uint8_t> into) override {
     if (auto drained = drain(); !drained) return drained.error();
-    return to_.read(into);
+    return FileWrapper::read(into);
   }
   platform::Status write(std::span<const std::uint8_t> from) override {
     areas_.add(from);
@@ -38,25 +39,24 @@ class BlockedOutput : public platform::File {
   }
   platform::Status seek(std::uint64_t offset) override {
     if (auto drained = drain(); !drained) return drained;
-    return to_.seek(offset);
+    return FileWrapper::seek(offset);
   }
   platform::Result<std::uint64_t> size() override {
     if (auto drained = drain(); !drained) return drained.error();
-    return to_.size();
+    return FileWrapper::size();
   }
   platform::Status flush() override {
     if (auto drained = drain(); !drained) return drained;
-    return to_.flush();
+    return FileWrapper::flush();
   }
   platform::Status drain() {
     if (pending_.empty()) return {};
-    const platform::Status written = to_.write(pending_);
+    const platform::Status written = FileWrapper::write(pending_);
     pending_.clear();
     return written;
   }
 
  private:
-  platform::File& to_;
   AreaScanner& areas_;
   std::vector<std::uint8_t> pending_;
 };

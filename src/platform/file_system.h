@@ -37,8 +37,11 @@ struct FsError {
   // The path the system was asked about, where it is not the one the caller gave (a link
   // followed, a temporary file, the directory a file was to be made in); empty otherwise.
   std::string path;
-  // The tool's own reason for a refusal the system did not make (os_code 0), as a sentence
-  // fragment ("not a regular file").
+  // The tool's own reason for a refusal the system did not make (os_code 0): a sentence fragment
+  // that cause_text puts in place of the system's description ("symbolic link owned by another
+  // user"); null where the system refused. It points to a string literal, never to text built at
+  // run time: the error is copied freely and outlives the call that made it, so nothing owns the
+  // text and nothing frees it.
   const char* reason = nullptr;
 
   bool not_found() const { return kind == Kind::kNotFound; }
@@ -166,6 +169,8 @@ struct CaseChoice {
   std::string taken;    // as the host names it: the first of the names in byte order
 };
 
+// Every call is pure, so that each host and fake decides each one; a decorator starts from
+// FileSystemWrapper (platform/file_system_wrapper.h), which forwards them all.
 struct FileSystem {
   virtual ~FileSystem() = default;
   // Yes for a file; no for no such file (or a directory); cannot tell for any other failure.
@@ -188,15 +193,13 @@ struct FileSystem {
   // The same, except that a FIFO that no process reads yet is not waited for: it fails at once
   // with kNoReader, and the caller decides how to wait. Hosts without such files open as
   // open_append does.
-  virtual Result<std::unique_ptr<File>> open_append_now(const std::string& path) {
-    return open_append(path);
-  }
+  virtual Result<std::unique_ptr<File>> open_append_now(const std::string& path) = 0;
   // A replacement for `target` in the same directory.
   virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
       const std::string& target) = 0;
   // The choices among names differing only in letter case made since the last call, each path
   // once per file system; the caller reports them. Hosts whose names ignore case make none.
-  virtual std::vector<CaseChoice> take_case_choices() { return {}; }
+  virtual std::vector<CaseChoice> take_case_choices() = 0;
 };
 
 }  // namespace platform

@@ -149,7 +149,7 @@ TEST(MainRoutine, AnInstalledProgramsErrorReportGoesToItsDirectoryThenToStandard
     PlainTool t;
     t.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nKEEPBOARDNUMBERS=YES\r\n");
     t.fake.fs.put("/var/lib/korvalin/AREAS.FDD", "no table");  // a damaged table
-    if (!directory_takes_it) t.fake.fs.fail_create("/var/lib/korvalin/KORVALIN.ERR");
+    if (!directory_takes_it) t.fake.faults.fail_create("/var/lib/korvalin/KORVALIN.ERR");
     app::Epilogue epilogue;
     EXPECT_EQ(app::run_tool(t.fake.sys, {"/NOWAIT"}, epilogue, {"/var/lib/korvalin/"}), 5);
     EXPECT_TRUE(t.shown(directory_takes_it

@@ -106,32 +106,32 @@ TEST(Adoption, RefusalsEndWithFiveAndWriteNothing) {
     std::vector<std::string> said;
   };
   const Case cases[] = {
-      {"board numbers not kept",
-       "",
-       two_areas,
-       false,
-       {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
-      {"a database already there",
-       "KEEPBOARDNUMBERS=YES\r\n",
-       two_areas,
-       true,
-       {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
-      {"a record cut short",
-       "KEEPBOARDNUMBERS=YES\r\n",
-       two_areas + "CUT",
-       false,
-       {kAdopting, kCannot + "it is not a whole number of 405-byte records"}},
-      {"only fillers and directories",
-       "KEEPBOARDNUMBERS=YES\r\n",
-       support::mareas_file(
+      {.what = "board numbers not kept",
+       .settings = "",
+       .old_file = two_areas,
+       .database = false,
+       .said = {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
+      {.what = "a database already there",
+       .settings = "KEEPBOARDNUMBERS=YES\r\n",
+       .old_file = two_areas,
+       .database = true,
+       .said = {"! --adopt needs KEEPBOARDNUMBERS and no area database yet"}},
+      {.what = "a record cut short",
+       .settings = "KEEPBOARDNUMBERS=YES\r\n",
+       .old_file = two_areas + "CUT",
+       .database = false,
+       .said = {kAdopting, kCannot + "it is not a whole number of 405-byte records"}},
+      {.what = "only fillers and directories",
+       .settings = "KEEPBOARDNUMBERS=YES\r\n",
+       .old_file = support::mareas_file(
            {directory("Echomail"), concord::no_area_defined(2), concord::reserved_for_area()}),
-       false,
-       {kAdopting, kCannot + "it holds no area"}},
-      {"an empty file",
-       "KEEPBOARDNUMBERS=YES\r\n",
-       "",
-       false,
-       {kAdopting, kCannot + "it holds no area"}},
+       .database = false,
+       .said = {kAdopting, kCannot + "it holds no area"}},
+      {.what = "an empty file",
+       .settings = "KEEPBOARDNUMBERS=YES\r\n",
+       .old_file = "",
+       .database = false,
+       .said = {kAdopting, kCannot + "it holds no area"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -158,11 +158,11 @@ TEST(Adoption, AnOldFileThatCannotBeReadSaysWhyAndWritesNothing) {
   c.areas({"A"});
   const std::string old_file = support::mareas_file({area("A")});
   c.fake.fs.put(kMareas, old_file);
-  c.fake.fs.fail(support::MemoryFileSystem::Call::kRead, kMareas);
+  c.fake.faults.fail(support::FaultyFileSystem::Call::kRead, kMareas);
   EXPECT_EQ(c.run({"--adopt", "/NOWAIT"}), 5);
   const std::vector<std::ptrdiff_t> at =
       positions(c, {kCannot + "it cannot be read",
-                    "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError),
+                    "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError),
                     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT"});
   EXPECT_EQ(at[1], at[0] + 1);
   EXPECT_EQ(at[2], at[1] + 1);

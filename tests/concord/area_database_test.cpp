@@ -50,7 +50,7 @@ TEST(AreaDatabase, ADatabaseTheSystemRefusesEndsTheRunWithItsCauseAndNoReport) {
     Conversion c("KEEPBOARDNUMBERS=YES\r\n");
     c.database({});
     c.areas({"A"});
-    c.fake.fs.fail_open(kFiles.table);
+    c.fake.faults.fail_open(kFiles.table);
     ends_with_cause(c);
   }
 }
@@ -72,7 +72,7 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"A"});
   c.fake.fs.put(kMareas, "old");
-  c.fake.fs.fail_create(kFiles.table);
+  c.fake.faults.fail_create(kFiles.table);
   EXPECT_EQ(c.run(), 5);
   const std::vector<std::string>& lines = c.fake.terminal.lines;
   const auto at =
@@ -152,8 +152,8 @@ TEST(AreaDatabase, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) 
 class OpenDatabase : public testing::Test {
  protected:
   void SetUp() override {
-    testing_support::write_table(
-        run.fake.fs, kFiles, run.fake.clock,
+    support::write_table(
+        run.fake.fs, kFiles, concord::area_table_layout(), run.fake.clock,
         {{"HIGH", 9, true}, {"LOW", 2, true}, {"MID", 5, false}, {"TWIN", 5, true}});
     ASSERT_EQ(db.OPENDBASE(), concord::AreaDatabase::Opened::kOpen);
   }
@@ -180,7 +180,7 @@ TEST_F(OpenDatabase, FlagsSetByRowLandOnTheirRecordsAfterAReset) {
       << "rows listed before an append no longer name their records";
   db.close();
 
-  EXPECT_EQ(testing_support::read_table(run.fake.fs, kFiles, run.fake.clock),
+  EXPECT_EQ(support::read_table(run.fake.fs, kFiles, concord::area_table_layout(), run.fake.clock),
             (std::vector<StoredArea>{{"LOW", 2, true},
                                      {"NEW", 3, true},
                                      {"MID", 5, true},

@@ -13,7 +13,7 @@ using concord_test::Conversion;
 using concord_test::kMareas;
 using concord_test::Tags;
 using Lines = std::vector<std::string>;
-using Call = support::MemoryFileSystem::Call;
+using Call = support::FaultyFileSystem::Call;
 
 // The lines between closing MAREAS.DAT and the run's own closing line.
 Lines after_closing(const Conversion& c) {
@@ -133,7 +133,7 @@ TEST(BoardComparison, AnOldFileThatCannotBeComparedIsSaidSoAndReplacedAllTheSame
        [](Conversion& c) { c.fake.fs.put(kMareas, *c.fake.fs.get(kMareas) + "x"); },
        {"? The old Concord area-configuration is not a whole number of records, not compared"}},
       {"unreadable",
-       [](Conversion& c) { c.fake.fs.fail(Call::kRead, kMareas); },
+       [](Conversion& c) { c.fake.faults.fail(Call::kRead, kMareas); },
        {"? The old Concord area-configuration cannot be read, not compared",
         "- Cause: " + platform::os_error_text(5)}},
   };

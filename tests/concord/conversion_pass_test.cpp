@@ -158,9 +158,9 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
     c.areas({"A"});
     if (exists) {
       c.fake.fs.put(kMareas, "old");
-      c.fake.fs.fail_open(kMareas);
+      c.fake.faults.fail_open(kMareas);
     } else {
-      c.fake.fs.fail_create(kMareas);
+      c.fake.faults.fail_create(kMareas);
     }
     EXPECT_EQ(c.run(), 5);
     EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"));

@@ -11,9 +11,10 @@
 
 #include "app/korvalin.h"
 #include "app/main_routine.h"
-#include "config/config_reader.h"
+#include "concord/area_database.h"
 #include "concord/mareas_reader.h"
-#include "dbase/area_table.h"
+#include "config/config_reader.h"
+#include "support/area_table.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
 
@@ -26,7 +27,7 @@ inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
 inline const std::string kClosingMareas =
     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 
-using StoredArea = testing_support::Area;
+using StoredArea = support::Area;
 
 class Conversion {
  public:
@@ -52,7 +53,7 @@ class Conversion {
   }
 
   void database(const std::vector<StoredArea>& stored) {
-    testing_support::write_table(fake.fs, kFiles, fake.clock, stored);
+    support::write_table(fake.fs, kFiles, concord::area_table_layout(), fake.clock, stored);
   }
 
   int run(const std::vector<std::string>& words = {"/NOWAIT"}) {
@@ -109,7 +110,7 @@ class Conversion {
   }
 
   std::vector<StoredArea> stored() {
-    return testing_support::read_table(fake.fs, kFiles, fake.clock);
+    return support::read_table(fake.fs, kFiles, concord::area_table_layout(), fake.clock);
   }
 
   bool shown(const std::string& line) const {

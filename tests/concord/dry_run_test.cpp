@@ -17,7 +17,7 @@ using concord_test::kClosingMareas;
 using concord_test::kFiles;
 using concord_test::kMareas;
 using Lines = std::vector<std::string>;
-using Call = support::MemoryFileSystem::Call;
+using Call = support::FaultyFileSystem::Call;
 
 const std::string kNothingWritten = "+ Dry run: nothing was written";
 
@@ -126,18 +126,19 @@ TEST(DryRun, AFailureEndsItWithFive) {
   };
   const Case cases[] = {
       {"no replacement can be made",
-       [](Conversion& c) { c.fake.fs.fail(Call::kCreateReplacement, kMareas); },
+       [](Conversion& c) { c.fake.faults.fail(Call::kCreateReplacement, kMareas); },
        "! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"},
       {"no database can be created",
        [](Conversion& c) {
          c.fake.fs.remove(kFiles.table);
-         c.fake.fs.fail(Call::kCreateReplacement, kFiles.table);
+         c.fake.faults.fail(Call::kCreateReplacement, kFiles.table);
        },
        "! Cannot create areas database, exiting..."},
-      {"the old file cannot be read", [](Conversion& c) { c.fake.fs.fail(Call::kRead, kMareas); },
+      {"the old file cannot be read",
+       [](Conversion& c) { c.fake.faults.fail(Call::kRead, kMareas); },
        "? The old Concord area-configuration cannot be read, not compared"},
       {"the old file cannot be read a second time",
-       [](Conversion& c) { c.fake.fs.fail(Call::kSeek, kMareas); },
+       [](Conversion& c) { c.fake.faults.fail(Call::kSeek, kMareas); },
        "? The old Concord area-configuration cannot be read, not compared"},
   };
   for (const Case& k : cases) {

@@ -9,15 +9,15 @@
 
 #include "concord/conversion_run.h"
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
-using Call = support::MemoryFileSystem::Call;
+using Call = support::FaultyFileSystem::Call;
 
 bool any_line_starts(const Conversion& c, const std::string& start) {
   for (const std::string& l : c.fake.terminal.lines)
@@ -31,7 +31,7 @@ TEST(FailurePaths, ATableThatCannotBeLookedAtIsNeverReplacedByANewOne) {
   c.areas({"A", "B", "C"});
   c.fake.fs.put(kMareas, "old board list");
   const std::string table = *c.fake.fs.get(kFiles.table);
-  c.fake.fs.fail(Call::kExists, kFiles.table);
+  c.fake.faults.fail(Call::kExists, kFiles.table);
   EXPECT_EQ(c.run(), 5);
   EXPECT_FALSE(c.shown("+ Creating calls database"));
   EXPECT_TRUE(c.shown("! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting..."));
@@ -101,7 +101,7 @@ TEST(FailurePaths, ASizeThatCannotBeLookedUpIsAFailureToOpen) {
       Conversion run("");
       run.areas({"A", "B"});
       run.fake.fs.put(kMareas, "old board list");
-      run.fake.fs.fail(call, c.file);
+      run.fake.faults.fail(call, c.file);
       EXPECT_EQ(run.run(), 5);
       EXPECT_TRUE(run.shown(c.message));
       EXPECT_EQ(*run.fake.fs.get(kMareas), "old board list");
@@ -131,9 +131,9 @@ TEST(FailurePaths, AReplacedFileThatLostItsOwnerAndGroupIsNamed) {
     c.areas({"A", "B"});
     c.fake.fs.put(kMareas, "old board list");
     if (k.group_only)
-      c.fake.fs.keep_only_group(k.file);
+      c.fake.faults.keep_only_group(k.file);
     else if (k.warning)
-      c.fake.fs.fail(Call::kOwnerChange, k.file);
+      c.fake.faults.fail(Call::kOwnerChange, k.file);
     EXPECT_EQ(c.run(), 0);
     EXPECT_EQ(any_line_starts(c, "? Cannot keep the owner and group of "), k.warning.has_value());
     if (k.warning) {
@@ -153,8 +153,8 @@ TEST(FailurePaths, AFullDiskKeepsTheFailureSequenceAndTheOldDatabase) {
   const std::string table = *c.fake.fs.get(kFiles.table);
   const std::string index = *c.fake.fs.get(kFiles.index);
   c.fake.fs.cut_writes_after(kMareas, 405 * 6 + 100);
-  c.fake.fs.fail(Call::kWrite, kFiles.table, support::MemoryFileSystem::kNoSpace);
-  c.fake.fs.fail(Call::kWrite, kFiles.index, support::MemoryFileSystem::kNoSpace);
+  c.fake.faults.fail(Call::kWrite, kFiles.table, support::FaultyFileSystem::kNoSpace);
+  c.fake.faults.fail(Call::kWrite, kFiles.index, support::FaultyFileSystem::kNoSpace);
   EXPECT_EQ(c.run(), 5);
   const std::vector<std::string>& lines = c.fake.terminal.lines;
   const auto at = std::find(lines.begin(), lines.end(),
@@ -189,29 +189,55 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
   const std::string write =
       "! Error while writing to Concord area-configuration " + std::string(kMareas);
   const Case cases[] = {
-      {"old file not writable", Call::kOpenUpdate, kMareas, {FsError::Kind::kOther, 13}, create},
-      {"directory not writable",
-       Call::kCreateReplacement,
-       kMareas,
-       {FsError::Kind::kOther, 13, "/bbs/concord/"},
-       create},
-      {"record refused", Call::kWrite, kMareas, {FsError::Kind::kOther, 27}, write},
-      {"rename refused", Call::kCommit, kMareas, {FsError::Kind::kOther, 16}, write},
-      {"marked read-only", Call::kOpenUpdate, kMareas, {FsError::Kind::kOther, 0, {}, platform::kReadOnly}, create},
-      {"held open by the BBS", Call::kCommit, kMareas, {FsError::Kind::kInUse, 32}, write, true},
-      {"locked by the BBS", Call::kOpenUpdate, kMareas, {FsError::Kind::kInUse, 11}, create, true},
-      {"no database directory",
-       Call::kCreateReplacement,
-       "/var/lib/bbs/AREAS.FDD",
-       {FsError::Kind::kNotFound, 2, "/var/lib/bbs/"},
-       "! Cannot create areas database, exiting..."},
+      {.what = "old file not writable",
+       .call = Call::kOpenUpdate,
+       .path = kMareas,
+       .error = {FsError::Kind::kOther, 13},
+       .message = create},
+      {.what = "directory not writable",
+       .call = Call::kCreateReplacement,
+       .path = kMareas,
+       .error = {FsError::Kind::kOther, 13, "/bbs/concord/"},
+       .message = create},
+      {.what = "record refused",
+       .call = Call::kWrite,
+       .path = kMareas,
+       .error = {FsError::Kind::kOther, 27},
+       .message = write},
+      {.what = "rename refused",
+       .call = Call::kCommit,
+       .path = kMareas,
+       .error = {FsError::Kind::kOther, 16},
+       .message = write},
+      {.what = "marked read-only",
+       .call = Call::kOpenUpdate,
+       .path = kMareas,
+       .error = {FsError::Kind::kOther, 0, {}, platform::kReadOnly},
+       .message = create},
+      {.what = "held open by the BBS",
+       .call = Call::kCommit,
+       .path = kMareas,
+       .error = {FsError::Kind::kInUse, 32},
+       .message = write,
+       .held = true},
+      {.what = "locked by the BBS",
+       .call = Call::kOpenUpdate,
+       .path = kMareas,
+       .error = {FsError::Kind::kInUse, 11},
+       .message = create,
+       .held = true},
+      {.what = "no database directory",
+       .call = Call::kCreateReplacement,
+       .path = "/var/lib/bbs/AREAS.FDD",
+       .error = {FsError::Kind::kNotFound, 2, "/var/lib/bbs/"},
+       .message = "! Cannot create areas database, exiting..."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Conversion c("KEEPBOARDNUMBERS=YES\r\nDATABASE=/var/lib/bbs\r\n");
     c.areas({"A"});
     c.fake.fs.put(kMareas, "old board list");
-    c.fake.fs.fail(k.call, k.path, k.error);
+    c.fake.faults.fail(k.call, k.path, k.error);
     EXPECT_EQ(c.run(), 5);
     const std::vector<std::string>& lines = c.fake.terminal.lines;
     const auto at = std::find(lines.begin(), lines.end(), k.message);
@@ -288,13 +314,13 @@ std::map<std::string, long> boards_in(platform::FileSystem& fs, const dbase::Dba
   return out;
 }
 
-// Whole runs on the in-memory files, whose fault injection is the wrapper's.
+// Whole runs on the in-memory files, through the fault wrapper over them.
 class InMemory {
  public:
   explicit InMemory(const Files& files) {
     for (const auto& [path, bytes] : files) c_.fake.fs.put(path, bytes);
   }
-  support::FaultyFileSystem& faults() { return c_.fake.fs; }
+  support::FaultyFileSystem& faults() { return c_.fake.faults; }
   int run() { return c_.run(); }
   const std::vector<std::string>& lines() const { return c_.fake.terminal.lines; }
   Files files() const { return files_of(c_.fake.fs); }
@@ -345,7 +371,7 @@ class OnDisk {
   }
 
  private:
-  testing_support::TempDir dir_;
+  support::TempDir dir_;
   std::unique_ptr<platform::FileSystem> host_ = platform::host_file_system();
   support::FaultyFileSystem faults_{*host_};
   support::FakeSystem parts_;  // the clock, keyboard, terminal and system facts

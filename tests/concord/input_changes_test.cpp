@@ -9,7 +9,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
-using Call = support::MemoryFileSystem::Call;
+using Call = support::FaultyFileSystem::Call;
 
 TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothing) {
   struct Input {
@@ -68,7 +68,8 @@ TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothi
         const std::string table = *c.fake.fs.get(kFiles.table);
         support::MemoryFileSystem& fs = c.fake.fs;
         const std::string path = input.path;
-        fs.on_call(when.call, when.file, [&fs, &change, path] { change.make(fs, path); });
+        c.fake.faults.on_call(when.call, when.file,
+                              [&fs, &change, path] { change.make(fs, path); });
         EXPECT_EQ(c.run(), 5);
         const std::vector<std::string>& lines = c.fake.terminal.lines;
         const auto at = std::find(lines.begin(), lines.end(), input.message);
@@ -91,8 +92,8 @@ TEST(InputChanges, WithoutTheDatabaseTheCheckComesJustBeforeTheReplacement) {
   c.areas({"A", "B"});
   c.fake.fs.put(kMareas, "old board list");
   support::MemoryFileSystem& fs = c.fake.fs;
-  fs.on_call(Call::kCreateReplacement, kMareas,
-             [&fs] { fs.put("/bbs/fmail/FMAIL.AR", *fs.get("/bbs/fmail/FMAIL.AR")); });
+  c.fake.faults.on_call(Call::kCreateReplacement, kMareas,
+                        [&fs] { fs.put("/bbs/fmail/FMAIL.AR", *fs.get("/bbs/fmail/FMAIL.AR")); });
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(
       c.shown("! FMail area-configuration /bbs/fmail/FMAIL.AR changed while it was read, run again"));

@@ -283,13 +283,13 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadFailsTheReading) {
   {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\n");
-    p.fake.fs.fail_open("MINE.INI");
+    p.fake.faults.fail_open("MINE.INI");
     EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups), report::Result::kFailed);
     EXPECT_EQ(p.lines(),
               (std::vector<std::string>{
                   "+ Opening configuration file MINE.INI",
                   "! Error opening configuration file, exiting...",
-                  "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError)}));
+                  "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError)}));
   }
   {
     PlainRun p;
@@ -305,13 +305,13 @@ TEST_F(ConfigReader, FileThatCannotBeOpenedOrReadFailsTheReading) {
   {
     PlainRun p;
     p.fake.fs.put("MINE.INI", "[SETTINGS]\r\nSTRUCTURED=YES\r\n");
-    p.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "MINE.INI");
+    p.fake.faults.fail(support::FaultyFileSystem::Call::kRead, "MINE.INI");
     EXPECT_EQ(p.run.read_configuration("MINE.INI", settings, groups), report::Result::kFailed);
     const std::vector<std::string>& lines = p.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "! Error while reading, exiting...");
     EXPECT_EQ(lines.back(),
-              "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError));
+              "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError));
   }
 }
 

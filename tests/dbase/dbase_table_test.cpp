@@ -10,8 +10,9 @@
 
 #include "base/error.h"
 #include "base/little_endian.h"
-#include "dbase/area_table.h"
 #include "dbase/ndx_index.h"
+#include "dbase/test_table.h"
+#include "support/area_table.h"
 #include "support/fake_system.h"
 
 namespace {
@@ -21,11 +22,11 @@ using base::GenCode;
 using dbase::DbaseTable;
 using dbase::TableMode;
 namespace le = base::le;
-using testing_support::append;
-using testing_support::Area;
-using testing_support::kAreas;
-using testing_support::kFiles;
-using testing_support::walk;
+using dbase_test::kAreas;
+using dbase_test::kFiles;
+using support::append;
+using support::Area;
+using support::walk;
 
 std::string hex(const char* text) {
   std::string out;
@@ -53,8 +54,8 @@ class DbaseTableTest : public testing::Test {
  protected:
   DbaseTableTest() { sys.clock.set_date(2025, 5, 20, 2); }
 
-  DbaseTable create() { return DbaseTable::create(sys.fs, kFiles, kAreas, sys.clock); }
-  DbaseTable open() { return DbaseTable::open(sys.fs, kFiles, kAreas, sys.clock); }
+  DbaseTable create() { return DbaseTable::create(sys.faults, kFiles, kAreas, sys.clock); }
+  DbaseTable open() { return DbaseTable::open(sys.faults, kFiles, kAreas, sys.clock); }
   // A closed database holding `areas` in record order.
   void make(const std::vector<Area>& areas) {
     sys.fs.remove(kFiles.table);
@@ -361,7 +362,7 @@ TEST_F(DbaseTableTest, APreviewHoldsTheTableAndWritesNothing) {
   const std::set<std::string> paths = sys.fs.paths();
   const std::string table = table_bytes();
   sys.clock.set_date(2026, 1, 2, 5);
-  DbaseTable preview = DbaseTable::open(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview);
+  DbaseTable preview = DbaseTable::open(sys.faults, kFiles, kAreas, sys.clock, TableMode::kPreview);
   EXPECT_TRUE(preview.index_rebuilt());
   EXPECT_EQ(walk(preview), (std::vector<Area>{three[1], three[0], three[2]}));
   const auto in_use = error_of([&] { open(); });
@@ -379,15 +380,15 @@ TEST_F(DbaseTableTest, APreviewHoldsTheTableAndWritesNothing) {
   // A table created in a preview lives in memory only, and only where none exists.
   sys.fs.remove(kFiles.table);
   sys.fs.remove(kFiles.index);
-  DbaseTable fresh = DbaseTable::create(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview);
+  DbaseTable fresh = DbaseTable::create(sys.faults, kFiles, kAreas, sys.clock, TableMode::kPreview);
   append(fresh, {"ONE", 1, true});
   EXPECT_EQ(walk(fresh), (std::vector<Area>{{"ONE", 1, true}}));
   fresh.close();
   EXPECT_FALSE(sys.fs.has(kFiles.table));
   EXPECT_FALSE(sys.fs.has(kFiles.index));
   sys.fs.put(kFiles.table, "old table");
-  const auto refused =
-      error_of([&] { DbaseTable::create(sys.fs, kFiles, kAreas, sys.clock, TableMode::kPreview); });
+  const auto refused = error_of(
+      [&] { DbaseTable::create(sys.faults, kFiles, kAreas, sys.clock, TableMode::kPreview); });
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->gen_code(), base::GenCode::kCreate);
 }
@@ -425,17 +426,17 @@ TEST_F(DbaseTableTest, AFailedWriteOnCloseLeavesTheOldFiles) {
   const std::string table = table_bytes(), index = index_bytes();
   struct Case {
     const char* what;
-    std::function<void(support::MemoryFileSystem&)> fail;
+    std::function<void(support::FakeSystem&)> fail;
     std::string description;
   };
   const Case cases[] = {
-      {"table write short", [](auto& fs) { fs.cut_writes_after(kFiles.table, 200); },
+      {"table write short", [](auto& fake) { fake.fs.cut_writes_after(kFiles.table, 200); },
        "Cannot write PROG\\AREAS.FDD"},
-      {"index write short", [](auto& fs) { fs.cut_writes_after(kFiles.index, 600); },
+      {"index write short", [](auto& fake) { fake.fs.cut_writes_after(kFiles.index, 600); },
        "Cannot write PROG\\AREAS.FDI"},
-      {"table not created", [](auto& fs) { fs.fail_create(kFiles.table); },
+      {"table not created", [](auto& fake) { fake.faults.fail_create(kFiles.table); },
        "Cannot create PROG\\AREAS.FDD"},
-      {"table not committed", [](auto& fs) { fs.fail_commit(kFiles.table); },
+      {"table not committed", [](auto& fake) { fake.faults.fail_commit(kFiles.table); },
        "Cannot replace PROG\\AREAS.FDD"},
   };
   for (const Case& c : cases) {
@@ -443,9 +444,9 @@ TEST_F(DbaseTableTest, AFailedWriteOnCloseLeavesTheOldFiles) {
     support::FakeSystem local;
     local.fs.put(kFiles.table, table);
     local.fs.put(kFiles.index, index);
-    DbaseTable t = DbaseTable::open(local.fs, kFiles, kAreas, local.clock);
+    DbaseTable t = DbaseTable::open(local.faults, kFiles, kAreas, local.clock);
     append(t, {"NEW.AREA", 1, true});
-    c.fail(local.fs);
+    c.fail(local);
     const auto error = error_of([&] { t.close(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(std::string(error->what()), c.description);
@@ -459,14 +460,14 @@ TEST_F(DbaseTableTest, ANewTableBesideItsOldIndexGetsTheIndexRebuilt) {
   make(three);
   DbaseTable table = open();
   append(table, {"NEW.AREA", 1, true});
-  sys.fs.fail_commit(kFiles.index);  // as if killed between the two renames
+  sys.faults.fail_commit(kFiles.index);  // as if killed between the two renames
   const auto error = error_of([&] { table.close(); });
   ASSERT_TRUE(error);
   EXPECT_EQ(std::string(error->what()), "Cannot replace PROG\\AREAS.FDI");
   support::FakeSystem next;
   next.fs.put(kFiles.table, table_bytes());
   next.fs.put(kFiles.index, index_bytes());
-  DbaseTable reopened = DbaseTable::open(next.fs, kFiles, kAreas, next.clock);
+  DbaseTable reopened = DbaseTable::open(next.faults, kFiles, kAreas, next.clock);
   EXPECT_TRUE(reopened.index_rebuilt());
   EXPECT_EQ(walk(reopened),
             (std::vector<Area>{{"NEW.AREA", 1, true}, three[1], three[0], three[2]}));

@@ -173,16 +173,64 @@ TEST(FmailArReader, MessageBaseOfAnAreaIsItsOwnPathOrItsHudsonBoard) {
     std::string hudson;
     bool entered;
     std::string want_path;
-    std::uint32_t want_board, want_kind;
+    std::uint32_t want_board;
+    std::uint32_t want_kind;
   };
   const Case cases[] = {
-      {"own path and a board", "msgbase/jam/linux", 17, 0, kHudson, true, "msgbase/jam/linux", 0,
-       1},
-      {"hudson board", "", 12, 3, kHudson, true, kHudson, 12, 3},
-      {"hudson board, empty hudson path", "", 12, 0, "", true, "", 12, 0},
-      {"blank path is no path", " \t ", 5, 0, kHudson, true, kHudson, 5, 0},
-      {"no message base", "", 0, 2, kHudson, false, "", 0, 0},
-      {"blank path, no board", "   ", 0, 0, kHudson, false, "", 0, 0},
+      {.name = "own path and a board",
+       .path = "msgbase/jam/linux",
+       .board = 17,
+       .kind = 0,
+       .hudson = kHudson,
+       .entered = true,
+       .want_path = "msgbase/jam/linux",
+       .want_board = 0,
+       .want_kind = 1},
+      {.name = "hudson board",
+       .path = "",
+       .board = 12,
+       .kind = 3,
+       .hudson = kHudson,
+       .entered = true,
+       .want_path = kHudson,
+       .want_board = 12,
+       .want_kind = 3},
+      {.name = "hudson board, empty hudson path",
+       .path = "",
+       .board = 12,
+       .kind = 0,
+       .hudson = "",
+       .entered = true,
+       .want_path = "",
+       .want_board = 12,
+       .want_kind = 0},
+      {.name = "blank path is no path",
+       .path = " \t ",
+       .board = 5,
+       .kind = 0,
+       .hudson = kHudson,
+       .entered = true,
+       .want_path = kHudson,
+       .want_board = 5,
+       .want_kind = 0},
+      {.name = "no message base",
+       .path = "",
+       .board = 0,
+       .kind = 2,
+       .hudson = kHudson,
+       .entered = false,
+       .want_path = "",
+       .want_board = 0,
+       .want_kind = 0},
+      {.name = "blank path, no board",
+       .path = "   ",
+       .board = 0,
+       .kind = 0,
+       .hudson = kHudson,
+       .entered = false,
+       .want_path = "",
+       .want_board = 0,
+       .want_kind = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,10 +267,17 @@ TEST(FmailArReader, FlagWordGroupMaskAndAkaIndexGiveTypeGroupAndAkano) {
     int groupno;
     std::uint32_t akano;
   };
-  const Case cases[] = {{false, {}, 'A', 0, 1, 1, 1},
-                        {true, {}, 'Z', 31, 0, 26, 32},
-                        {false, 0u, 'A', 65535, 1, 1, 65536},
-                        {false, 6u, 'A', 2, 1, 4, 3}};
+  const Case cases[] = {
+      {.local = false, .mask = {}, .group = 'A', .aka = 0, .type = 1, .groupno = 1, .akano = 1},
+      {.local = true, .mask = {}, .group = 'Z', .aka = 31, .type = 0, .groupno = 26, .akano = 32},
+      {.local = false,
+       .mask = 0u,
+       .group = 'A',
+       .aka = 65535,
+       .type = 1,
+       .groupno = 1,
+       .akano = 65536},
+      {.local = false, .mask = 6u, .group = 'A', .aka = 2, .type = 1, .groupno = 4, .akano = 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "group " << c.group << " aka " << c.aka);
     ArRun r;
@@ -479,10 +534,30 @@ TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
     std::vector<std::string> tags;
   };
   const Case cases[] = {
-      {"later, exported", 128, true, 7, {found("AREA")}, {"AREA", "NEXT"}},
-      {"later, not exported", 128, false, 7, {skipped}, {"NEXT"}},
-      {"later, not exported, no message base", 128, false, 0, {}, {"NEXT"}},
-      {"1.2x, the bit never set", 0, false, 7, {found("AREA")}, {"AREA", "NEXT"}},
+      {.name = "later, exported",
+       .links = 128,
+       .exported = true,
+       .board = 7,
+       .want = {found("AREA")},
+       .tags = {"AREA", "NEXT"}},
+      {.name = "later, not exported",
+       .links = 128,
+       .exported = false,
+       .board = 7,
+       .want = {skipped},
+       .tags = {"NEXT"}},
+      {.name = "later, not exported, no message base",
+       .links = 128,
+       .exported = false,
+       .board = 0,
+       .want = {},
+       .tags = {"NEXT"}},
+      {.name = "1.2x, the bit never set",
+       .links = 0,
+       .exported = false,
+       .board = 7,
+       .want = {found("AREA")},
+       .tags = {"AREA", "NEXT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -502,43 +577,42 @@ TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
 }
 
 TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
-  using Call = support::MemoryFileSystem::Call;
+  using Call = support::FaultyFileSystem::Call;
   const std::string closing = "- Closing FMail area configuration FM\\FMAIL.AR";
-  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
+  const std::string cause = "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError);
   struct Case {
     const char* name;
     bool present;
-    std::optional<Call> fails;
-    std::optional<std::size_t> readable;
+    std::optional<Call> fails = {};
+    std::optional<std::size_t> readable = {};
     std::vector<std::string> want;  // from the first line that differs from a normal run
   };
   const Case cases[] = {
-      {"missing", false, {}, {}, {"? Cannot find FMail area-configuration FM\\FMAIL.AR"}},
-      {"cannot open",
-       true,
-       Call::kOpenRead,
-       {},
-       {"- Opening FMail area-configuration FM\\FMAIL.AR",
-        "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
-      {"cannot tell whether it is there",
-       true,
-       Call::kExists,
-       {},
-       {"- Opening FMail area-configuration FM\\FMAIL.AR",
-        "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
-      {"first read short",
-       true,
-       {},
-       31999,
-       {"- Opening FMail area-configuration FM\\FMAIL.AR",
-        "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
-        "- Reading 32000 bytes from file", "? Error while reading", closing}},
+      {.name = "missing",
+       .present = false,
+       .want = {"? Cannot find FMail area-configuration FM\\FMAIL.AR"}},
+      {.name = "cannot open",
+       .present = true,
+       .fails = Call::kOpenRead,
+       .want = {"- Opening FMail area-configuration FM\\FMAIL.AR",
+                "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
+      {.name = "cannot tell whether it is there",
+       .present = true,
+       .fails = Call::kExists,
+       .want = {"- Opening FMail area-configuration FM\\FMAIL.AR",
+                "? Cannot open FMail area-configuration FM\\FMAIL.AR", cause}},
+      {.name = "first read short",
+       .present = true,
+       .readable = 31999,
+       .want = {"- Opening FMail area-configuration FM\\FMAIL.AR",
+                "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
+                "- Reading 32000 bytes from file", "? Error while reading", closing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ArRun r;
     if (c.present) r.put(numbered_areas(40));
-    if (c.fails) r.fake.fs.fail(*c.fails, kAr);
+    if (c.fails) r.fake.faults.fail(*c.fails, kAr);
     if (c.readable) r.fake.fs.cut_reads_after(kAr, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace {
@@ -118,8 +119,9 @@ TEST(FmailBuilder, WritesBothFilesThroughAFileSystem) {
   support::write_fmail(fs, "FMAIL/", support::FmailConfig{}, support::FmailAreaFile{});
   EXPECT_EQ(fs.get("FMAIL/FMAIL.CFG")->size(), 18432u);
   EXPECT_EQ(fs.get("FMAIL/FMAIL.AR")->size(), 50u);
-  fs.fail_create("FMAIL/FMAIL.AR");
-  EXPECT_THROW(support::write_fmail(fs, "FMAIL/", {}, {}), std::runtime_error);
+  support::FaultyFileSystem faults(fs);
+  faults.fail_create("FMAIL/FMAIL.AR");
+  EXPECT_THROW(support::write_fmail(faults, "FMAIL/", {}, {}), std::runtime_error);
 }
 
 }  // namespace

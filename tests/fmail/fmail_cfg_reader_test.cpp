@@ -289,57 +289,53 @@ TEST(FmailCfgReader, OnlyTheVersionsFMailWritesAreRead) {
 }
 
 TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
-  using Call = support::MemoryFileSystem::Call;
-  const std::string cause = "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError);
+  using Call = support::FaultyFileSystem::Call;
+  const std::string cause = "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError);
   struct Case {
     const char* name;
     std::size_t file_size;  // 0: no file
-    std::optional<Call> fails;
-    std::optional<std::size_t> readable;
+    std::optional<Call> fails = {};
+    std::optional<std::size_t> readable = {};
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"missing", 0, {}, {}, {"! Cannot find FMail-configuration file FM\\FMAIL.CFG"}},
-      {"one byte short",
-       18431,
-       {},
-       {},
-       {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
-        "This version of Korvalin is only for FMail 1.22!"}},
-      {"one byte long",
-       18433,
-       {},
-       {},
-       {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
-        "This version of Korvalin is only for FMail 1.22!"}},
-      {"cannot open",
-       18432,
-       Call::kOpenRead,
-       {},
-       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
-        "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
-      {"size cannot be looked up",
-       18432,
-       Call::kFileSize,
-       {},
-       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
-        "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
-      {"short read",
-       18432,
-       {},
-       18000,
-       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
-        "- FMail configuration opened, file size is 18432",
-        "- Reading 18432 bytes from file FM\\FMAIL.CFG", "! Error while reading from FM\\FMAIL.CFG",
-        "- Closing configuration file FM\\FMAIL.CFG"}},
-      {"read refused",
-       18432,
-       Call::kRead,
-       {},
-       {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
-        "- FMail configuration opened, file size is 18432",
-        "- Reading 18432 bytes from file FM\\FMAIL.CFG", "! Error while reading from FM\\FMAIL.CFG",
-        cause, "- Closing configuration file FM\\FMAIL.CFG"}},
+      {.name = "missing",
+       .file_size = 0,
+       .want = {"! Cannot find FMail-configuration file FM\\FMAIL.CFG"}},
+      {.name = "one byte short",
+       .file_size = 18431,
+       .want = {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
+                "This version of Korvalin is only for FMail 1.22!"}},
+      {.name = "one byte long",
+       .file_size = 18433,
+       .want = {"! Invalid size of FMail-configuration file FM\\FMAIL.CFG",
+                "This version of Korvalin is only for FMail 1.22!"}},
+      {.name = "cannot open",
+       .file_size = 18432,
+       .fails = Call::kOpenRead,
+       .want = {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+                "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
+      {.name = "size cannot be looked up",
+       .file_size = 18432,
+       .fails = Call::kFileSize,
+       .want = {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+                "! Unable to open FMail-configuration file FM\\FMAIL.CFG", cause}},
+      {.name = "short read",
+       .file_size = 18432,
+       .readable = 18000,
+       .want = {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+                "- FMail configuration opened, file size is 18432",
+                "- Reading 18432 bytes from file FM\\FMAIL.CFG",
+                "! Error while reading from FM\\FMAIL.CFG",
+                "- Closing configuration file FM\\FMAIL.CFG"}},
+      {.name = "read refused",
+       .file_size = 18432,
+       .fails = Call::kRead,
+       .want = {"+ Opening FMail-configuration file FM\\FMAIL.CFG",
+                "- FMail configuration opened, file size is 18432",
+                "- Reading 18432 bytes from file FM\\FMAIL.CFG",
+                "! Error while reading from FM\\FMAIL.CFG", cause,
+                "- Closing configuration file FM\\FMAIL.CFG"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +346,7 @@ TEST(FmailCfgReader, EveryFailureIsReportedAndEndsTheStage) {
       cfg.file_size = c.file_size;
       r.put(cfg);
     }
-    if (c.fails) r.fake.fs.fail(*c.fails, kCfg);
+    if (c.fails) r.fake.faults.fail(*c.fails, kCfg);
     if (c.readable) r.fake.fs.cut_reads_after(kCfg, *c.readable);
     EXPECT_EQ(r.read(), 5);
     EXPECT_EQ(r.lines(), c.want);

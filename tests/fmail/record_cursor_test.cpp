@@ -34,10 +34,10 @@ struct CursorRun {
   bool failed = false;
 
   CursorRun(const std::string& bytes, int count, std::uint64_t record_size,
-            std::optional<support::MemoryFileSystem::Call> fails = {}) {
+            std::optional<support::FaultyFileSystem::Call> fails = {}) {
     r.fake.fs.put(kFile, bytes);
-    if (fails) r.fake.fs.fail(*fails, kFile);
-    auto file = std::move(*r.fake.fs.open_read(kFile));
+    if (fails) r.fake.faults.fail(*fails, kFile);
+    auto file = std::move(*r.fake.faults.open_read(kFile));
     fmail::RecordCursor cursor(r.run, *file, bytes.size(), 50);
     if (!cursor.start()) {
       failed = true;
@@ -96,7 +96,7 @@ TEST(RecordCursor, RecordsPastTheEndOfTheFileAreCutShortOrEmpty) {
 TEST(RecordCursor, AnEmptyFileIsNotRead) {
   support::PlainRun r;
   r.fake.fs.put(kFile, "");
-  auto file = std::move(*r.fake.fs.open_read(kFile));
+  auto file = std::move(*r.fake.faults.open_read(kFile));
   fmail::RecordCursor cursor(r.run, *file, 0, 50);
   const std::optional<codec::Bytes> start = cursor.start();
   ASSERT_TRUE(start);
@@ -109,13 +109,13 @@ TEST(RecordCursor, AnEmptyFileIsNotRead) {
 }
 
 TEST(RecordCursor, AFailedSeekIsAReadErrorWithItsCause) {
-  const CursorRun c(records(3, 40000), 3, 40000, support::MemoryFileSystem::Call::kSeek);
+  const CursorRun c(records(3, 40000), 3, 40000, support::FaultyFileSystem::Call::kSeek);
   EXPECT_TRUE(c.failed);
   EXPECT_EQ(c.r.lines(),
             (std::vector<std::string>{
                 "- Reading 32000 bytes from file", "- Reading 50 bytes from file", record(1),
                 "? Error while reading",
-                "- Cause: " + platform::cause_text(support::MemoryFileSystem::kIoError)}));
+                "- Cause: " + platform::cause_text(support::FaultyFileSystem::kIoError)}));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_contents.h"
 #include "platform/file_system.h"
-#include "platform/temp_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace contract {
 
@@ -58,14 +58,13 @@ class InTempDir {
   std::string path(const std::string& relative) const { return dir_ / relative; }
   void put(const std::string& relative, const std::string& bytes) { dir_.put(relative, bytes); }
   std::optional<std::string> get(const std::string& relative) const {
-    if (!std::filesystem::exists(testing_support::TempDir::native(path(relative))))
-      return std::nullopt;
+    if (!std::filesystem::exists(support::TempDir::native(path(relative)))) return std::nullopt;
     return dir_.get(relative);
   }
   std::set<std::string> names(const std::string& dir = "") const { return dir_.names(dir); }
 
  protected:
-  testing_support::TempDir dir_;
+  support::TempDir dir_;
 };
 
 template <class Subject>
@@ -79,8 +78,8 @@ class FileSystemContract : public testing::Test {
 
 TYPED_TEST_SUITE_P(FileSystemContract);
 
-using testing_support::bytes;
-using testing_support::read_all;
+using support::bytes;
+using support::read_all;
 
 TYPED_TEST_P(FileSystemContract, PathsFindTheirFileInAnyLetterCaseWithEitherSeparator) {
   auto& fs = this->fs();
@@ -254,6 +253,17 @@ TYPED_TEST_P(FileSystemContract, UpdateKeepsTheContentsAndAppendingNeverEmptiesA
   first->reset();
   second->reset();
   EXPECT_EQ(this->subject.get("a.dat"), "ab23456789<1><2><3>");
+  // The opening that never waits for a FIFO's reader appends to a file as open_append does, and
+  // makes the file when it is missing.
+  auto now = fs.open_append_now(this->path("a.dat"));
+  ASSERT_TRUE(now);
+  EXPECT_TRUE((*now)->write(bytes("<4>")));
+  now->reset();
+  EXPECT_EQ(this->subject.get("a.dat"), "ab23456789<1><2><3><4>");
+  auto made = fs.open_append_now(this->path("NEW.LOG"));
+  ASSERT_TRUE(made);
+  made->reset();
+  EXPECT_EQ(this->subject.get("NEW.LOG"), "");
 }
 
 TYPED_TEST_P(FileSystemContract, AnExclusiveHoldRefusesTheOtherWritingOpensUntilDropped) {

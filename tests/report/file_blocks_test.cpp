@@ -24,11 +24,31 @@ TEST(FileBlocks, AppendsWhatFitsOrWhatIsLeft) {
     std::size_t want_read;
   };
   const Case cases[] = {
-      {0, 0, false, nullptr, 0},
-      {0, 40000, true, "- Reading 32000 bytes from file", 32000},
-      {3, 40000, true, "- Reading 31997 bytes from file", 31997},
-      {100, 50, true, "- Reading 50 bytes from file", 50},
-      {32000, 10, true, "- Reading 0 bytes from file", 0},
+      {.buffer_size = 0,
+       .remaining = 0,
+       .want_result = false,
+       .want_message = nullptr,
+       .want_read = 0},
+      {.buffer_size = 0,
+       .remaining = 40000,
+       .want_result = true,
+       .want_message = "- Reading 32000 bytes from file",
+       .want_read = 32000},
+      {.buffer_size = 3,
+       .remaining = 40000,
+       .want_result = true,
+       .want_message = "- Reading 31997 bytes from file",
+       .want_read = 31997},
+      {.buffer_size = 100,
+       .remaining = 50,
+       .want_result = true,
+       .want_message = "- Reading 50 bytes from file",
+       .want_read = 50},
+      {.buffer_size = 32000,
+       .remaining = 10,
+       .want_result = true,
+       .want_message = "- Reading 0 bytes from file",
+       .want_read = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "buffer=" << c.buffer_size << " remaining=" << c.remaining);
@@ -68,17 +88,17 @@ TEST(FileBlocks, ShortReadLeavesBufferAndCountUnchanged) {
 TEST(FileBlocks, KeepsWhyAReadCameShort) {
   PlainRun r;
   r.fake.fs.put("FMAIL.AR", pattern(1000));
-  r.fake.fs.fail(support::MemoryFileSystem::Call::kRead, "FMAIL.AR");
+  r.fake.faults.fail(support::FaultyFileSystem::Call::kRead, "FMAIL.AR");
   r.fake.fs.put("CUT.AR", pattern(1000));
   r.fake.fs.cut_reads_after("CUT.AR", 999);
   std::string buffer;
   std::uint64_t remaining = 1000;
 
-  auto refused = std::move(*r.fake.fs.open_read("FMAIL.AR"));
+  auto refused = std::move(*r.fake.faults.open_read("FMAIL.AR"));
   report::FileBlocks refused_blocks(r.run, *refused);
   EXPECT_EQ(codec::refill(refused_blocks, buffer, remaining), codec::Refill::kCameShort);
   EXPECT_EQ(platform::cause_text(refused_blocks.why()),
-            platform::cause_text(support::MemoryFileSystem::kIoError));
+            platform::cause_text(support::FaultyFileSystem::kIoError));
 
   // A file that ends early was not refused by the system: the reason is the tool's own.
   auto cut = std::move(*r.fake.fs.open_read("CUT.AR"));

@@ -102,11 +102,11 @@ TEST(ErrorReport, WithoutAProgramDirectoryTheReportGoesToTheCurrentDirectory) {
 
 TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNextPlace) {
   using Lines = std::vector<std::string>;
-  using support::MemoryFileSystem;
+  using support::FaultyFileSystem;
   struct Case {
     const char* name;
     std::string database;  // the DATABASE setting
-    void (*arrange)(MemoryFileSystem&);
+    void (*arrange)(support::FakeSystem&);
     Lines messages;
     const char* filed_in;  // null: kept for standard error
     std::string default_database = "";  // the build's; empty: the program directory
@@ -115,81 +115,90 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     error.path = path;  // the messages name no file: the causes do
     return "- Cause: " + platform::cause_text(error);
   };
-  const std::string io_p = cause(MemoryFileSystem::kIoError, "/p/KORVALIN.ERR");
+  const std::string io_p = cause(FaultyFileSystem::kIoError, "/p/KORVALIN.ERR");
   const std::string at_p = "! Runtime error detected, see file /p/KORVALIN.ERR";
   const std::string at_db = "! Runtime error detected, see file /db/KORVALIN.ERR";
   const std::string to_stderr =
       "! Runtime error detected, the error report follows on standard error";
   const std::string what = "- Cause: x";
-  const auto no_create = [](MemoryFileSystem& fs) { fs.fail_create("/p/KORVALIN.ERR"); };
-  const auto short_write = [](MemoryFileSystem& fs) { fs.cut_writes_after("/p/KORVALIN.ERR", 5); };
+  const auto no_create = [](support::FakeSystem& fake) {
+    fake.faults.fail_create("/p/KORVALIN.ERR");
+  };
+  const auto short_write = [](support::FakeSystem& fake) {
+    fake.fs.cut_writes_after("/p/KORVALIN.ERR", 5);
+  };
   const std::string at_k = "! Runtime error detected, see file /k/KORVALIN.ERR";
-  const std::string io_k = cause(MemoryFileSystem::kIoError, "/k/KORVALIN.ERR");
-  const auto no_create_k = [](MemoryFileSystem& fs) { fs.fail_create("/k/KORVALIN.ERR"); };
+  const std::string io_k = cause(FaultyFileSystem::kIoError, "/k/KORVALIN.ERR");
+  const auto no_create_k = [](support::FakeSystem& fake) {
+    fake.faults.fail_create("/k/KORVALIN.ERR");
+  };
   const Case cases[] = {
-      {"cannot open",
-       "",
-       [](MemoryFileSystem& fs) {
-         fs.put("/p/KORVALIN.ERR", "");
-         fs.fail_open("/p/KORVALIN.ERR");
-       },
-       {"! Unable to open error-log file", io_p, to_stderr, what},
-       nullptr},
-      {"cannot create",
-       "",
-       no_create,
-       {"! Unable to create error-log file", io_p, to_stderr, what},
-       nullptr},
-      {"short write",
-       "",
-       short_write,
-       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), to_stderr,
-        what},
-       nullptr},
-      {"database directory takes it",
-       "/db/",
-       no_create,
-       {"! Unable to create error-log file", io_p, at_db, what},
-       "/db/KORVALIN.ERR"},
-      {"database directory takes what a short write left out",
-       "/db/",
-       short_write,
-       {"! Error while writing", cause(MemoryFileSystem::kNoSpace, "/p/KORVALIN.ERR"), at_db, what},
-       "/db/KORVALIN.ERR"},
-      {"database directory fails too",
-       "/db/",
-       [](MemoryFileSystem& fs) {
-         fs.fail_create("/p/KORVALIN.ERR");
-         fs.put("/db/KORVALIN.ERR", "");
-         fs.fail_open("/db/KORVALIN.ERR");
-       },
-       {"! Unable to create error-log file", io_p, "! Unable to open error-log file",
-        cause(MemoryFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
-       nullptr},
-      {"the program directory comes first",
-       "/db/",
-       [](MemoryFileSystem&) {},
-       {at_p, what},
-       "/p/KORVALIN.ERR"},
+      {.name = "cannot open",
+       .database = "",
+       .arrange =
+           [](support::FakeSystem& fake) {
+             fake.fs.put("/p/KORVALIN.ERR", "");
+             fake.faults.fail_open("/p/KORVALIN.ERR");
+           },
+       .messages = {"! Unable to open error-log file", io_p, to_stderr, what},
+       .filed_in = nullptr},
+      {.name = "cannot create",
+       .database = "",
+       .arrange = no_create,
+       .messages = {"! Unable to create error-log file", io_p, to_stderr, what},
+       .filed_in = nullptr},
+      {.name = "short write",
+       .database = "",
+       .arrange = short_write,
+       .messages = {"! Error while writing", cause(FaultyFileSystem::kNoSpace, "/p/KORVALIN.ERR"),
+                    to_stderr, what},
+       .filed_in = nullptr},
+      {.name = "database directory takes it",
+       .database = "/db/",
+       .arrange = no_create,
+       .messages = {"! Unable to create error-log file", io_p, at_db, what},
+       .filed_in = "/db/KORVALIN.ERR"},
+      {.name = "database directory takes what a short write left out",
+       .database = "/db/",
+       .arrange = short_write,
+       .messages = {"! Error while writing", cause(FaultyFileSystem::kNoSpace, "/p/KORVALIN.ERR"),
+                    at_db, what},
+       .filed_in = "/db/KORVALIN.ERR"},
+      {.name = "database directory fails too",
+       .database = "/db/",
+       .arrange =
+           [](support::FakeSystem& fake) {
+             fake.faults.fail_create("/p/KORVALIN.ERR");
+             fake.fs.put("/db/KORVALIN.ERR", "");
+             fake.faults.fail_open("/db/KORVALIN.ERR");
+           },
+       .messages = {"! Unable to create error-log file", io_p, "! Unable to open error-log file",
+                    cause(FaultyFileSystem::kIoError, "/db/KORVALIN.ERR"), to_stderr, what},
+       .filed_in = nullptr},
+      {.name = "the program directory comes first",
+       .database = "/db/",
+       .arrange = [](support::FakeSystem&) {},
+       .messages = {at_p, what},
+       .filed_in = "/p/KORVALIN.ERR"},
       // An installed program: the build's directory in place of the program directory.
-      {"installed: its own directory",
-       "",
-       [](MemoryFileSystem&) {},
-       {at_k, what},
-       "/k/KORVALIN.ERR",
-       "/k/"},
-      {"installed: its own directory, then the database directory",
-       "/db/",
-       no_create_k,
-       {"! Unable to create error-log file", io_k, at_db, what},
-       "/db/KORVALIN.ERR",
-       "/k/"},
-      {"installed: then standard error, never beside the program",
-       "",
-       no_create_k,
-       {"! Unable to create error-log file", io_k, to_stderr, what},
-       nullptr,
-       "/k/"},
+      {.name = "installed: its own directory",
+       .database = "",
+       .arrange = [](support::FakeSystem&) {},
+       .messages = {at_k, what},
+       .filed_in = "/k/KORVALIN.ERR",
+       .default_database = "/k/"},
+      {.name = "installed: its own directory, then the database directory",
+       .database = "/db/",
+       .arrange = no_create_k,
+       .messages = {"! Unable to create error-log file", io_k, at_db, what},
+       .filed_in = "/db/KORVALIN.ERR",
+       .default_database = "/k/"},
+      {.name = "installed: then standard error, never beside the program",
+       .database = "",
+       .arrange = no_create_k,
+       .messages = {"! Unable to create error-log file", io_k, to_stderr, what},
+       .filed_in = nullptr,
+       .default_database = "/k/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +206,7 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     r.run.state().PROGDIR = "/p/";
     r.run.state().DATABASE = c.database;
     r.run.state().default_database = c.default_database;
-    c.arrange(r.fake.fs);
+    c.arrange(r.fake);
     const auto exit = expect_exit([&] { run::ERRORHANDL(r.run, {"x", 2, 0, "", 99}, {}); });
     EXPECT_EQ(exit.code, 5);
     EXPECT_EQ(r.lines(), c.messages);

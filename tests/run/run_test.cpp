@@ -157,29 +157,29 @@ TEST(Messages, ASecondRunAppendsAHeaderAndStartLineAndMidnightAddsOnlyAHeader) {
 }
 
 TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
-  using support::MemoryFileSystem;
+  using support::FaultyFileSystem;
   struct Case {
     const char* name;
-    void (*arrange)(MemoryFileSystem&);
+    void (*arrange)(support::FakeSystem&);
     const char* message;
     platform::FsError cause;
   };
   const Case cases[] = {
       {"cannot open",
-       [](MemoryFileSystem& fs) {
-         fs.put("K.LOG", "");
-         fs.fail_open("K.LOG");
+       [](support::FakeSystem& fake) {
+         fake.fs.put("K.LOG", "");
+         fake.faults.fail_open("K.LOG");
        },
-       "! Unable to open Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
-      {"cannot create", [](MemoryFileSystem& fs) { fs.fail_create("K.LOG"); },
-       "! Unable to create Korvalin's log file, exiting...", MemoryFileSystem::kIoError},
-      {"short write", [](MemoryFileSystem& fs) { fs.cut_writes_after("K.LOG", 10); },
-       "! Error writing to Korvalin's log file, exiting...", MemoryFileSystem::kNoSpace},
+       "! Unable to open Korvalin's log file, exiting...", FaultyFileSystem::kIoError},
+      {"cannot create", [](support::FakeSystem& fake) { fake.faults.fail_create("K.LOG"); },
+       "! Unable to create Korvalin's log file, exiting...", FaultyFileSystem::kIoError},
+      {"short write", [](support::FakeSystem& fake) { fake.fs.cut_writes_after("K.LOG", 10); },
+       "! Error writing to Korvalin's log file, exiting...", FaultyFileSystem::kNoSpace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlainRun r;
-    c.arrange(r.fake.fs);
+    c.arrange(r.fake);
     r.run.state().LOGNAME = "K.LOG";
     r.run.state().LOGREADY = true;
     const report::ExitRequest exit = expect_exit([&] { r.run.STDOUT("+ message"); });
@@ -196,12 +196,12 @@ TEST(Messages, LogFailuresDisableLoggingAndEndTheRunWithTheirCause) {
 }
 
 TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
-  using support::MemoryFileSystem;
+  using support::FaultyFileSystem;
   const platform::FsError no_reader{platform::FsError::Kind::kNoReader, 6};
   support::FakeSystem fake;  // a terminal
   run::Run run(fake.sys);
   fake.fs.put_special("K.FIFO");
-  fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  fake.faults.fail(FaultyFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
   run.state().LOGNAME = "K.FIFO";
   run.state().LOGREADY = true;
   fake.keys.press_after(4, 'x');  // not a break key: the wait goes on
@@ -220,7 +220,7 @@ TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
   // A break key while the closing lines of a broken run wait ends the wait all the same.
   support::FakeSystem again;
   run::Run closing(again.sys);
-  again.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  again.faults.fail(FaultyFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
   closing.state().LOGNAME = "K.FIFO";
   closing.state().LOGREADY = true;
   closing.state().BREAKSEEN = true;
@@ -231,7 +231,7 @@ TEST(Messages, AtAKeyboardALogThatWaitsForItsReaderWaitsOnlyUntilABreakKey) {
   // Without a keyboard the open itself waits (a break signal ends it); nothing polls.
   PlainRun plain;
   plain.fake.fs.put_special("K.FIFO");
-  plain.fake.fs.fail(MemoryFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
+  plain.fake.faults.fail(FaultyFileSystem::Call::kOpenAppend, "K.FIFO", no_reader);
   plain.run.state().LOGNAME = "K.FIFO";
   plain.run.state().LOGREADY = true;
   expect_exit([&] { plain.run.STDOUT("+ message"); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace support {
@@ -112,13 +113,16 @@ class FakeSystemInfo : public platform::SystemInfo {
 };
 
 // Memory files, a fixed clock (12:00:00 on Wed 7 May 1997), no keys, a 25-row colour terminal.
+// The system sees the files through `faults`, where a test makes calls fail; `fs` is for setting
+// up and looking at the files themselves.
 struct FakeSystem {
   MemoryFileSystem fs;
+  FaultyFileSystem faults{fs};
   FakeClock clock;
   FakeKeyboard keys{clock};
   FakeTerminal terminal;
   FakeSystemInfo info;
-  platform::System sys{fs, clock, keys, terminal, info};
+  platform::System sys{faults, clock, keys, terminal, info};
 };
 
 }  // namespace support

@@ -54,52 +54,52 @@ const char* name_of(Call call) {
 
 // The calls of an open file, each one failable under the path it was opened by (a
 // replacement's under its target's, as if it were written in place).
-template <class Base>
-class FaultyHandle : public Base {
+template <class Wrapper>
+class FaultyHandle : public Wrapper {
  public:
-  FaultyHandle(FaultyFileSystem& fs, std::string path, std::unique_ptr<Base> inner)
-      : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
+  template <class Interface>
+  FaultyHandle(FaultyFileSystem& fs, std::string path, std::unique_ptr<Interface> inner)
+      : Wrapper(std::move(inner)), fs_(fs), path_(std::move(path)) {}
 
   Result<std::size_t> read(std::span<std::uint8_t> into) override {
     if (auto e = fs_.call(Call::kRead, path_)) return *e;
-    return inner_->read(into);
+    return Wrapper::read(into);
   }
   Status write(std::span<const std::uint8_t> from) override {
     if (auto e = fs_.call(Call::kWrite, path_)) return *e;
-    return inner_->write(from);
+    return Wrapper::write(from);
   }
   Status seek(std::uint64_t offset) override {
     if (auto e = fs_.call(Call::kSeek, path_)) return *e;
-    return inner_->seek(offset);
+    return Wrapper::seek(offset);
   }
   Result<std::uint64_t> size() override {
     if (auto e = fs_.call(Call::kSize, path_)) return *e;
-    return inner_->size();
+    return Wrapper::size();
   }
   Status flush() override {
     if (auto e = fs_.call(Call::kFlush, path_)) return *e;
-    return inner_->flush();
+    return Wrapper::flush();
   }
 
  protected:
   FaultyFileSystem& fs_;
   std::string path_;
-  std::unique_ptr<Base> inner_;
 };
 
-class FaultyReplacement : public FaultyHandle<platform::ReplacementFile> {
+class FaultyReplacement : public FaultyHandle<platform::ReplacementFileWrapper> {
  public:
   using FaultyHandle::FaultyHandle;
 
   Status lock() override {
     if (auto e = fs_.call(Call::kLock, path_)) return *e;
-    return inner_->lock();
+    return ReplacementFileWrapper::lock();
   }
   Result<platform::Committed> commit(platform::Naming naming) override {
     if (auto e = fs_.call(Call::kCommit, path_)) return *e;
     // Only a commit over an existing file has an owner and group to keep.
-    const bool replacing = fs_.inner_.exists(path_).yes();
-    auto committed = inner_->commit(naming);
+    const bool replacing = fs_.target().exists(path_).yes();
+    auto committed = ReplacementFileWrapper::commit(naming);
     if (!committed || !replacing) return committed;
     if (fs_.call(Call::kOwnerChange, path_)) {
       committed->ownership = platform::Ownership::kLost;
@@ -141,53 +141,53 @@ Result<std::unique_ptr<platform::File>> FaultyFileSystem::wrap(
     const std::string& path, Result<std::unique_ptr<platform::File>> opened) {
   if (!opened) return opened;
   return std::unique_ptr<platform::File>(
-      std::make_unique<FaultyHandle<platform::File>>(*this, path, std::move(*opened)));
+      std::make_unique<FaultyHandle<platform::FileWrapper>>(*this, path, std::move(*opened)));
 }
 
 platform::Existence FaultyFileSystem::exists(const std::string& path) {
   if (auto e = call(Call::kExists, path)) return {platform::Existence::Answer::kCannotTell, *e};
-  return inner_.exists(path);
+  return FileSystemWrapper::exists(path);
 }
 
 Result<std::uint64_t> FaultyFileSystem::file_size(const std::string& path) {
   if (auto e = call(Call::kFileSize, path)) return *e;
-  return inner_.file_size(path);
+  return FileSystemWrapper::file_size(path);
 }
 
 Result<platform::FileIdentity> FaultyFileSystem::identity(const std::string& path) {
   if (auto e = call(Call::kIdentity, path)) return *e;
-  return inner_.identity(path);
+  return FileSystemWrapper::identity(path);
 }
 
 Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_read(const std::string& path) {
   if (auto e = call(Call::kOpenRead, path)) return *e;
-  return wrap(path, inner_.open_read(path));
+  return wrap(path, FileSystemWrapper::open_read(path));
 }
 
 Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_update(const std::string& path) {
   if (auto e = call(Call::kOpenUpdate, path)) return *e;
-  return wrap(path, inner_.open_update(path));
+  return wrap(path, FileSystemWrapper::open_update(path));
 }
 
 Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_exclusive(const std::string& path) {
   if (auto e = call(Call::kOpenExclusive, path)) return *e;
-  return wrap(path, inner_.open_exclusive(path));
+  return wrap(path, FileSystemWrapper::open_exclusive(path));
 }
 
 Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_append(const std::string& path) {
   if (auto e = call(Call::kOpenAppend, path)) return *e;
-  return wrap(path, inner_.open_append(path));
+  return wrap(path, FileSystemWrapper::open_append(path));
 }
 
 Result<std::unique_ptr<platform::File>> FaultyFileSystem::open_append_now(const std::string& path) {
   if (auto e = call(Call::kOpenAppend, path)) return *e;
-  return wrap(path, inner_.open_append_now(path));
+  return wrap(path, FileSystemWrapper::open_append_now(path));
 }
 
 Result<std::unique_ptr<platform::ReplacementFile>> FaultyFileSystem::create_replacement(
     const std::string& target) {
   if (auto e = call(Call::kCreateReplacement, target)) return *e;
-  auto made = inner_.create_replacement(target);
+  auto made = FileSystemWrapper::create_replacement(target);
   if (!made) return made;
   return std::unique_ptr<platform::ReplacementFile>(
       std::make_unique<FaultyReplacement>(*this, target, std::move(*made)));

@@ -14,10 +14,11 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace support {
 
-class FaultyFileSystem : public platform::FileSystem {
+class FaultyFileSystem : public platform::FileSystemWrapper {
  public:
   // The calls of the interface, each one failable.
   enum class Call {
@@ -43,7 +44,7 @@ class FaultyFileSystem : public platform::FileSystem {
   static inline const platform::FsError kIoError{platform::FsError::Kind::kOther, 5};
   static inline const platform::FsError kNoSpace{platform::FsError::Kind::kOther, 28};
 
-  explicit FaultyFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(platform::FileSystem& inner) : FileSystemWrapper(inner) {}
 
   // Every call of that kind on that file (in any spelling of its path) fails with `error`.
   void fail(Call call, const std::string& path, platform::FsError error = kIoError) {
@@ -85,12 +86,9 @@ class FaultyFileSystem : public platform::FileSystem {
       const std::string& path) override;
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override;
-  std::vector<platform::CaseChoice> take_case_choices() override {
-    return inner_.take_case_choices();
-  }
 
  private:
-  template <class Base>
+  template <class Wrapper>
   friend class FaultyHandle;
   friend class FaultyReplacement;
   // The same for every spelling of a path: separators and letter case do not count.
@@ -100,7 +98,6 @@ class FaultyFileSystem : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::File>> wrap(
       const std::string& path, platform::Result<std::unique_ptr<platform::File>> opened);
 
-  platform::FileSystem& inner_;
   std::map<std::pair<Call, std::string>, platform::FsError> failures_;
   std::map<std::pair<Call, std::string>, std::function<void()>> actions_;
   std::set<std::string> group_only_;

@@ -24,7 +24,7 @@ const FsError kReadOnly{FsError::Kind::kOther, 9};
 
 class MemoryFile : public platform::File {
  public:
-  MemoryFile(MemoryFiles& fs, std::string path, std::shared_ptr<MemoryFiles::Node> node,
+  MemoryFile(MemoryFileSystem& fs, std::string path, std::shared_ptr<MemoryFileSystem::Node> node,
              bool writable, bool exclusive, bool append)
       : fs_(fs),
         path_(std::move(path)),
@@ -81,9 +81,9 @@ class MemoryFile : public platform::File {
  private:
   bool readable() const { return !append_; }
 
-  MemoryFiles& fs_;
+  MemoryFileSystem& fs_;
   std::string path_;  // the target's, for a replacement: limits are set up by that name
-  std::shared_ptr<MemoryFiles::Node> node_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
   bool writable_;
   bool exclusive_;
   bool append_;
@@ -92,7 +92,8 @@ class MemoryFile : public platform::File {
 
 class MemoryReplacement : public platform::ReplacementFile {
  public:
-  MemoryReplacement(MemoryFiles& fs, std::string target, std::shared_ptr<MemoryFiles::Node> node)
+  MemoryReplacement(MemoryFileSystem& fs, std::string target,
+                    std::shared_ptr<MemoryFileSystem::Node> node)
       : fs_(fs),
         target_(std::move(target)),
         node_(node),
@@ -132,15 +133,15 @@ class MemoryReplacement : public platform::ReplacementFile {
   }
 
  private:
-  MemoryFiles& fs_;
+  MemoryFileSystem& fs_;
   std::string target_;  // resolved
-  std::shared_ptr<MemoryFiles::Node> node_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
   MemoryFile file_;
   bool locked_ = false;
   bool committed_ = false;
 };
 
-platform::Existence MemoryFiles::Lister::has_entry(const std::string& path) {
+platform::Existence MemoryFileSystem::Lister::has_entry(const std::string& path) {
   // The file itself, or a directory that holds one: "path/..." may sort after other names that
   // start with `path` ("path.x", "path-1"), so the whole run of them is looked at.
   const auto& files = files_.files_;
@@ -151,7 +152,7 @@ platform::Existence MemoryFiles::Lister::has_entry(const std::string& path) {
   return {platform::Existence::Answer::kNo, kNotFound};
 }
 
-Result<std::vector<std::string>> MemoryFiles::Lister::list(const std::string& dir) {
+Result<std::vector<std::string>> MemoryFileSystem::Lister::list(const std::string& dir) {
   if (!setting_up_) {
     if (auto it = files_.unlistable_.find(dir.empty() ? "./" : key(dir));
         it != files_.unlistable_.end())
@@ -168,60 +169,60 @@ Result<std::vector<std::string>> MemoryFiles::Lister::list(const std::string& di
   return std::vector<std::string>(names.begin(), names.end());
 }
 
-Result<std::string> MemoryFiles::resolve(const std::string& path) const {
+Result<std::string> MemoryFileSystem::resolve(const std::string& path) const {
   return platform::resolve_path(path, lister_, choices_);
 }
 
-std::string MemoryFiles::stored(const std::string& path) const {
+std::string MemoryFileSystem::stored(const std::string& path) const {
   auto found = platform::resolve_path(path, setup_lister_, choices_);
   return found ? *found : platform::normal_path(path);
 }
 
-std::string MemoryFiles::key(const std::string& path) {
+std::string MemoryFileSystem::key(const std::string& path) {
   return base::upper(platform::normal_path(path));
 }
 
-void MemoryFiles::fail_listing(const std::string& dir, FsError error) {
+void MemoryFileSystem::fail_listing(const std::string& dir, FsError error) {
   std::string k = dir.empty() || dir == "." ? "./" : key(dir);
   if (k.back() != '/') k += '/';
   unlistable_[k] = error;
 }
 
-void MemoryFiles::put(const std::string& path, std::string bytes) {
+void MemoryFileSystem::put(const std::string& path, std::string bytes) {
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
   files_[stored(path)] = node;
 }
 
-void MemoryFiles::put_special(const std::string& path) {
+void MemoryFileSystem::put_special(const std::string& path) {
   auto node = std::make_shared<Node>();
   node->special = true;
   files_[stored(path)] = node;
 }
 
-void MemoryFiles::link(const std::string& existing, const std::string& name) {
+void MemoryFileSystem::link(const std::string& existing, const std::string& name) {
   files_[stored(name)] = files_.at(stored(existing));
 }
 
-void MemoryFiles::put_exact(const std::string& path, std::string bytes) {
+void MemoryFileSystem::put_exact(const std::string& path, std::string bytes) {
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
   files_[platform::normal_path(path)] = node;
 }
 
-std::optional<std::string> MemoryFiles::get(const std::string& path) const {
+std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
   const auto it = files_.find(stored(path));
   if (it == files_.end()) return std::nullopt;
   return it->second->bytes;
 }
 
-std::set<std::string> MemoryFiles::paths() const {
+std::set<std::string> MemoryFileSystem::paths() const {
   std::set<std::string> out;
   for (const auto& [path, node] : files_) out.insert(path);
   return out;
 }
 
-std::unique_ptr<platform::File> MemoryFiles::create(const std::string& path) {
+std::unique_ptr<platform::File> MemoryFileSystem::create(const std::string& path) {
   const std::string k = stored(path);
   auto node = std::make_shared<Node>();
   if (auto it = files_.find(k); it != files_.end()) {
@@ -233,31 +234,31 @@ std::unique_ptr<platform::File> MemoryFiles::create(const std::string& path) {
   return std::make_unique<MemoryFile>(*this, k, node, true, false, false);
 }
 
-bool MemoryFiles::remove(const std::string& path) { return files_.erase(stored(path)) > 0; }
+bool MemoryFileSystem::remove(const std::string& path) { return files_.erase(stored(path)) > 0; }
 
-bool MemoryFiles::in_use(const std::string& path) const {
+bool MemoryFileSystem::in_use(const std::string& path) const {
   const auto it = files_.find(stored(path));
   return held_.count(key(path)) > 0 || (it != files_.end() && it->second->exclusive_holders > 0);
 }
 
-int MemoryFiles::read_calls(const std::string& path) const {
+int MemoryFileSystem::read_calls(const std::string& path) const {
   const auto it = files_.find(stored(path));
   return it != files_.end() ? it->second->read_calls : 0;
 }
 
-int MemoryFiles::write_calls(const std::string& path) const {
+int MemoryFileSystem::write_calls(const std::string& path) const {
   const auto it = files_.find(stored(path));
   return it != files_.end() ? it->second->write_calls : 0;
 }
 
-platform::Existence MemoryFiles::exists(const std::string& path) {
+platform::Existence MemoryFileSystem::exists(const std::string& path) {
   const auto k = resolve(path);
   if (!k) return {platform::Existence::Answer::kCannotTell, k.error()};
   if (files_.count(*k)) return {platform::Existence::Answer::kYes, {}};
   return {platform::Existence::Answer::kNo, kNotFound};
 }
 
-Result<std::uint64_t> MemoryFiles::file_size(const std::string& path) {
+Result<std::uint64_t> MemoryFileSystem::file_size(const std::string& path) {
   const auto k = resolve(path);
   if (!k) return k.error();
   const auto it = files_.find(*k);
@@ -266,7 +267,7 @@ Result<std::uint64_t> MemoryFiles::file_size(const std::string& path) {
   return static_cast<std::uint64_t>(it->second->bytes.size());
 }
 
-Result<platform::FileIdentity> MemoryFiles::identity(const std::string& path) {
+Result<platform::FileIdentity> MemoryFileSystem::identity(const std::string& path) {
   const auto k = resolve(path);
   if (!k) return k.error();
   const auto it = files_.find(*k);
@@ -276,16 +277,18 @@ Result<platform::FileIdentity> MemoryFiles::identity(const std::string& path) {
                                 static_cast<std::int64_t>(node.modified)};
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open(const std::string& stored, bool writable,
-                                                          bool exclusive, bool append) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open(const std::string& stored,
+                                                               bool writable, bool exclusive,
+                                                               bool append) {
   return std::unique_ptr<platform::File>(
       std::make_unique<MemoryFile>(*this, stored, files_.at(stored), writable, exclusive, append));
 }
 
 // An open of a file that must exist: a writable open is refused while another handle holds the
 // file exclusively.
-Result<std::unique_ptr<platform::File>> MemoryFiles::open_existing(const std::string& path,
-                                                                   bool writable, bool exclusive) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_existing(const std::string& path,
+                                                                        bool writable,
+                                                                        bool exclusive) {
   const auto k = resolve(path);
   if (!k) return k.error();
   const auto it = files_.find(*k);
@@ -295,26 +298,26 @@ Result<std::unique_ptr<platform::File>> MemoryFiles::open_existing(const std::st
   return open(*k, writable, exclusive, false);
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open_read(const std::string& path) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_read(const std::string& path) {
   return open_existing(path, false, false);
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open_update(const std::string& path) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_update(const std::string& path) {
   return open_existing(path, true, false);
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open_exclusive(const std::string& path) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_exclusive(const std::string& path) {
   return open_existing(path, true, true);
 }
 
-Result<std::unique_ptr<platform::File>> MemoryFiles::open_append(const std::string& path) {
+Result<std::unique_ptr<platform::File>> MemoryFileSystem::open_append(const std::string& path) {
   const auto k = resolve(path);
   if (!k) return k.error();
   if (!files_.count(*k)) files_[*k] = std::make_shared<Node>();
   return open(*k, true, false, true);
 }
 
-Result<std::unique_ptr<platform::ReplacementFile>> MemoryFiles::create_replacement(
+Result<std::unique_ptr<platform::ReplacementFile>> MemoryFileSystem::create_replacement(
     const std::string& target) {
   const auto k = resolve(target);
   if (!k) return k.error();

@@ -2,8 +2,8 @@
 // In-memory files for tests. Paths are resolved by the same path rule as on the POSIX host (as
 // written, else upper-cased, else the first in byte order ignoring letter case), over the
 // directories that the stored files make. Reads and writes can be cut short and directories made
-// unlistable here; every call of the interface can be made to fail through the fault injection
-// that MemoryFileSystem adds (the same wrapper that injects faults into the host's files).
+// unlistable here; every call of the interface can be made to fail by a FaultyFileSystem over it
+// (the same wrapper that injects faults into the host's files), as the tests' FakeSystem has.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,12 +18,11 @@
 
 namespace support {
 
-// The files themselves, without injected faults.
-class MemoryFiles : public platform::FileSystem {
+class MemoryFileSystem : public platform::FileSystem {
  public:
-  MemoryFiles() = default;
-  MemoryFiles(const MemoryFiles&) = delete;
-  MemoryFiles& operator=(const MemoryFiles&) = delete;
+  MemoryFileSystem() = default;
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
   void put(const std::string& path, std::string bytes);
   // Stored under exactly this name, beside names that differ from it only in letter case.
@@ -33,6 +32,7 @@ class MemoryFiles : public platform::FileSystem {
   // Another name for the file at `existing`, as a hard link gives it: both name one file.
   void link(const std::string& existing, const std::string& name);
   std::optional<std::string> get(const std::string& path) const;
+  bool has(const std::string& path) const { return get(path).has_value(); }
   std::set<std::string> paths() const;  // as stored
   // For setting up tests: an empty file to write to, and removing one.
   std::unique_ptr<platform::File> create(const std::string& path);
@@ -49,7 +49,7 @@ class MemoryFiles : public platform::FileSystem {
   }
   // Listing the directory fails (an I/O error, a directory that may be searched but not read):
   // a name in it is then found only as written or upper-cased.
-  void fail_listing(const std::string& dir, platform::FsError error);
+  void fail_listing(const std::string& dir, platform::FsError error = FaultyFileSystem::kIoError);
   // Another process holds the file exclusively.
   void hold_exclusively(const std::string& path) { held_.insert(key(path)); }
   bool in_use(const std::string& path) const;
@@ -68,6 +68,11 @@ class MemoryFiles : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::File>> open_exclusive(
       const std::string& path) override;
   platform::Result<std::unique_ptr<platform::File>> open_append(const std::string& path) override;
+  // A special file here never waits for a reader: the same as open_append.
+  platform::Result<std::unique_ptr<platform::File>> open_append_now(
+      const std::string& path) override {
+    return open_append(path);
+  }
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override;
   std::vector<platform::CaseChoice> take_case_choices() override { return choices_.take(); }
@@ -92,12 +97,13 @@ class MemoryFiles : public platform::FileSystem {
   // fail_listing says, unless `setting_up` (the tests' own look at the files).
   class Lister : public platform::DirectoryLister {
    public:
-    Lister(const MemoryFiles& files, bool setting_up) : files_(files), setting_up_(setting_up) {}
+    Lister(const MemoryFileSystem& files, bool setting_up)
+        : files_(files), setting_up_(setting_up) {}
     platform::Existence has_entry(const std::string& path) override;
     platform::Result<std::vector<std::string>> list(const std::string& dir) override;
 
    private:
-    const MemoryFiles& files_;
+    const MemoryFileSystem& files_;
     bool setting_up_;
   };
 
@@ -119,47 +125,6 @@ class MemoryFiles : public platform::FileSystem {
   // Looking at the files notes letter-case choices as a call does, also from a const fixture.
   mutable Lister lister_{*this, false}, setup_lister_{*this, true};
   mutable platform::CaseChoiceLog choices_;
-};
-
-namespace detail {
-// Constructed before the fault injection that wraps it.
-struct MemoryFilesMember {
-  MemoryFiles files_;
-};
-}  // namespace detail
-
-// The in-memory files with fault injection over every call: what the tests' fake system uses.
-class MemoryFileSystem : private detail::MemoryFilesMember, public FaultyFileSystem {
- public:
-  using Node = MemoryFiles::Node;
-  MemoryFileSystem() : FaultyFileSystem(files_) {}
-  MemoryFileSystem(const MemoryFileSystem&) = delete;
-  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
-
-  void put(const std::string& path, std::string bytes) { files_.put(path, std::move(bytes)); }
-  void put_exact(const std::string& path, std::string bytes) {
-    files_.put_exact(path, std::move(bytes));
-  }
-  void put_special(const std::string& path) { files_.put_special(path); }
-  void link(const std::string& existing, const std::string& name) { files_.link(existing, name); }
-  std::optional<std::string> get(const std::string& path) const { return files_.get(path); }
-  bool has(const std::string& path) const { return get(path).has_value(); }
-  std::set<std::string> paths() const { return files_.paths(); }
-  std::unique_ptr<platform::File> create(const std::string& path) { return files_.create(path); }
-  bool remove(const std::string& path) { return files_.remove(path); }
-  void cut_writes_after(const std::string& path, std::size_t bytes) {
-    files_.cut_writes_after(path, bytes);
-  }
-  void cut_reads_after(const std::string& path, std::size_t bytes) {
-    files_.cut_reads_after(path, bytes);
-  }
-  void fail_listing(const std::string& dir, platform::FsError error = kIoError) {
-    files_.fail_listing(dir, error);
-  }
-  void hold_exclusively(const std::string& path) { files_.hold_exclusively(path); }
-  bool in_use(const std::string& path) const { return files_.in_use(path); }
-  int read_calls(const std::string& path) const { return files_.read_calls(path); }
-  int write_calls(const std::string& path) const { return files_.write_calls(path); }
 };
 
 }  // namespace support

@@ -1,18 +1,29 @@
-// The in-memory files keep the contract of the hosts' file systems, fault injection and all.
+// The in-memory files keep the contract of the hosts' file systems, seen directly, through the
+// plain forwarding wrapper, and through the fault wrapper with no fault set: both wrappers must
+// change nothing.
 #include "support/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system_contract.h"
+#include "platform/file_system_wrapper.h"
+#include "support/faulty_file_system.h"
 
 namespace {
 
+enum class Through { kNothing, kWrapper, kFaults };
+
+template <Through kThrough>
 class MemorySubject {
  public:
   // No directories of their own: a directory is there while a file is in it.
   static constexpr contract::Traits kTraits{.every_directory_exists = true};
 
-  platform::FileSystem& fs() { return fs_; }
+  platform::FileSystem& fs() {
+    if constexpr (kThrough == Through::kWrapper) return wrapper_;
+    if constexpr (kThrough == Through::kFaults) return faults_;
+    return fs_;
+  }
   std::string path(const std::string& relative) const { return "/files/" + relative; }
   void put(const std::string& relative, const std::string& bytes) {
     fs_.put_exact(path(relative), bytes);
@@ -46,10 +57,16 @@ class MemorySubject {
 
  private:
   support::MemoryFileSystem fs_;
+  platform::FileSystemWrapper wrapper_{fs_};
+  support::FaultyFileSystem faults_{fs_};
 };
 
 }  // namespace
 
 namespace contract {
-INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemorySubject);
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, FileSystemContract, MemorySubject<Through::kNothing>);
+INSTANTIATE_TYPED_TEST_SUITE_P(MemoryThroughWrapper, FileSystemContract,
+                               MemorySubject<Through::kWrapper>);
+INSTANTIATE_TYPED_TEST_SUITE_P(MemoryThroughFaults, FileSystemContract,
+                               MemorySubject<Through::kFaults>);
 }  // namespace contract

@@ -9,9 +9,9 @@
 
 #include "concord/mareas_reader.h"
 #include "platform/host_system.h"
-#include "platform/temp_dir.h"
 #include "support/fmail_builder.h"
 #include "support/posix/process_runner.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class Installation {
   std::size_t boards() const { return get("concord/MAREAS.DAT").size() / 405; }
 
  private:
-  testing_support::TempDir dir_;
+  support::TempDir dir_;
 };
 
 TEST(BinaryRun, ABatchRunConvertsWithPlainLinesAndKeepsNumbersNextTime) {

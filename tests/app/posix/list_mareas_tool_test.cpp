@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/temp_dir.h"
 #include "support/mareas_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ ToolResult list_mareas(const std::string& arguments, const std::string& dir = ""
 }
 
 TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
-  testing_support::TempDir dir;
+  support::TempDir dir;
   area::AreaEntry umlaut = area("A");
   umlaut.COMMENT =
       "Zur\x81"
@@ -80,7 +80,7 @@ TEST(ListMareasTool, ExitCodesSayTheSameDifferentOrTrouble) {
 
 // One scheme in both forms: a file that is no MAREAS.DAT is trouble, not a listing.
 TEST(ListMareasTool, OneFileIsListedOrTrouble) {
-  testing_support::TempDir dir;
+  support::TempDir dir;
   dir.put("TWO.DAT", support::mareas_file({area("A"), area("B")}));
   dir.put("passwd", "root:x:0:0:root:/root:/bin/bash\n");
   dir.put("EMPTY.DAT", "");
@@ -116,7 +116,7 @@ TEST(ListMareasTool, OneFileIsListedOrTrouble) {
 }
 
 TEST(ListMareasTool, CommandLine) {
-  testing_support::TempDir dir;
+  support::TempDir dir;
   dir.put("-h", support::mareas_file({area("A")}));
   struct Case {
     std::string words;
@@ -150,7 +150,7 @@ TEST(ListMareasTool, CommandLine) {
 }
 
 TEST(ListMareasTool, JsonFormsParseAndKeepTheExitCodes) {
-  testing_support::TempDir dir;
+  support::TempDir dir;
   dir.put("OLD.DAT", support::mareas_file({area("A"), area("B")}));
   dir.put("NEW.DAT", support::mareas_file({area("B"), area("A"), area("C")}));
   dir.put("CUT.DAT", support::mareas_file({area("A")}) + "x");

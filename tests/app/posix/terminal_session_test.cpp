@@ -8,13 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "config/paths.h"
@@ -123,6 +121,16 @@ class TerminalSession : public testing::Test {
   static bool shows(const std::string& output, const std::string& row_start) {
     return VtScreen(output).rows_starting_with(row_start) > 0;
   }
+  // The framed screen's last paint has arrived whole: the frame's bottom-right corner on the
+  // last row, and after it only the cursor's placement that ends every paint.
+  static bool painted_to_the_end(const std::string& output) {
+    const std::string corner = "\xE2\x95\x9B";  // ╛
+    if (!VtScreen(output).row(kRows - 1).ends_with(corner)) return false;
+    std::string rest = output.substr(output.rfind(corner) + corner.size());
+    for (const std::string visibility : {"\x1b[?25h", "\x1b[?25l"})
+      if (rest.ends_with(visibility)) rest.resize(rest.size() - visibility.size());
+    return rest.starts_with("\x1b[") && rest.ends_with('H') && rest.find('\x1b', 1) == rest.npos;
+  }
 
   std::string dir_;
 };
@@ -198,12 +206,11 @@ TEST_F(TerminalSession, WithNoWaitTheOutcomeStaysBelowTheBannerForTheScrollBack)
 TEST_F(TerminalSession, ATerminalMadeSmallerDuringTheClosingWaitEndsWithACleanScreen) {
   PtyRunner run({KV_BINARY}, in_dir());
   ASSERT_TRUE(run.wait_until([](const std::string& out) {
-    return shows(out, "\xE2\x94\x82 Press a key, or wait 5 seconds");
+    return shows(out, "\xE2\x94\x82 Press a key, or wait 5 seconds") && painted_to_the_end(out);
   })) << run.output();
-  run.wait_until([](const std::string&) { return false; }, 200);  // the rest of that paint
   run.resize(20, 60);
   const std::size_t small_from = run.output().size();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The size change signals the program before the resize returns, so it is seen before the key.
   run.send("x");
   const PtyResult r = run.finish(3000);
   EXPECT_FALSE(r.timed_out);
@@ -229,8 +236,7 @@ TEST_F(TerminalSession, ALogFifoWithoutAReaderWaitsOnlyUntilABreakKey) {
   ASSERT_TRUE(run.wait_until([](const std::string& out) {
     return shows(out, "\xE2\x94\x82 ! Cannot find FMail-configuration file ");
   })) << run.output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(run.ended()) << "it waits for a reader";
+  EXPECT_TRUE(run.keeps_running_for(300)) << "it waits for a reader";
   run.send(
       "\x1b"
       "c");
@@ -439,8 +445,7 @@ TEST_F(TerminalSession, TerminalsThatCannotShowTheScreenGetLinesAndKeepTheKeyboa
     {
       PtyRunner run({KV_BINARY}, options);
       ASSERT_TRUE(run.wait_for("+ Korvalin active for ")) << run.output();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      EXPECT_FALSE(run.ended()) << "the closing wait holds the run";
+      EXPECT_TRUE(run.keeps_running_for(300)) << "the closing wait holds the run";
       run.send("x");
       const PtyResult r = run.finish(3000);  // well before the wait's 5 seconds
       EXPECT_FALSE(r.timed_out);

@@ -5,27 +5,28 @@
 
 #include <set>
 
-#include "dbase/area_table.h"
-#include "dbase/dbase_table.h"
-#include "platform/host_system.h"
 #include "base/error.h"
-#include "platform/temp_dir.h"
+#include "dbase/dbase_table.h"
+#include "dbase/test_table.h"
+#include "platform/host_system.h"
+#include "support/area_table.h"
 #include "support/fake_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using dbase::DbaseTable;
-using base::GenCode;
 using base::Error;
-using testing_support::append;
-using testing_support::Area;
-using testing_support::kAreas;
-using testing_support::walk;
+using base::GenCode;
+using dbase::DbaseTable;
+using dbase_test::kAreas;
+using support::append;
+using support::Area;
+using support::walk;
 
 // Two processes against the real file system: neither gets in while the other has the
 // database, and neither loses the other's update.
 TEST(DbaseTable, TwoProcessesTakeTurnsWithoutLosingUpdates) {
-  testing_support::TempDir dir;
+  support::TempDir dir;
   const auto host_fs = platform::host_file_system();
   platform::FileSystem& fs = *host_fs;
   support::FakeClock clock;

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::program_from_command;
 using platform::program_from_exec_name;
-using testing_support::TempDir;
+using support::TempDir;
 
 TEST(HostProgramPath, TheCommandNameIsFoundAsAPathOrThroughTheSearchPath) {
   TempDir dir;

@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "platform/file_contents.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/temp_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::PosixFileSystem;
-using testing_support::bytes;
-using testing_support::TempDir;
+using support::bytes;
+using support::TempDir;
 
 void set_modified(const std::string& path, long nanoseconds) {
   const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, nanoseconds}};

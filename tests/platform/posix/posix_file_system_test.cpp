@@ -1,7 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/file_contents.h"
 #include "platform/file_system_contract.h"
-#include "platform/temp_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::PosixFileSystem;
-using testing_support::bytes;
-using testing_support::read_all;
-using testing_support::TempDir;
+using support::bytes;
+using support::read_all;
+using support::TempDir;
 
 // The system's own listings, except those of `unlistable` directories, which fail as a disk
 // that cannot be read does: a failure that bites as root too.

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/file_contents.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/temp_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::PosixFileSystem;
-using testing_support::bytes;
-using testing_support::TempDir;
+using support::bytes;
+using support::TempDir;
 
 constexpr uid_t kBbs = 1234;    // the BBS account, which owns bbs/
 constexpr uid_t kOther = 4321;  // somebody else

@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "platform/temp_dir.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/windows_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::WindowsFileSystem;
-using testing_support::TempDir;
+using support::TempDir;
 
 // The last-write time in units of 100 ns since 1601.
 void set_written(const std::string& path, std::uint64_t units) {

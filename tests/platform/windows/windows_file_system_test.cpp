@@ -8,16 +8,16 @@
 #include <set>
 #include <string>
 
-#include "platform/file_contents.h"
 #include "platform/file_system_contract.h"
-#include "platform/temp_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using platform::WindowsFileSystem;
-using testing_support::bytes;
-using testing_support::read_all;
-using testing_support::TempDir;
+using support::bytes;
+using support::read_all;
+using support::TempDir;
 
 // The host's files in a temporary directory.
 class WindowsSubject : public contract::InTempDir {

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "platform/file_contents.h"
-#include "platform/temp_dir.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/windows_file_system.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
 // clang-format off
 #include <aclapi.h>
 #include <sddl.h>
@@ -17,8 +17,8 @@
 namespace {
 
 using platform::WindowsFileSystem;
-using testing_support::bytes;
-using testing_support::TempDir;
+using support::bytes;
+using support::TempDir;
 
 std::wstring wide(const std::string& path) { return WindowsFileSystem::host_path(path); }
 

@@ -156,6 +156,11 @@ bool PtyRunner::wait_until(const std::function<bool(const std::string&)>& done, 
   return true;
 }
 
+bool PtyRunner::keeps_running_for(int timeout_ms) {
+  wait_until([](const std::string&) { return false; }, timeout_ms);
+  return !ended();
+}
+
 termios PtyRunner::settings() const {
   termios t{};
   if (tcgetattr(slave_, &t) != 0) throw std::runtime_error("tcgetattr failed");

@@ -51,6 +51,9 @@ class PtyRunner {
   // Collects output until `done(output)` holds; false when the program ended or `timeout_ms`
   // passed first.
   bool wait_until(const std::function<bool(const std::string&)>& done, int timeout_ms = 20000);
+  // Collects output for `timeout_ms` unless the program ends first: whether it still runs. For
+  // the checks that it waits, where nothing on the terminal but its end would tell.
+  bool keeps_running_for(int timeout_ms);
   termios settings() const;  // the terminal's settings now
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }

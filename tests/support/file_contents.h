@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 
-namespace testing_support {
+namespace support {
 
 inline std::span<const std::uint8_t> bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -22,4 +22,4 @@ inline std::string read_all(platform::File& file) {
   return out;
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -1,17 +1,16 @@
 #pragma once
-// The area table the tests of the dBASE table use, with helpers to fill and read it.
+// Rows of an area table (a tag, a board number and whether it was converted, in the fields
+// AREATAG, CBOARD and CONVERTED), filled and read through the table's own accessors. The layout
+// is the caller's: the dBASE tests have one of their own, the whole-run tests use the area
+// database's.
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "concord/area_database.h"
 #include "dbase/dbase_table.h"
 
-namespace testing_support {
-
-inline const dbase::DbaseLayout& kAreas = concord::area_table_layout();
-inline const dbase::DbaseFiles kFiles{"PROG\\AREAS.FDD", "PROG\\AREAS.FDI"};
+namespace support {
 
 struct Area {
   std::string tag;
@@ -31,7 +30,7 @@ inline void append(dbase::DbaseTable& table, const Area& area) {
   table.set_logical("CONVERTED", area.converted);
 }
 
-// Every record in index order, read through the table's own accessors.
+// Every record in index order.
 inline std::vector<Area> walk(dbase::DbaseTable& table) {
   std::vector<Area> out;
   for (table.go_top(); !table.at_end(); table.skip()) {
@@ -44,19 +43,20 @@ inline std::vector<Area> walk(dbase::DbaseTable& table) {
 
 // A table of these records, in this order, created and closed.
 inline void write_table(platform::FileSystem& fs, const dbase::DbaseFiles& files,
-                        platform::Clock& clock, const std::vector<Area>& areas) {
-  dbase::DbaseTable table = dbase::DbaseTable::create(fs, files, kAreas, clock);
+                        const dbase::DbaseLayout& layout, platform::Clock& clock,
+                        const std::vector<Area>& areas) {
+  dbase::DbaseTable table = dbase::DbaseTable::create(fs, files, layout, clock);
   for (const Area& area : areas) append(table, area);
   table.close();
 }
 
 // Every record of the table in the files, in index order.
 inline std::vector<Area> read_table(platform::FileSystem& fs, const dbase::DbaseFiles& files,
-                                    platform::Clock& clock) {
-  dbase::DbaseTable table = dbase::DbaseTable::open(fs, files, kAreas, clock);
+                                    const dbase::DbaseLayout& layout, platform::Clock& clock) {
+  dbase::DbaseTable table = dbase::DbaseTable::open(fs, files, layout, clock);
   std::vector<Area> out = walk(table);
   table.close();
   return out;
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testing_support {
+namespace support {
 
 class TempDir {
  public:
@@ -62,4 +62,4 @@ class TempDir {
   std::string path_;
 };
 
-}  // namespace testing_support
+}  // namespace support
