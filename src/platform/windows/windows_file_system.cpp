@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/win32.h"
 // clang-format off
@@ -466,9 +467,8 @@ Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
   }
   const std::wstring dir = directory_part(final_target), name = name_part(final_target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring temporary = dir + L"." + name + L"." +
-                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++counter) + L".tmp";
+    const std::wstring temporary =
+        dir + temporary_name(std::wstring_view(name), GetCurrentProcessId(), ++counter);
     // With the right to take over the old file's security descriptor where the creator has
     // it (the owner may always change the DACL; changing the owner needs more).
     HANDLE h = INVALID_HANDLE_VALUE;
