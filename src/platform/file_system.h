@@ -190,6 +190,12 @@ struct FileSystem {
   // A replacement for `target` in the same directory.
   virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
       const std::string& target) = 0;
+  // Whether create_replacement could make a replacement for `target`, answered without making,
+  // naming or removing any file (a dry run's look). Hosts that cannot tell otherwise make one
+  // and drop it.
+  virtual Status can_replace(const std::string& target) {
+    return create_replacement(target).status();
+  }
   // The choices among names differing only in letter case made since the last call, each path
   // once per file system; the caller reports them. Hosts whose names ignore case make none.
   virtual std::vector<CaseChoice> take_case_choices() { return {}; }
