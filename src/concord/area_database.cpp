@@ -50,10 +50,10 @@ bool AreaDatabase::OPENDBASE() {
 void AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
   const dbase::DbaseFiles files = files_in(dir_);
-  // Can the table be created here at all? Probed with a replacement that is dropped again, so
-  // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
+  // Can the table be created here at all? Asked without making a file, so a kill right after
+  // leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (const auto probe = run_.fs().create_replacement(files.table); !probe) {
+  if (const platform::Status probe = run_.fs().can_replace(files.table); !probe) {
     run_.STDOUT("! Cannot create areas database, exiting...");
     run_.say_cause(probe.error());
     run_.FILEIOERRO();

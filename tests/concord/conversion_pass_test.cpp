@@ -9,6 +9,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
+using concord_test::kOldList;
 using concord_test::no_area;
 using concord_test::StoredArea;
 using concord_test::Tags;
@@ -125,7 +126,7 @@ TEST(ConversionPass, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrow
 
 TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
   Conversion c("");
-  c.fake.fs.put(kMareas, std::string(405 * 7, 'x'));
+  c.fake.fs.put(kMareas, kOldList + std::string(405 * 7 - kOldList.size(), 'x'));
   c.areas({"ONE"});
   ASSERT_EQ(c.run(), 0);
   EXPECT_TRUE(c.shown("+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT"));
@@ -134,7 +135,7 @@ TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
 
 TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\nRESERVEAREAS=10\r\n");
-  const std::string old_file(405 * 2, 'o');
+  const std::string old_file = kOldList + std::string(405 * 2 - kOldList.size(), 'o');
   c.fake.fs.put(kMareas, old_file);
   c.areas({"A", "B", "C"});
   c.fake.fs.cut_writes_after(kMareas, 405 * 2 + 100);  // the third record comes up short
@@ -157,7 +158,7 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
     Conversion c("");
     c.areas({"A"});
     if (exists) {
-      c.fake.fs.put(kMareas, "old");
+      c.fake.fs.put(kMareas, kOldList);
       c.fake.fs.fail_open(kMareas);
     } else {
       c.fake.fs.fail_create(kMareas);
@@ -165,7 +166,7 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
     EXPECT_EQ(c.run(), 5);
     EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
     if (exists) {
-      EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+      EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
     }
   }
 }
@@ -174,12 +175,12 @@ TEST(ConversionPass, ABreakKeyInTheMiddleLeavesTheOldFileAndTheDatabaseUntouched
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.database({{"A", 1, true}});
   c.areas({"A", "B", "C", "D"});
-  c.fake.fs.put(kMareas, "old");
+  c.fake.fs.put(kMareas, kOldList);
   const std::string table_before = *c.fake.fs.get(kFiles.table);
   c.fake.keys.press_after(60, platform::kAltC);
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(c.shown("! Ctrl-Break detected, aborting..."));
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table_before);
 }
 
@@ -187,7 +188,7 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
   const auto fresh = [] {
     auto c = std::make_unique<Conversion>("");
     c->areas({"A", "B"});
-    c->fake.fs.put(kMareas, "old");
+    c->fake.fs.put(kMareas, kOldList);
     return c;
   };
   // Every message looks at the keyboard once: the break key at each of them in turn.
@@ -203,7 +204,7 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
     auto c = fresh();
     c->fake.keys.press_after(static_cast<int>(k), platform::kAltC);
     const int code = c->run();
-    const bool replaced = *c->fake.fs.get(kMareas) != "old";
+    const bool replaced = *c->fake.fs.get(kMareas) != kOldList;
     EXPECT_EQ(code == 0, replaced) << "the exit code says whether MAREAS.DAT was replaced";
     if (code == 0) {
       ++successes;
@@ -291,7 +292,7 @@ TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
     SCOPED_TRACE(names);
     Conversion c("");
     c.areas({"A"});
-    c.fake.fs.put(kMareas, "old");
+    c.fake.fs.put(kMareas, kOldList);
     for (int k = 1; k < names; ++k)
       c.fake.fs.link(kMareas, "/bbs/backup/MAREAS" + std::to_string(k) + ".DAT");
     ASSERT_EQ(c.run(), 0);
@@ -299,7 +300,7 @@ TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
     const std::string said = "? MAREAS.DAT had 3 names; the others keep the old contents";
     EXPECT_EQ(c.shown(said), names == 3);
     for (int k = 1; k < names; ++k)
-      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), "old");
+      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), kOldList);
   }
 }
 

@@ -297,7 +297,7 @@ TEST(BinaryRun, ARootRunFollowsNoLinkThatAnotherUserPlantedWhereItWrites) {
   Installation sysop;  // the BBS account's own link to its own file
   sysop.areas(2);
   sysop.mkdir("bbs");
-  std::ofstream(sysop.path("bbs/MAREAS.DAT")) << "old";
+  std::ofstream(sysop.path("bbs/MAREAS.DAT")) << std::string("\x9E\x1A\x03\x05old", 7);
   ASSERT_EQ(::chown(sysop.path("bbs/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
   fs::create_symlink("../bbs/MAREAS.DAT", sysop.path("concord/MAREAS.DAT"));
   ASSERT_EQ(::lchown(sysop.path("concord/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
