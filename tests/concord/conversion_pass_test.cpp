@@ -133,6 +133,39 @@ TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
   EXPECT_EQ(c.fake.fs.get(kMareas)->size(), 405u);
 }
 
+// Only a board list is replaced; whether its records are whole does not matter.
+TEST(ConversionPass, AnOldFileThatDoesNotBeginAsABoardListIsKeptAndFailsTheRun) {
+  struct Case {
+    const char* what;
+    std::string old_file;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"another program's file", "root:x:0:0:root:/root:/bin/sh\n", false},
+      {"the constant cut short", std::string("\x9E\x1A\x03", 3), false},
+      {"the constant's bytes in another order", std::string("\x05\x03\x1A\x9E", 4), false},
+      {"the constant, then no whole record", kOldList, true},
+      {"empty", "", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+    c.fake.fs.put(kMareas, k.old_file);
+    c.areas({"A"});
+    EXPECT_EQ(c.run(), k.replaced ? 0 : 5);
+    EXPECT_EQ(*c.fake.fs.get(kMareas) == k.old_file, !k.replaced);
+    if (k.replaced) continue;
+    const std::vector<std::string> after =
+        c.shown_after("+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(),
+              "! Concord area-configuration /bbs/concord/MAREAS.DAT does not begin with a board "
+              "record, not replaced");
+    EXPECT_FALSE(c.shown("+ Creating calls database"));
+    EXPECT_FALSE(c.fake.fs.get(kFiles.table)) << "the database is not opened";
+  }
+}
+
 TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\nRESERVEAREAS=10\r\n");
   const std::string old_file = kOldList + std::string(405 * 2 - kOldList.size(), 'o');
