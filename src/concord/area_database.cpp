@@ -116,6 +116,9 @@ void AreaDatabase::close() {
   table->close();
   for (const std::string& file : table->ownership_lost())
     run_.STDOUT("? Cannot keep the owner and group of " + file);
+  if (table->old_table_names() > 1)
+    run_.STDOUT("? AREAS.FDD had " + std::to_string(table->old_table_names()) +
+                " names; the others keep the old contents");
 }
 
 bool AreaDatabase::is_open() const { return table_ != nullptr; }

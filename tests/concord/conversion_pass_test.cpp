@@ -320,20 +320,32 @@ TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
 }
 
 // A replacement gives the new file to this one name; the file's other hard links keep the old.
+// MAREAS.DAT and AREAS.FDD alike: the new file takes this name only.
 TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
-  for (const int names : {1, 3}) {
-    SCOPED_TRACE(names);
-    Conversion c("");
-    c.areas({"A"});
-    c.fake.fs.put(kMareas, kOldList);
-    for (int k = 1; k < names; ++k)
-      c.fake.fs.link(kMareas, "/bbs/backup/MAREAS" + std::to_string(k) + ".DAT");
-    ASSERT_EQ(c.run(), 0);
-    EXPECT_EQ(c.board_tags(), (Tags{"A"}));
-    const std::string said = "? MAREAS.DAT had 3 names; the others keep the old contents";
-    EXPECT_EQ(c.shown(said), names == 3);
-    for (int k = 1; k < names; ++k)
-      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), kOldList);
+  struct Case {
+    const char* file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {kMareas, "? MAREAS.DAT had 3 names; the others keep the old contents"},
+      {"/opt/korvalin/AREAS.FDD", "? AREAS.FDD had 3 names; the others keep the old contents"},
+  };
+  for (const Case& k : cases) {
+    for (const int names : {1, 3}) {
+      SCOPED_TRACE(std::string(k.file) + ", " + std::to_string(names));
+      Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+      c.areas({"A"});
+      c.database({{"A", 1, true}});
+      c.fake.fs.put(kMareas, kOldList);
+      const std::string old = *c.fake.fs.get(k.file);
+      for (int n = 1; n < names; ++n)
+        c.fake.fs.link(k.file, "/bbs/backup/" + std::to_string(n) + ".OLD");
+      ASSERT_EQ(c.run(), 0);
+      EXPECT_EQ(c.board_tags(), (Tags{"A"}));
+      EXPECT_EQ(c.shown(k.said), names == 3);
+      for (int n = 1; n < names; ++n)
+        EXPECT_EQ(*c.fake.fs.get("/bbs/backup/" + std::to_string(n) + ".OLD"), old);
+    }
   }
 }
 
