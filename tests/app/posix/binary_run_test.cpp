@@ -1,5 +1,7 @@
 // The real program in a temporary directory, run as a batch job would run it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -342,6 +344,45 @@ TEST(BinaryRun, OneTerminationSignalEndsARunBlockedOnAPipeNobodyReads) {
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
   EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
   EXPECT_NE(inst.get("run.log").find("  Ctrl-Break detected, aborting...\r\n"), std::string::npos);
+}
+
+// A break signal in the program's first instant, before anything of the run is set up: sent
+// while blocked, so that it is pending when the program starts (a blocked signal stays blocked
+// across exec, and the program unblocks it).
+TEST(BinaryRun, ABreakSignalAtTheVeryStartEndsTheRunAsABreak) {
+  Installation inst;
+  inst.areas(2);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string program = inst.path("bin/korvalin");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, sig);
+      ::sigprocmask(SIG_BLOCK, &set, nullptr);
+      ::kill(::getpid(), sig);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(out[0]);
+      if (::chdir(inst.path("").c_str()) != 0) ::_exit(100);
+      ::execl(program.c_str(), program.c_str(), "/NOWAIT", static_cast<char*>(nullptr));
+      ::_exit(101);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_NE(said.find("! Ctrl-Break detected, aborting..."), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(inst.path("concord/MAREAS.DAT")));
+  }
 }
 
 }  // namespace
