@@ -80,6 +80,10 @@ class FaultyHandle : public Base {
     if (auto e = fs_.call(Call::kFlush, path_)) return *e;
     return inner_->flush();
   }
+  Result<platform::FileIdentity> identity() override {
+    if (auto e = fs_.call(Call::kIdentity, path_)) return *e;
+    return inner_->identity();
+  }
 
  protected:
   FaultyFileSystem& fs_;

@@ -17,6 +17,7 @@ namespace platform::posix_fs {
 
 FsError error_of(int code);
 inline FsError last_error() { return error_of(errno); }
+FileIdentity identity_of(const struct stat& st);
 
 // Which files an open takes.
 enum class Kinds {
@@ -146,6 +147,11 @@ class DescriptorFile : public Base {
   Status flush() override {
     if (::fsync(fd_) != 0) return last_error();
     return {};
+  }
+  Result<FileIdentity> identity() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return last_error();
+    return identity_of(st);
   }
 
  protected:

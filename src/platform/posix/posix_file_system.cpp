@@ -26,6 +26,15 @@ FsError error_of(int code) {
   }
 }
 
+FileIdentity identity_of(const struct stat& st) {
+  auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+                      nanoseconds(st.st_ctim)};
+}
+
 Result<int> open_file_at(int dir, const std::string& name, int flags, mode_t mode, Kinds kinds) {
   // Opening a FIFO without a partner would block: without waiting, then looked at.
   const int wait_flag = kinds == Kinds::kRegular ? O_NONBLOCK : 0;
@@ -95,10 +104,7 @@ Result<FileIdentity> PosixFileSystem::identity(const std::string& path) {
   const auto host_path = resolve(path);
   if (!host_path) return host_path.error();
   if (::stat(host_path->c_str(), &st) != 0) return last_error();
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      static_cast<std::uint64_t>(st.st_size),
-                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                          st.st_mtim.tv_nsec};
+  return posix_fs::identity_of(st);
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path) {

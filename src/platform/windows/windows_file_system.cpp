@@ -82,6 +82,25 @@ Result<BY_HANDLE_FILE_INFORMATION> file_information(const std::wstring& path) {
   return info;
 }
 
+// The version of the file `handle` has open: its volume and file index, size, last write and
+// last change (of its contents or its entry), the times in nanoseconds since 1970.
+Result<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return last_error();
+  FILE_BASIC_INFO basic{};
+  const bool has_change =
+      GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != 0;
+  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  // In units of 100 ns since 1601.
+  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
+  auto since_1970 = [](std::int64_t units) { return (units - kUnitsTo1970) * 100; };
+  const auto written = static_cast<std::int64_t>(
+      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
+                      pair(info.nFileSizeHigh, info.nFileSizeLow), since_1970(written),
+                      has_change ? since_1970(basic.ChangeTime.QuadPart) : 0};
+}
+
 Result<OldFile> old_file(const std::wstring& path) {
   const auto info = file_information(path);
   if (!info) return info.error();
@@ -219,6 +238,7 @@ class HandleFile : public Base {
     if (!FlushFileBuffers(handle_)) return last_error();
     return {};
   }
+  Result<FileIdentity> identity() override { return identity_of(handle_); }
 
  protected:
   HANDLE handle_;
@@ -414,16 +434,13 @@ Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
 }
 
 Result<FileIdentity> WindowsFileSystem::identity(const std::string& path) {
-  const auto found = file_information(host_path(path));
-  if (!found) return found.error();
-  const BY_HANDLE_FILE_INFORMATION& info = *found;
-  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-  // In units of 100 ns since 1601; from 1970 on, in nanoseconds, as on POSIX hosts.
-  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
-  const auto written = static_cast<std::int64_t>(
-      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
-  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
-                      pair(info.nFileSizeHigh, info.nFileSizeLow), (written - kUnitsTo1970) * 100};
+  // Attributes only, which no holder's share mode refuses.
+  const HANDLE h = CreateFileW(host_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const Result<FileIdentity> found = identity_of(h);
+  CloseHandle(h);
+  return found;
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& path) {
