@@ -398,6 +398,86 @@ Result<std::unique_ptr<File>> wrap(HANDLE handle, Kinds kinds = Kinds::kRegular)
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle));
 }
 
+// Symbolic links and junctions on the way to a file the run writes are followed only where their
+// owner could have written what they lead to himself: a link of this user's, an administrator's
+// or the system's, or one owned by the owner of what it points to. A run by an administrator so
+// never writes where an ordinary account's link sends it.
+constexpr const char* kForeignLink = "symbolic link owned by another user";
+
+// The owner of the file or directory at `path` (the link itself with `link`), or null; freed
+// with LocalFree through `descriptor`.
+PSID owner_of(const std::wstring& path, bool link, PSECURITY_DESCRIPTOR& descriptor) {
+  descriptor = nullptr;
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE h =
+      CreateFileW(path.c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  PSID owner = nullptr;
+  const bool got = GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                   nullptr, nullptr, &descriptor) == ERROR_SUCCESS;
+  CloseHandle(h);
+  return got ? owner : nullptr;
+}
+
+// This process's user.
+bool is_own_user(PSID sid) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  std::vector<unsigned char> buffer(256);
+  DWORD needed = 0;
+  bool same = false;
+  if (!GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()),
+                           &needed) &&
+      GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buffer.resize(needed);
+  }
+  if (GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()),
+                          &needed))
+    same = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, sid) != 0;
+  CloseHandle(token);
+  return same;
+}
+
+bool trusted_owner(PSID sid) {
+  return is_own_user(sid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+         IsWellKnownSid(sid, WinLocalSystemSid);
+}
+
+// A symbolic link or a junction: reparse points of other kinds (a cloud file's placeholder,
+// deduplicated data) are the files themselves.
+bool is_link(const std::wstring& path) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE h = FindFirstFileW(path.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Done when every link on `path` may be followed; the refusal names the first that may not.
+Status check_links_to_write(const std::string& path) {
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = path.find_first_of("/\\", end + 1);
+    const std::string prefix = path.substr(0, end);
+    if (prefix.empty() || prefix.back() == ':') continue;
+    const std::wstring host = WindowsFileSystem::host_path(prefix);
+    if (GetFileAttributesW(host.c_str()) == INVALID_FILE_ATTRIBUTES) return {};  // not there yet
+    if (!is_link(host)) continue;
+    PSECURITY_DESCRIPTOR link_descriptor = nullptr, target_descriptor = nullptr;
+    const PSID link_owner = owner_of(host, true, link_descriptor);
+    // What it points to, where that is there: a link to nothing may not be followed unless
+    // trusted, as it could make a file anywhere.
+    const PSID target_owner = link_owner ? owner_of(host, false, target_descriptor) : nullptr;
+    const bool may = link_owner && (trusted_owner(link_owner) ||
+                                    (target_owner && EqualSid(link_owner, target_owner)));
+    if (link_descriptor) LocalFree(link_descriptor);
+    if (target_descriptor) LocalFree(target_descriptor);
+    if (!may) return FsError(FsError::Kind::kOther, 0, prefix, kForeignLink);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::wstring WindowsFileSystem::host_path(const std::string& path) {
@@ -448,10 +528,12 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& pa
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_update(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   const std::wstring host = host_path(path);
   const HANDLE h =
       open_handle(host, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_EXISTING);
@@ -464,6 +546,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::strin
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   // Append-only access: the system puts every write at the end as it is then.
   return wrap(open_handle(host_path(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                           kShareAll, OPEN_ALWAYS),
@@ -473,6 +556,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& 
 Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
     const std::string& target) {
   static unsigned counter = 0;
+  if (const Status links = check_links_to_write(target); !links) return links.error();
   const std::wstring final_target = host_path(target);
   // A rename over a device name would fail only at the commit; refused before anything is
   // written. (A target that cannot be opened at all is left to the rename to judge.)
