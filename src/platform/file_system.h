@@ -88,18 +88,7 @@ class [[nodiscard]] Result {
   std::variant<T, FsError> v_;
 };
 
-// Which file a path names, and in which version: the file itself (device and file number), its
-// size, when it was last written and when its entry last changed, in nanoseconds (as fine as the
-// host keeps the time). A file replaced by another or written to since differs in one of them,
-// also when the writer put the old size and time stamp back: that changes the change time.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  std::int64_t changed = 0;  // 0 where the host keeps no change time
-  bool operator==(const FileIdentity&) const = default;
-};
+struct FileIdentity;
 
 struct File {
   virtual ~File() = default;  // closes the file
@@ -114,9 +103,7 @@ struct File {
   virtual Status flush() = 0;
   // The file this handle has open, as it is now: whatever its name names meanwhile. Files that
   // are not the host's (a stage's own buffers) have none.
-  virtual Result<FileIdentity> identity() {
-    return FsError(FsError::Kind::kOther, 0, {}, "no file of its own");
-  }
+  virtual Result<FileIdentity> identity();
 };
 
 // What a committed replacement kept of the old file's owner and group (a new file has nothing
@@ -141,6 +128,19 @@ struct Existence {
   bool yes() const { return answer == Answer::kYes; }
   bool no() const { return answer == Answer::kNo; }
   bool cannot_tell() const { return answer == Answer::kCannotTell; }
+};
+
+// Which file a path names, and in which version: the file itself (device and file number), its
+// size, when it was last written and when its entry last changed, in nanoseconds (as fine as the
+// host keeps the time). A file replaced by another or written to since differs in one of them,
+// also when the writer put the old size and time stamp back: that changes the change time.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;  // 0 where the host keeps no change time
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // How a replacement takes its name.
