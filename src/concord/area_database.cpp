@@ -69,10 +69,10 @@ AreaDatabase::Opened AreaDatabase::refused(const platform::FsError& error) {
 report::Result AreaDatabase::CREATEDBAS() {
   KV_ROUTINE("CREATEDBAS");
   const dbase::DbaseFiles files = files_in(dir_);
-  // Can the table be created here at all? Probed with a replacement that is dropped again, so
-  // a kill right after leaves no empty AREAS.FDD that would read as a damaged table next time.
+  // Can the table be created here at all? Asked without making a file, so a kill right after
+  // leaves no empty AREAS.FDD that would read as a damaged table next time.
   KV_LINE();
-  if (const auto probe = fs_.create_replacement(files.table); !probe) {
+  if (const platform::Status probe = fs_.can_replace(files.table); !probe) {
     out_.STDOUT("! Cannot create areas database, exiting...");
     out_.say_cause(probe.error(), files.table);
     return report::Result::kFailed;
@@ -137,6 +137,9 @@ void AreaDatabase::close() {
   table->close();
   for (const std::string& file : table->ownership_lost())
     out_.STDOUT("? Cannot keep the owner and group of " + file);
+  if (table->old_table_names() > 1)
+    out_.STDOUT("? AREAS.FDD had " + std::to_string(table->old_table_names()) +
+                " names; the others keep the old contents");
 }
 
 bool AreaDatabase::is_open() const { return table_ != nullptr; }

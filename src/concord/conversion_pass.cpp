@@ -1,5 +1,7 @@
 #include "concord/conversion_pass.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +11,11 @@
 #include "concord/area_database.h"
 #include "concord/board_comparison.h"
 #include "concord/board_plan.h"
+#include "concord/mareas_layout.h"
 #include "concord/record_writer.h"
 #include "base/error.h"
 #include "platform/file_system_wrapper.h"
+#include "base/little_endian.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -132,21 +136,39 @@ class Pass {
       // The old file must be writable for us, as it would be when overwritten in place.
       auto old = fs.open_update(path_);
       if (!old) return cannot_create(old.error());
+      if (!begins_as_board_list(**old)) return false;
       old_ = read_old_areas(**old);
       if (dry_run_) old_file_ = std::move(*old);
     }
     KV_LINE();
-    auto output = fs.create_replacement(path_);
-    if (!output) return cannot_create(output.error());
     if (dry_run_) {
-      // The replacement only shows that it can be made: it is dropped unwritten.
+      // Only whether the replacement could be made: a dry run makes and removes no file.
+      if (const platform::Status possible = fs.can_replace(path_); !possible)
+        return cannot_create(possible.error());
       comparison_ = std::make_unique<OldFileComparison>(old_file_.get());
       blocks_ = std::make_unique<BlockedOutput>(*comparison_, written_areas_);
-    } else {
-      output_ = std::move(*output);
-      blocks_ = std::make_unique<BlockedOutput>(*output_, written_areas_);
+      return true;
     }
+    auto output = fs.create_replacement(path_);
+    if (!output) return cannot_create(output.error());
+    output_ = std::move(*output);
+    blocks_ = std::make_unique<BlockedOutput>(*output_, written_areas_);
     return true;
+  }
+
+  // Only a board list is replaced: a file that starts otherwise (another program's file, reached
+  // through a link or a mistyped CONCORD) keeps its contents. An empty file is no loss; a file
+  // that cannot be read is judged as before, by the comparison with the old file that says so.
+  bool begins_as_board_list(platform::File& old) {
+    std::uint8_t start[4] = {};
+    const auto arrived = old.read(start);
+    if (!arrived || *arrived == 0) return true;
+    std::uint8_t board[4] = {};
+    base::le::put_u32(board, 0, mareas::kMagic);
+    if (*arrived == sizeof start && std::equal(start, start + 4, board)) return true;
+    out_.STDOUT("! Concord area-configuration " + path_ +
+                " does not begin with a board record, not replaced");
+    return false;
   }
 
   bool cannot_create(const platform::FsError& error) {

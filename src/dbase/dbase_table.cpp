@@ -212,11 +212,16 @@ void DbaseTable::read_table() {
     damaged("it has more than " + std::to_string(fields_.size()) + " fields");
   if (record_size != record_size_)
     damaged("record size " + std::to_string(record_size) + ", not " + std::to_string(record_size_));
-  // Bytes after the counted records (an interrupted append) are harmless; missing ones are not.
+  // A few bytes after the counted records (the end-of-file mark) are harmless; a missing record
+  // is not, nor is a whole record the header does not count: the table is written in full each
+  // time, so a count that disagrees either way means that it was not written as it is now.
   const std::uint64_t complete = (size - header_size) / record_size_;
   if (complete < count)
     damaged("it holds " + std::to_string(complete) + " of the " + std::to_string(count) +
             " records its header counts");
+  if (complete > count)
+    damaged("its header counts " + std::to_string(count) + " of the " + std::to_string(complete) +
+            " records it holds");
 
   records_.resize(static_cast<std::size_t>(count) * record_size_);
   read_exactly(records_);
@@ -458,8 +463,9 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         committed.error().os_code);
     }
     if (committed->ownership == platform::Ownership::kLost) ownership_lost_.push_back(path);
+    return committed->old_names;
   };
-  if (table) commit(*table, files_.table, table_naming);
+  if (table) old_table_names_ = commit(*table, files_.table, table_naming);
   table_changed_ = false;
   if (index) commit(*index, files_.index, platform::Naming::kReplace);
   index_changed_ = false;

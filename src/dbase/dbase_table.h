@@ -97,6 +97,9 @@ class DbaseTable {
 
   // The files written back so far whose old owner and group could not be kept.
   const std::vector<std::string>& ownership_lost() const { return ownership_lost_; }
+  // The names (hard links) the table had when it was last replaced, 0 when it was new: the others
+  // keep the old contents.
+  std::uint64_t old_table_names() const { return old_table_names_; }
 
  private:
   struct Field : DbaseField {
@@ -139,6 +142,7 @@ class DbaseTable {
   bool index_changed_ = false;
   bool index_rebuilt_ = false;
   std::vector<std::string> ownership_lost_;
+  std::uint64_t old_table_names_ = 0;
 };
 
 }  // namespace dbase

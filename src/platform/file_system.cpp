@@ -15,4 +15,8 @@ std::string cause_text(const FsError& error) {
   return text;
 }
 
+Result<FileIdentity> File::identity() {
+  return FsError(FsError::Kind::kOther, 0, {}, "no file of its own");
+}
+
 }  // namespace platform

@@ -95,6 +95,8 @@ class [[nodiscard]] Result {
   std::variant<T, FsError> v_;
 };
 
+struct FileIdentity;
+
 struct File {
   virtual ~File() = default;  // closes the file
   // Bytes that arrived: fewer than asked only at the end of the file.
@@ -106,6 +108,9 @@ struct File {
   virtual Result<std::uint64_t> size() = 0;
   // Everything written so far is on the disk (fsync).
   virtual Status flush() = 0;
+  // The file this handle has open, as it is now: whatever its name names meanwhile. Files that
+  // are not the host's (a stage's own buffers) have none.
+  virtual Result<FileIdentity> identity();
 };
 
 // What a committed replacement kept of the old file's owner and group (a new file has nothing
@@ -133,13 +138,15 @@ struct Existence {
 };
 
 // Which file a path names, and in which version: the file itself (device and file number), its
-// size, and when it was last written, in nanoseconds (as fine as the host keeps the time). A file
-// replaced by another or written to since differs in one of them.
+// size, when it was last written and when its entry last changed, in nanoseconds (as fine as the
+// host keeps the time). A file replaced by another or written to since differs in one of them,
+// also when the writer put the old size and time stamp back: that changes the change time.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   std::uint64_t size = 0;
   std::int64_t modified = 0;
+  std::int64_t changed = 0;  // 0 where the host keeps no change time
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -197,6 +204,12 @@ struct FileSystem {
   // A replacement for `target` in the same directory.
   virtual Result<std::unique_ptr<ReplacementFile>> create_replacement(
       const std::string& target) = 0;
+  // Whether create_replacement could make a replacement for `target`, answered without making,
+  // naming or removing any file (a dry run's look). Hosts that cannot tell otherwise make one
+  // and drop it.
+  virtual Status can_replace(const std::string& target) {
+    return create_replacement(target).status();
+  }
   // The choices among names differing only in letter case made since the last call, each path
   // once per file system; the caller reports them. Hosts whose names ignore case make none.
   virtual std::vector<CaseChoice> take_case_choices() = 0;

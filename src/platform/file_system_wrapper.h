@@ -27,6 +27,7 @@ class BasicFileWrapper : public Interface {
   Status seek(std::uint64_t offset) override { return target_->seek(offset); }
   Result<std::uint64_t> size() override { return target_->size(); }
   Status flush() override { return target_->flush(); }
+  Result<FileIdentity> identity() override { return target_->identity(); }
 
  protected:
   Interface& target() const { return *target_; }
@@ -77,6 +78,7 @@ class FileSystemWrapper : public FileSystem {
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override {
     return target_.create_replacement(target);
   }
+  Status can_replace(const std::string& target) override { return target_.can_replace(target); }
   std::vector<CaseChoice> take_case_choices() override { return target_.take_case_choices(); }
 
  protected:

@@ -24,7 +24,9 @@ std::vector<std::string> candidate_spellings(const std::string& component) {
     if (std::find(out.begin(), out.end(), spelling) == out.end())
       out.push_back(std::move(spelling));
   };
-  add(base::cp437_text_to_utf8(component));
+  // A component that is UTF-8 already came from a UTF-8 line (code page 437's own letters almost
+  // never form UTF-8): read as code page 437 it would name another file.
+  if (!base::multi_byte_utf8(component)) add(base::cp437_text_to_utf8(component));
   add(base::upper(component));
   return out;
 }

@@ -29,8 +29,9 @@ std::string normal_path(const std::string& path);
 
 // The spellings of one path component that are looked for, in this order: as written; then in
 // UTF-8, each byte above ASCII as the code-page-437 character it stands for (a name from a DOS
-// editor's configuration file, where the disk's names are UTF-8); then upper-cased (the tool's
-// own names). None is given twice.
+// editor's configuration file, where the disk's names are UTF-8), except for a component that
+// is UTF-8 with multi-byte characters already (a name from a UTF-8 line); then upper-cased (the
+// tool's own names). None is given twice.
 std::vector<std::string> candidate_spellings(const std::string& component);
 
 // The choices among several names that are still to be reported, each path as written once per

@@ -23,7 +23,9 @@ InputFile Inputs::open(const std::string& path, std::string what) {
     input.error = opened.error();
     return input;
   }
-  noted_.push_back({std::move(what), path, fs_.identity(path)});
+  // The file read, taken from the handle: a name that changes meanwhile cannot slip another
+  // file in between.
+  noted_.push_back({std::move(what), path, (*opened)->identity()});
   input.answer = InputFile::Answer::kOpen;
   input.file = std::move(*opened);
   input.size_bytes = *size;

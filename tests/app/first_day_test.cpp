@@ -155,7 +155,9 @@ TEST(FirstDay, AnFMailSetupThatExportsNoAreaKeepsALiveBoardList) {
                "areas is kept"},
       {.old_file = "", .code = 0, .said = "? No area to convert"},
       // Not a whole number of records: nothing there the run could cost.
-      {.old_file = "cut", .code = 0, .said = "? No area to convert"},
+      {.old_file = support::mareas_file({area("A")}) + "cut",
+       .code = 0,
+       .said = "? No area to convert"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.said);

@@ -11,6 +11,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
+using concord_test::kOldList;
 using concord_test::no_area;
 using concord_test::StoredArea;
 using concord_test::Tags;
@@ -71,7 +72,7 @@ TEST(AreaDatabase, ADamagedTableIsStillARuntimeErrorWithAReport) {
 TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.areas({"A"});
-  c.fake.fs.put(kMareas, "old");
+  c.fake.fs.put(kMareas, kOldList);
   c.fake.faults.fail_create(kFiles.table);
   EXPECT_EQ(c.run(), 5);
   const std::vector<std::string>& lines = c.fake.terminal.lines;
@@ -80,7 +81,7 @@ TEST(AreaDatabase, ADatabaseThatCannotBeCreatedEndsTheRunAtOnce) {
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "- Cause: " + platform::os_error_text(5) + " (" + kFiles.table + ")");
   EXPECT_EQ(*(at + 2), "! Operation failed!");
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
   EXPECT_FALSE(c.fake.fs.has(kFiles.table));
 }
 
@@ -105,7 +106,7 @@ TEST(AreaDatabase, AStoredBoardThatIsNoNumberIsADamagedTableLeftUntouched) {
   table.replace(second_board, 5, "*****");
   c.fake.fs.put(kFiles.table, table);
   const std::string index = *c.fake.fs.get(kFiles.index);
-  c.fake.fs.put(kMareas, "old");
+  c.fake.fs.put(kMareas, kOldList);
   c.areas({"A", "B"});
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(c.shown("! Runtime error detected, see file /opt/korvalin/KORVALIN.ERR"));
@@ -114,7 +115,7 @@ TEST(AreaDatabase, AStoredBoardThatIsNoNumberIsADamagedTableLeftUntouched) {
   EXPECT_NE(report.find("record_2:_CBOARD_is_not_a_number"), std::string::npos) << report;
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table);
   EXPECT_EQ(*c.fake.fs.get(kFiles.index), index);
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
 }
 
 TEST(AreaDatabase, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) {
@@ -122,14 +123,14 @@ TEST(AreaDatabase, WithoutAProgramDirectoryBoardNumbersAreNotKeptSomewhereElse) 
   Conversion keep("KEEPBOARDNUMBERS=YES\r\n");
   keep.fake.info.program = "";
   keep.areas({"A"});
-  keep.fake.fs.put(kMareas, "old");
+  keep.fake.fs.put(kMareas, kOldList);
   EXPECT_EQ(keep.run(), 5);
   const std::vector<std::string>& lines = keep.fake.terminal.lines;
   const auto at =
       std::find(lines.begin(), lines.end(), "! Cannot find the program directory, exiting...");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "! Operation failed!");
-  EXPECT_EQ(*keep.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*keep.fake.fs.get(kMareas), kOldList);
   EXPECT_FALSE(keep.fake.fs.has("AREAS.FDD"));
 
   // Without the database the program directory is not needed.

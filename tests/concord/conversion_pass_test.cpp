@@ -9,6 +9,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
+using concord_test::kOldList;
 using concord_test::no_area;
 using concord_test::StoredArea;
 using concord_test::Tags;
@@ -125,16 +126,49 @@ TEST(ConversionPass, TwoEntriesOfOneTagPairWithTwoRecordsAndTheDatabaseStopsGrow
 
 TEST(ConversionPass, ALongerOldFileIsReplacedByExactlyThisRunsRecords) {
   Conversion c("");
-  c.fake.fs.put(kMareas, std::string(405 * 7, 'x'));
+  c.fake.fs.put(kMareas, kOldList + std::string(405 * 7 - kOldList.size(), 'x'));
   c.areas({"ONE"});
   ASSERT_EQ(c.run(), 0);
   EXPECT_TRUE(c.shown("+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT"));
   EXPECT_EQ(c.fake.fs.get(kMareas)->size(), 405u);
 }
 
+// Only a board list is replaced; whether its records are whole does not matter.
+TEST(ConversionPass, AnOldFileThatDoesNotBeginAsABoardListIsKeptAndFailsTheRun) {
+  struct Case {
+    const char* what;
+    std::string old_file;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"another program's file", "root:x:0:0:root:/root:/bin/sh\n", false},
+      {"the constant cut short", std::string("\x9E\x1A\x03", 3), false},
+      {"the constant's bytes in another order", std::string("\x05\x03\x1A\x9E", 4), false},
+      {"the constant, then no whole record", kOldList, true},
+      {"empty", "", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+    c.fake.fs.put(kMareas, k.old_file);
+    c.areas({"A"});
+    EXPECT_EQ(c.run(), k.replaced ? 0 : 5);
+    EXPECT_EQ(*c.fake.fs.get(kMareas) == k.old_file, !k.replaced);
+    if (k.replaced) continue;
+    const std::vector<std::string> after =
+        c.shown_after("+ Opening Concord area-configuration /bbs/concord/MAREAS.DAT");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(),
+              "! Concord area-configuration /bbs/concord/MAREAS.DAT does not begin with a board "
+              "record, not replaced");
+    EXPECT_FALSE(c.shown("+ Creating calls database"));
+    EXPECT_FALSE(c.fake.fs.get(kFiles.table)) << "the database is not opened";
+  }
+}
+
 TEST(ConversionPass, AFailedWriteKeepsTheOldFileAndClosesTheDatabase) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\nRESERVEAREAS=10\r\n");
-  const std::string old_file(405 * 2, 'o');
+  const std::string old_file = kOldList + std::string(405 * 2 - kOldList.size(), 'o');
   c.fake.fs.put(kMareas, old_file);
   c.areas({"A", "B", "C"});
   c.fake.fs.cut_writes_after(kMareas, 405 * 2 + 100);  // the third record comes up short
@@ -157,7 +191,7 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
     Conversion c("");
     c.areas({"A"});
     if (exists) {
-      c.fake.fs.put(kMareas, "old");
+      c.fake.fs.put(kMareas, kOldList);
       c.fake.faults.fail_open(kMareas);
     } else {
       c.fake.faults.fail_create(kMareas);
@@ -165,7 +199,7 @@ TEST(ConversionPass, AnOutputThatCannotBeOpenedOrCreatedEndsWithFive) {
     EXPECT_EQ(c.run(), 5);
     EXPECT_TRUE(c.shown("! Error creating Concord area-configuration /bbs/concord/MAREAS.DAT"));
     if (exists) {
-      EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+      EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
     }
   }
 }
@@ -174,12 +208,12 @@ TEST(ConversionPass, ABreakKeyInTheMiddleLeavesTheOldFileAndTheDatabaseUntouched
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.database({{"A", 1, true}});
   c.areas({"A", "B", "C", "D"});
-  c.fake.fs.put(kMareas, "old");
+  c.fake.fs.put(kMareas, kOldList);
   const std::string table_before = *c.fake.fs.get(kFiles.table);
   c.fake.keys.press_after(60, platform::kAltC);
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(c.shown("! Ctrl-Break detected, aborting..."));
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table_before);
 }
 
@@ -187,7 +221,7 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
   const auto fresh = [] {
     auto c = std::make_unique<Conversion>("");
     c->areas({"A", "B"});
-    c->fake.fs.put(kMareas, "old");
+    c->fake.fs.put(kMareas, kOldList);
     return c;
   };
   // Every message looks at the keyboard once: the break key at each of them in turn.
@@ -203,7 +237,7 @@ TEST(ConversionPass, ABreakKeyFailsTheRunOnlyUntilMareasDatHasTakenTheOldFilesPl
     auto c = fresh();
     c->fake.keys.press_after(static_cast<int>(k), platform::kAltC);
     const int code = c->run();
-    const bool replaced = *c->fake.fs.get(kMareas) != "old";
+    const bool replaced = *c->fake.fs.get(kMareas) != kOldList;
     EXPECT_EQ(code == 0, replaced) << "the exit code says whether MAREAS.DAT was replaced";
     if (code == 0) {
       ++successes;
@@ -286,20 +320,32 @@ TEST(ConversionPass, OnlyRegularFilesAreReadOrReplaced) {
 }
 
 // A replacement gives the new file to this one name; the file's other hard links keep the old.
+// MAREAS.DAT and AREAS.FDD alike: the new file takes this name only.
 TEST(ConversionPass, AnOldFileWithOtherNamesIsSaidToKeepThem) {
-  for (const int names : {1, 3}) {
-    SCOPED_TRACE(names);
-    Conversion c("");
-    c.areas({"A"});
-    c.fake.fs.put(kMareas, "old");
-    for (int k = 1; k < names; ++k)
-      c.fake.fs.link(kMareas, "/bbs/backup/MAREAS" + std::to_string(k) + ".DAT");
-    ASSERT_EQ(c.run(), 0);
-    EXPECT_EQ(c.board_tags(), (Tags{"A"}));
-    const std::string said = "? MAREAS.DAT had 3 names; the others keep the old contents";
-    EXPECT_EQ(c.shown(said), names == 3);
-    for (int k = 1; k < names; ++k)
-      EXPECT_EQ(*c.fake.fs.get("/bbs/backup/MAREAS" + std::to_string(k) + ".DAT"), "old");
+  struct Case {
+    const char* file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {kMareas, "? MAREAS.DAT had 3 names; the others keep the old contents"},
+      {"/opt/korvalin/AREAS.FDD", "? AREAS.FDD had 3 names; the others keep the old contents"},
+  };
+  for (const Case& k : cases) {
+    for (const int names : {1, 3}) {
+      SCOPED_TRACE(std::string(k.file) + ", " + std::to_string(names));
+      Conversion c("KEEPBOARDNUMBERS=YES\r\n");
+      c.areas({"A"});
+      c.database({{"A", 1, true}});
+      c.fake.fs.put(kMareas, kOldList);
+      const std::string old = *c.fake.fs.get(k.file);
+      for (int n = 1; n < names; ++n)
+        c.fake.fs.link(k.file, "/bbs/backup/" + std::to_string(n) + ".OLD");
+      ASSERT_EQ(c.run(), 0);
+      EXPECT_EQ(c.board_tags(), (Tags{"A"}));
+      EXPECT_EQ(c.shown(k.said), names == 3);
+      for (int n = 1; n < names; ++n)
+        EXPECT_EQ(*c.fake.fs.get("/bbs/backup/" + std::to_string(n) + ".OLD"), old);
+    }
   }
 }
 

@@ -24,6 +24,9 @@ using Tags = std::vector<std::string>;
 
 inline const dbase::DbaseFiles kFiles{"/opt/korvalin/AREAS.FDD", "/opt/korvalin/AREAS.FDI"};
 inline constexpr const char* kMareas = "/bbs/concord/MAREAS.DAT";
+// An old MAREAS.DAT that begins as a board list does (with the record constant), so that it is
+// replaced; what follows need not be whole records.
+inline const std::string kOldList = std::string("\x9E\x1A\x03\x05", 4) + "old";
 inline const std::string kClosingMareas =
     "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT";
 

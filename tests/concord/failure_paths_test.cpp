@@ -17,6 +17,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
+using concord_test::kOldList;
 using Call = support::FaultyFileSystem::Call;
 
 bool any_line_starts(const Conversion& c, const std::string& start) {
@@ -29,14 +30,14 @@ TEST(FailurePaths, ATableThatCannotBeLookedAtIsNeverReplacedByANewOne) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.database({{"A", 5, true}, {"B", 9, true}});
   c.areas({"A", "B", "C"});
-  c.fake.fs.put(kMareas, "old board list");
+  c.fake.fs.put(kMareas, kOldList);
   const std::string table = *c.fake.fs.get(kFiles.table);
   c.fake.faults.fail(Call::kExists, kFiles.table);
   EXPECT_EQ(c.run(), 5);
   EXPECT_FALSE(c.shown("+ Creating calls database"));
   EXPECT_TRUE(c.shown("! Cannot open areas database /opt/korvalin/AREAS.FDD, exiting..."));
   EXPECT_EQ(*c.fake.fs.get(kFiles.table), table);
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
 }
 
 // Files another tool wrote in lower case, in a directory that cannot be listed (an I/O error, a
@@ -56,7 +57,7 @@ TEST(FailurePaths, ADirectoryThatCannotBeListedIsNeverTakenForOneWithoutTheFile)
     Conversion c("KEEPBOARDNUMBERS=YES\r\n");
     c.database({{"A", 5, true}, {"B", 9, true}});
     c.areas({"A", "B", "C"});
-    c.fake.fs.put(kMareas, "old board list");
+    c.fake.fs.put(kMareas, kOldList);
     const std::string dir = k.dir;
     for (const std::string& path : c.fake.fs.paths()) {
       if (path.compare(0, dir.size(), dir) != 0) continue;
@@ -100,11 +101,11 @@ TEST(FailurePaths, ASizeThatCannotBeLookedUpIsAFailureToOpen) {
       SCOPED_TRACE(std::string(c.file) + (call == Call::kExists ? " exists" : " size"));
       Conversion run("");
       run.areas({"A", "B"});
-      run.fake.fs.put(kMareas, "old board list");
+      run.fake.fs.put(kMareas, kOldList);
       run.fake.faults.fail(call, c.file);
       EXPECT_EQ(run.run(), 5);
       EXPECT_TRUE(run.shown(c.message));
-      EXPECT_EQ(*run.fake.fs.get(kMareas), "old board list");
+      EXPECT_EQ(*run.fake.fs.get(kMareas), kOldList);
     }
   }
 }
@@ -129,7 +130,7 @@ TEST(FailurePaths, AReplacedFileThatLostItsOwnerAndGroupIsNamed) {
     Conversion c("KEEPBOARDNUMBERS=YES\r\n");
     c.database({{"A", 5, true}});
     c.areas({"A", "B"});
-    c.fake.fs.put(kMareas, "old board list");
+    c.fake.fs.put(kMareas, kOldList);
     if (k.group_only)
       c.fake.faults.keep_only_group(k.file);
     else if (k.warning)
@@ -148,7 +149,7 @@ TEST(FailurePaths, AFullDiskKeepsTheFailureSequenceAndTheOldDatabase) {
   Conversion c("KEEPBOARDNUMBERS=YES\r\n");
   c.database({{"A", 5, true}});
   c.areas({"A", "B", "C"});
-  const std::string old_file(405 * 2, 'o');
+  const std::string old_file = kOldList + std::string(405 * 2 - kOldList.size(), 'o');
   c.fake.fs.put(kMareas, old_file);
   const std::string table = *c.fake.fs.get(kFiles.table);
   const std::string index = *c.fake.fs.get(kFiles.index);
@@ -236,7 +237,7 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
     SCOPED_TRACE(k.what);
     Conversion c("KEEPBOARDNUMBERS=YES\r\nDATABASE=/var/lib/bbs\r\n");
     c.areas({"A"});
-    c.fake.fs.put(kMareas, "old board list");
+    c.fake.fs.put(kMareas, kOldList);
     c.fake.faults.fail(k.call, k.path, k.error);
     EXPECT_EQ(c.run(), 5);
     const std::vector<std::string>& lines = c.fake.terminal.lines;
@@ -247,7 +248,7 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
     const std::string holder = "- Another program holds " + std::string(kMareas) +
                                " open; convert while the BBS is down";
     EXPECT_EQ(at + 2 != lines.end() && *(at + 2) == holder, k.held);
-    EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
+    EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
   }
 }
 

@@ -9,6 +9,7 @@ namespace {
 using concord_test::Conversion;
 using concord_test::kFiles;
 using concord_test::kMareas;
+using concord_test::kOldList;
 using Call = support::FaultyFileSystem::Call;
 
 TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothing) {
@@ -64,7 +65,7 @@ TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothi
         Conversion c("KEEPBOARDNUMBERS=YES\r\n");
         c.database({{"A", 2, true}});
         c.areas({"A", "B"});
-        c.fake.fs.put(kMareas, "old board list");
+        c.fake.fs.put(kMareas, kOldList);
         const std::string table = *c.fake.fs.get(kFiles.table);
         support::MemoryFileSystem& fs = c.fake.fs;
         const std::string path = input.path;
@@ -79,7 +80,7 @@ TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothi
         }
         EXPECT_EQ(*(at + (change.caused ? 2 : 1)),
                   "- Closing Concord area-configuration /bbs/concord/MAREAS.DAT");
-        EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
+        EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
         EXPECT_EQ(*c.fake.fs.get(kFiles.table) == table, when.database_kept);
         EXPECT_EQ(c.fake.fs.paths().size(), change.caused ? 5u : 6u) << "nothing left behind";
       }
@@ -90,14 +91,14 @@ TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothi
 TEST(InputChanges, WithoutTheDatabaseTheCheckComesJustBeforeTheReplacement) {
   Conversion c("");
   c.areas({"A", "B"});
-  c.fake.fs.put(kMareas, "old board list");
+  c.fake.fs.put(kMareas, kOldList);
   support::MemoryFileSystem& fs = c.fake.fs;
   c.fake.faults.on_call(Call::kCreateReplacement, kMareas,
                         [&fs] { fs.put("/bbs/fmail/FMAIL.AR", *fs.get("/bbs/fmail/FMAIL.AR")); });
   EXPECT_EQ(c.run(), 5);
   EXPECT_TRUE(
       c.shown("! FMail area-configuration /bbs/fmail/FMAIL.AR changed while it was read, run again"));
-  EXPECT_EQ(*c.fake.fs.get(kMareas), "old board list");
+  EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
 
   EXPECT_EQ(c.run(), 0) << "run again";
   EXPECT_EQ(c.board_tags(), (concord_test::Tags{"A", "B"}));

@@ -330,6 +330,10 @@ TEST_F(DbaseTableTest, ADamagedTableThrowsAndIsLeftAsItIs) {
       {"record size", [](std::string& f) { f[10] = 68; }, damaged + "record size 68, not 67"},
       {"counts more records than it holds", [](std::string& f) { f[4] = 4; },
        damaged + "it holds 3 of the 4 records its header counts"},
+      {"counts fewer records than it holds", [](std::string& f) { f[4] = 2; },
+       damaged + "its header counts 2 of the 3 records it holds"},
+      {"counts none of them", [](std::string& f) { f[4] = 0; },
+       damaged + "its header counts 0 of the 3 records it holds"},
       {"last record cut", [](std::string& f) { f.resize(f.size() - 2); },
        damaged + "it holds 2 of the 3 records its header counts"},
       // The key of record 2 (at 129 + 67 + 1 + 60) and of record 3.

@@ -148,7 +148,8 @@ TEST(PathRule, EachSpellingIsTriedOnceInItsOrder) {
       {"M\x84rz", {"M\x84rz", "M\xC3\xA4rz", "M\x84RZ"}},
       {"Z\x81RICH", {"Z\x81RICH", "Z\xC3\xBCRICH"}},
       {"\xE1\x9B", {"\xE1\x9B", "\xC3\x9F\xC2\xA2"}},  // ß¢
-      {"Z\xC3\xBCrich", {"Z\xC3\xBCrich", "Z\xE2\x94\x9C\xE2\x95\x9Drich", "Z\xC3\xBCRICH"}},
+      // UTF-8 already (from a UTF-8 line): never read as code page 437 ("Z├╝rich").
+      {"Z\xC3\xBCrich", {"Z\xC3\xBCrich", "Z\xC3\xBCRICH"}},
       {"1997", {"1997"}},
   };
   for (const Case& c : cases) {

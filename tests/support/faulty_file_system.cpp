@@ -81,6 +81,10 @@ class FaultyHandle : public Wrapper {
     if (auto e = fs_.call(Call::kFlush, path_)) return *e;
     return Wrapper::flush();
   }
+  Result<platform::FileIdentity> identity() override {
+    if (auto e = fs_.call(Call::kIdentity, path_)) return *e;
+    return Wrapper::identity();
+  }
 
  protected:
   FaultyFileSystem& fs_;
@@ -191,6 +195,11 @@ Result<std::unique_ptr<platform::ReplacementFile>> FaultyFileSystem::create_repl
   if (!made) return made;
   return std::unique_ptr<platform::ReplacementFile>(
       std::make_unique<FaultyReplacement>(*this, target, std::move(*made)));
+}
+
+platform::Status FaultyFileSystem::can_replace(const std::string& target) {
+  if (auto e = call(Call::kCreateReplacement, target)) return *e;
+  return FileSystemWrapper::can_replace(target);
 }
 
 }  // namespace support

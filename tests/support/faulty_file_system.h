@@ -86,6 +86,8 @@ class FaultyFileSystem : public platform::FileSystemWrapper {
       const std::string& path) override;
   platform::Result<std::unique_ptr<platform::ReplacementFile>> create_replacement(
       const std::string& target) override;
+  // A dry run's look fails where making the replacement would.
+  platform::Status can_replace(const std::string& target) override;
 
  private:
   template <class Wrapper>

@@ -77,6 +77,7 @@ class MemoryFile : public platform::File {
   }
   Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(node_->bytes.size()); }
   Status flush() override { return {}; }
+  Result<platform::FileIdentity> identity() override { return MemoryFileSystem::identity_of(*node_); }
 
  private:
   bool readable() const { return !append_; }
@@ -272,8 +273,12 @@ Result<platform::FileIdentity> MemoryFileSystem::identity(const std::string& pat
   if (!k) return k.error();
   const auto it = files_.find(*k);
   if (it == files_.end()) return kNotFound;
-  const Node& node = *it->second;
+  return identity_of(*it->second);
+}
+
+platform::FileIdentity MemoryFileSystem::identity_of(const Node& node) {
   return platform::FileIdentity{0, node.number, node.bytes.size(),
+                                static_cast<std::int64_t>(node.modified),
                                 static_cast<std::int64_t>(node.modified)};
 }
 

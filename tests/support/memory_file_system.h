@@ -89,6 +89,7 @@ class MemoryFileSystem : public platform::FileSystem {
     int exclusive_holders = 0;
     bool special = false;  // a device or FIFO: only appending opens take it
   };
+  static platform::FileIdentity identity_of(const Node& node);
 
  private:
   friend class MemoryFile;

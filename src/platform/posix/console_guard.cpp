@@ -93,13 +93,34 @@ void install(int sig, bool fatal) {
   if (sigaction(sig, &action, &g_previous[sig]) == 0) g_installed[sig] = true;
 }
 
+// The break signals are caught from the program's first instant, before main: one that arrives
+// before the console is set up is kept, and the run ends at its first message as for any break.
+// A break signal blocked by whoever started the program is unblocked, or it could never end the
+// run. The guard takes the handling over and puts it back.
+bool catch_break_signals_at_start() {
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  for (const int sig : kBreakSignals) {
+    struct sigaction previous {};
+    if (sigaction(sig, nullptr, &previous) != 0) continue;
+    if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) continue;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_break_signal;
+    action.sa_flags = 0;
+    if (sigaction(sig, &action, nullptr) == 0) sigaddset(&breaks, sig);
+  }
+  return sigprocmask(SIG_UNBLOCK, &breaks, nullptr) == 0;
+}
+[[maybe_unused]] const bool g_caught_at_start = catch_break_signals_at_start();
+
 }  // namespace
 
 ConsoleGuard::ConsoleGuard(int keyboard_fd, bool screen_reset) {
   if (g_active) throw base::Error("a second console guard", base::GenCode::kInternal, "ConsoleGuard");
   if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0)
     throw base::Error(std::strerror(errno), base::GenCode::kInternal, "pipe2", errno);
-  g_break = 0;
+  // Not cleared: a break that came before the guard still counts.
   g_keyboard_fd = keyboard_fd;
   if (keyboard_fd >= 0 && tcgetattr(keyboard_fd, &g_saved) == 0) {
     termios raw = g_saved;
@@ -141,6 +162,7 @@ ConsoleGuard::~ConsoleGuard() {
   if (g_xfsz_changed) sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   g_xfsz_changed = false;
   g_active = 0;
+  g_break = 0;
   close(g_wake[0]);
   close(g_wake[1]);
   g_wake[0] = g_wake[1] = -1;

@@ -27,12 +27,21 @@ FsError error_of(int code) {
   }
 }
 
-Result<int> open_file(const std::string& path, int flags, mode_t mode, Kinds kinds) {
+FileIdentity identity_of(const struct stat& st) {
+  auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+                      nanoseconds(st.st_ctim)};
+}
+
+Result<int> open_file_at(int dir, const std::string& name, int flags, mode_t mode, Kinds kinds) {
   // Opening a FIFO without a partner would block: without waiting, then looked at.
   const int wait_flag = kinds == Kinds::kRegular ? O_NONBLOCK : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | wait_flag, mode);
+    fd = ::openat(dir, name.c_str(), flags | O_CLOEXEC | wait_flag, mode);
   } while (fd < 0 && errno == EINTR && !break_signal_arrived());
   if (fd < 0) return last_error();
   struct stat st {};
@@ -62,24 +71,12 @@ Result<int> open_file(const std::string& path, int flags, mode_t mode, Kinds kin
 
 }  // namespace posix_fs
 
-namespace {
-
-// An open for writing goes through symbolic links only as far as the run may follow them; the
-// file at the end is then opened without following a link again.
-Result<int> open_to_write(const std::string& host_path, int flags, mode_t mode = 0,
-                          posix_fs::Kinds kinds = posix_fs::Kinds::kRegular) {
-  const auto followed = posix_fs::follow_own_links(host_path);
-  if (!followed) return followed.error();
-  return posix_fs::open_file(followed->path, flags | (followed->through_proc ? 0 : O_NOFOLLOW),
-                             mode, kinds);
-}
-
-}  // namespace
-
 using posix_fs::error_of;
 using posix_fs::Kinds;
 using posix_fs::last_error;
 using posix_fs::open_file;
+using posix_fs::open_to_write;
+using posix_fs::Place;
 using posix_fs::PosixFile;
 
 Existence PosixFileSystem::exists(const std::string& path) {
@@ -108,10 +105,7 @@ Result<FileIdentity> PosixFileSystem::identity(const std::string& path) {
   const auto host_path = resolve(path);
   if (!host_path) return host_path.error();
   if (::stat(host_path->c_str(), &st) != 0) return last_error();
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      static_cast<std::uint64_t>(st.st_size),
-                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                          st.st_mtim.tv_nsec};
+  return posix_fs::identity_of(st);
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_read(const std::string& path) {
@@ -127,7 +121,7 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_update(const std::string& pa
   if (!host_path) return host_path.error();
   if (const Status writable = posix_fs::refuse_read_only(*host_path); !writable)
     return writable.error();
-  const auto fd = open_to_write(*host_path, O_RDWR);
+  const auto fd = open_to_write(*host_path, O_RDWR, 0, Kinds::kRegular);
   if (!fd) return fd.error();
   // Shared use gives way to an exclusive holder, as a sharing-mode open does.
   if (::flock(*fd, LOCK_SH | LOCK_NB) != 0) {
@@ -148,7 +142,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
   // A holder may replace the file by rename and let go of the old one between our open and our
   // lock; we would then hold a file that no longer has the name. Then open it again.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const auto fd = open_to_write(host_path, O_RDWR);
+    Place place;
+    const auto fd = open_to_write(host_path, O_RDWR, 0, Kinds::kRegular, &place);
     if (!fd) return fd.error();
     if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
       const FsError error = last_error();
@@ -157,7 +152,9 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_exclusive(const std::string&
     }
     struct stat held {
     }, named{};
-    if (::fstat(*fd, &held) == 0 && ::stat(host_path.c_str(), &named) == 0 &&
+    if (::fstat(*fd, &held) == 0 &&
+        ::fstatat(place.dir.get(), place.name.c_str(), &named,
+                  place.through_proc ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino)
       return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
     ::close(*fd);
@@ -177,9 +174,11 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_append_now(const std::string
   const auto resolved = resolve(path);
   if (!resolved) return resolved.error();
   const std::string& host_path = *resolved;
-  const auto fd =
-      open_to_write(host_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666, Kinds::kAny);
+  const auto fd = open_to_write(host_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666,
+                                Kinds::kAny);
   if (!fd) {
+    // Only a FIFO without a reader refuses a writer with ENXIO (a device without its hardware
+    // does too, and is no FIFO).
     struct stat st {};
     if (fd.error().os_code == ENXIO && ::stat(host_path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
       return FsError{FsError::Kind::kNoReader, ENXIO};

@@ -24,7 +24,7 @@ class PosixFileSystem : public FileSystem {
     // a kill leaves no temporary file (except during the instant of a rename over the target).
     // Off, or where the file system cannot do it, they are uniquely named files next to the
     // target, which a kill leaves behind until a later replacement of the same target removes
-    // them.
+    // them. A dry run's can_replace makes no named file either way.
     bool unnamed_replacements = true;
     // How directories are looked at for the path rule; null: as the system shows them. Tests
     // put a lister here that fails where the system would not fail for them.
@@ -42,6 +42,7 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<File>> open_append(const std::string& path) override;
   Result<std::unique_ptr<File>> open_append_now(const std::string& path) override;
   Result<std::unique_ptr<ReplacementFile>> create_replacement(const std::string& target) override;
+  Status can_replace(const std::string& target) override;
 
   std::vector<CaseChoice> take_case_choices() override;
 

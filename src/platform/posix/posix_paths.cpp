@@ -8,20 +8,6 @@
 #include "platform/posix/posix_file_system.h"
 
 namespace platform {
-namespace posix_fs {
-
-// "dir/" of "dir/name", "" for a bare name.
-std::string directory_part(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_part(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace posix_fs
 
 Existence PosixDirectoryLister::has_entry(const std::string& path) {
   struct stat st {};

@@ -11,5 +11,7 @@ namespace platform::posix_fs {
 // Refused with the read-only reason where `host_path` (links followed) is such a regular file;
 // anything else, a missing file included, is left to the open or rename to judge.
 Status refuse_read_only(const std::string& host_path);
+// The same for a regular file of the mode `st_mode`, as its handle or directory entry gives it.
+Status refuse_read_only_mode(unsigned st_mode);
 
 }  // namespace platform::posix_fs

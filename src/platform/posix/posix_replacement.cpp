@@ -7,67 +7,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/posix/posix_descriptor.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_read_only.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
 
-using posix_fs::directory_part;
 using posix_fs::DescriptorFile;
+using posix_fs::Descriptor;
 using posix_fs::error_of;
 using posix_fs::last_error;
-using posix_fs::name_part;
-using posix_fs::open_file;
+using posix_fs::open_file_at;
+using posix_fs::Place;
 
-// Replacements that are not unnamed files carry the writer's process id in their names,
-// ".NAME.PID-N.tmp", so that a later run can tell its own leftovers from a live writer's.
-std::string temporary_name(const std::string& dir, const std::string& name) {
-  static unsigned counter = 0;
-  return dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-         ".tmp";
+// A temporary name for `name`, new for every call in this process.
+std::string next_temporary_name(const std::string& name) {
+  static std::uint64_t counter = 0;
+  return temporary_name(std::string_view(name), static_cast<std::uint64_t>(::getpid()), ++counter);
 }
 
-// The process id in a temporary name made by temporary_name for `name`, or 0.
-pid_t writer_of(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  if (entry.size() <= prefix.size() + 4 || entry.compare(0, prefix.size(), prefix) != 0 ||
-      entry.compare(entry.size() - 4, 4, ".tmp") != 0)
-    return 0;
-  const std::string rest = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
-  const auto dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 9) return 0;
-  pid_t pid = 0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (i == dash) continue;
-    if (rest[i] < '0' || rest[i] > '9') return 0;
-    if (i < dash) pid = pid * 10 + (rest[i] - '0');
-  }
-  return pid;
-}
-
-// Removes the temporary files for `name` in `dir` whose writer has ended (killed between
-// creating its replacement and renaming it). A process that is still there, or whose id has
-// been given to another process since, keeps its file; so does one of the same id on another
+// Removes the temporary files for `name` in the directory `dir` whose writer has ended (killed
+// between creating its replacement and renaming it). A process that is still there, or whose id
+// has been given to another process since, keeps its file; so does one of the same id on another
 // machine sharing the directory, which cannot be told apart and is left alone only by luck: its
-// rename then fails and that run reports it.
-void remove_stale_temporaries(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
+// rename then fails and that run reports it. Only regular files are removed, never through a
+// link.
+void remove_stale_temporaries(int dir, const std::string& name) {
+  const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* d = ::fdopendir(listed);
+  if (!d) {
+    ::close(listed);
+    return;
+  }
   while (const dirent* entry = ::readdir(d)) {
-    const pid_t pid = writer_of(entry->d_name, name);
-    if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink((dir + entry->d_name).c_str());
+    const std::uint64_t pid = temporary_writer(std::string_view(entry->d_name), std::string_view(name));
+    if (pid == 0 || pid == static_cast<std::uint64_t>(::getpid())) continue;
+    if (pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(dir, entry->d_name, 0);
   }
   ::closedir(d);
 }
 
-void sync_directory(const std::string& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_directory(int dir) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -79,13 +73,16 @@ bool proc_fd_links_available() {
   return available;
 }
 
+bool trusted(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
+
 class PosixReplacement : public DescriptorFile<ReplacementFile> {
  public:
-  // `temporary` is the file's name while uncommitted, empty for an unnamed file.
-  PosixReplacement(int fd, std::string target, std::string temporary)
+  // `temporary` is the file's name in the target's directory while uncommitted, empty for an
+  // unnamed file.
+  PosixReplacement(int fd, Place target, std::string temporary)
       : DescriptorFile(fd), target_(std::move(target)), temporary_(std::move(temporary)) {}
   ~PosixReplacement() override {
-    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) ::unlinkat(dir(), temporary_.c_str(), 0);
   }
 
   Status lock() override {
@@ -96,10 +93,18 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
   Result<Committed> commit(Naming naming) override {
     if (committed_) return error_of(EINVAL);
     if (::fsync(fd_) != 0) return last_error();
+    // The name as it is now, not followed: a link put there since the replacement was made
+    // would otherwise hand its own mode and owner to the new file.
     struct stat old {};
-    const bool replacing = ::stat(target_.c_str(), &old) == 0;
+    const bool replacing = ::fstatat(dir(), target_.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!replacing && errno != ENOENT) return last_error();
     if (replacing && naming == Naming::kNew) return error_of(EEXIST);
+    if (replacing && S_ISLNK(old.st_mode)) {
+      if (!trusted(old.st_uid))
+        return FsError(FsError::Kind::kOther, 0, target_.path, posix_fs::kForeignLink);
+      return error_of(ELOOP);
+    }
+    if (replacing && !S_ISREG(old.st_mode)) return error_of(ENODEV);
     Committed kept;
     if (replacing) {
       kept.ownership = keep_owner(old);
@@ -110,11 +115,13 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
     if (!named) return named.error();
     committed_ = true;
     // The rename has happened; failing to make it durable cannot undo it, so it is not a failure.
-    sync_directory(directory_part(target_));
+    sync_directory(dir());
     return kept;
   }
 
  private:
+  int dir() const { return target_.dir.get(); }
+
   // Owner first: changing it may clear set-id bits that the mode then restores. Only root may
   // give the file away; a member of the old file's group may at least give it that group.
   Ownership keep_owner(const struct stat& old) {
@@ -129,17 +136,19 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
 
   // Renames the temporary over the target, or, for a new file, gives it the name only where
   // none exists: a rename that does not replace, else a hard link (where the file system has no
-  // such rename), which also fails when the name is taken.
+  // such rename), which also fails when the name is taken. A rename replaces a name, never
+  // follows it.
   Status name_temporary(Naming naming) {
+    const char* from = temporary_.c_str();
+    const char* to = target_.name.c_str();
     if (naming == Naming::kReplace) {
-      if (::rename(temporary_.c_str(), target_.c_str()) != 0) return last_error();
+      if (::renameat(dir(), from, dir(), to) != 0) return last_error();
       return {};
     }
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
-      return {};
+    if (::renameat2(dir(), from, dir(), to, RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return last_error();
-    if (::link(temporary_.c_str(), target_.c_str()) != 0) return last_error();
-    ::unlink(temporary_.c_str());
+    if (::linkat(dir(), from, dir(), to, 0) != 0) return last_error();
+    ::unlinkat(dir(), from, 0);
     return {};
   }
 
@@ -148,68 +157,95 @@ class PosixReplacement : public DescriptorFile<ReplacementFile> {
   Status name_unnamed(Naming naming) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     auto link_as = [&](const std::string& name) {
-      return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      return ::linkat(AT_FDCWD, self.c_str(), dir(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     };
     if (naming == Naming::kNew) {
-      if (!link_as(target_)) return last_error();
+      if (!link_as(target_.name)) return last_error();
       return {};
     }
-    const std::string dir = directory_part(target_), name = name_part(target_);
     std::string temporary;
     do {
-      temporary = temporary_name(dir, name);
+      temporary = next_temporary_name(target_.name);
       if (link_as(temporary)) break;
       if (errno != EEXIST) return last_error();
     } while (true);
-    if (::rename(temporary.c_str(), target_.c_str()) != 0) {
+    if (::renameat(dir(), temporary.c_str(), dir(), target_.name.c_str()) != 0) {
       const FsError error = last_error();
-      ::unlink(temporary.c_str());
+      ::unlinkat(dir(), temporary.c_str(), 0);
       return error;
     }
     return {};
   }
 
-  std::string target_;
+  Place target_;
   std::string temporary_;
   bool committed_ = false;
 };
+
+// The target reached for a replacement: only a regular file is replaced, as a rename over a
+// device node or FIFO would replace the node.
+Result<Place> replacement_place(PosixFileSystem& fs, const std::string& target) {
+  // Replacing the file the links end at keeps them pointing where they pointed; another user's
+  // link is not followed.
+  const auto resolved = fs.resolve(target);
+  if (!resolved) return resolved.error();
+  auto place = posix_fs::reach_to_write(*resolved);
+  if (!place) return place.error();
+  if (place->through_proc || (place->found && !S_ISREG(place->st.st_mode)))
+    return error_of(place->found && S_ISDIR(place->st.st_mode) ? EISDIR : ENODEV);
+  if (place->found) {
+    if (const Status writable = posix_fs::refuse_read_only_mode(place->st.st_mode); !writable)
+      return writable.error();
+  }
+  return place;
+}
+
+// An unnamed file in the directory `dir`, or -1.
+int unnamed_file(int dir) {
+  return ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
 
 }  // namespace
 
 Result<std::unique_ptr<ReplacementFile>> PosixFileSystem::create_replacement(
     const std::string& target) {
-  // Replacing the file the links end at keeps them pointing where they pointed; another user's
-  // link is not followed.
-  const auto resolved = resolve(target);
-  if (!resolved) return resolved.error();
-  const auto followed = posix_fs::follow_own_links(*resolved);
-  if (!followed) return followed.error();
-  const std::string& final_target = followed->path;
-  // Only a regular file is replaced: a rename over a device node or FIFO would replace the node.
-  struct stat st {};
-  if (::stat(final_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return error_of(ENODEV);
-  if (const Status writable = posix_fs::refuse_read_only(final_target); !writable)
-    return writable.error();
-  const std::string dir = directory_part(final_target);
-  const std::string name = name_part(final_target);
-  remove_stale_temporaries(dir, name);
+  auto place = replacement_place(*this, target);
+  if (!place) return place.error();
+  const int dir = place->dir.get();
+  remove_stale_temporaries(dir, place->name);
   if (options_.unnamed_replacements && proc_fd_links_available()) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const int fd = unnamed_file(dir);
     if (fd >= 0)
       return std::unique_ptr<ReplacementFile>(
-          std::make_unique<PosixReplacement>(fd, final_target, ""));
+          std::make_unique<PosixReplacement>(fd, std::move(*place), ""));
   }
   // Named fallback (file systems without O_TMPFILE): the name is removed again when dropped,
   // and by a later run when a kill came first.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = temporary_name(dir, name);
-    const auto fd = open_file(temporary, O_RDWR | O_CREAT | O_EXCL, 0666);
+    const std::string temporary = next_temporary_name(place->name);
+    const auto fd = open_file_at(dir, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd)
       return std::unique_ptr<ReplacementFile>(
-          std::make_unique<PosixReplacement>(*fd, final_target, temporary));
+          std::make_unique<PosixReplacement>(*fd, std::move(*place), temporary));
     if (!(fd.error().kind == FsError::Kind::kExists)) return fd.error();
   }
   return error_of(EEXIST);
+}
+
+Status PosixFileSystem::can_replace(const std::string& target) {
+  auto place = replacement_place(*this, target);
+  if (!place) return place.error();
+  const int dir = place->dir.get();
+  if (options_.unnamed_replacements) {
+    const int fd = unnamed_file(dir);
+    if (fd >= 0) {
+      ::close(fd);
+      return {};
+    }
+  }
+  // Where files cannot be made unnamed, the rights to make one are asked for instead.
+  if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) return last_error();
+  return {};
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/windows_file_checks.h"
 #include "platform/windows/win32.h"
@@ -80,6 +81,25 @@ Result<BY_HANDLE_FILE_INFORMATION> file_information(const std::wstring& path) {
   CloseHandle(h);
   if (!got) return error;
   return info;
+}
+
+// The version of the file `handle` has open: its volume and file index, size, last write and
+// last change (of its contents or its entry), the times in nanoseconds since 1970.
+Result<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return last_error();
+  FILE_BASIC_INFO basic{};
+  const bool has_change =
+      GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != 0;
+  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  // In units of 100 ns since 1601.
+  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
+  auto since_1970 = [](std::int64_t units) { return (units - kUnitsTo1970) * 100; };
+  const auto written = static_cast<std::int64_t>(
+      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
+                      pair(info.nFileSizeHigh, info.nFileSizeLow), since_1970(written),
+                      has_change ? since_1970(basic.ChangeTime.QuadPart) : 0};
 }
 
 Result<OldFile> old_file(const std::wstring& path) {
@@ -219,6 +239,7 @@ class HandleFile : public Base {
     if (!FlushFileBuffers(handle_)) return last_error();
     return {};
   }
+  Result<FileIdentity> identity() override { return identity_of(handle_); }
 
  protected:
   HANDLE handle_;
@@ -378,6 +399,86 @@ Result<std::unique_ptr<File>> wrap(HANDLE handle, Kinds kinds = Kinds::kRegular)
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle));
 }
 
+// Symbolic links and junctions on the way to a file the run writes are followed only where their
+// owner could have written what they lead to himself: a link of this user's, an administrator's
+// or the system's, or one owned by the owner of what it points to. A run by an administrator so
+// never writes where an ordinary account's link sends it.
+constexpr const char* kForeignLink = "symbolic link owned by another user";
+
+// The owner of the file or directory at `path` (the link itself with `link`), or null; freed
+// with LocalFree through `descriptor`.
+PSID owner_of(const std::wstring& path, bool link, PSECURITY_DESCRIPTOR& descriptor) {
+  descriptor = nullptr;
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE h =
+      CreateFileW(path.c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  PSID owner = nullptr;
+  const bool got = GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                   nullptr, nullptr, &descriptor) == ERROR_SUCCESS;
+  CloseHandle(h);
+  return got ? owner : nullptr;
+}
+
+// This process's user.
+bool is_own_user(PSID sid) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  std::vector<unsigned char> buffer(256);
+  DWORD needed = 0;
+  bool same = false;
+  if (!GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()),
+                           &needed) &&
+      GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buffer.resize(needed);
+  }
+  if (GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()),
+                          &needed))
+    same = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, sid) != 0;
+  CloseHandle(token);
+  return same;
+}
+
+bool trusted_owner(PSID sid) {
+  return is_own_user(sid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+         IsWellKnownSid(sid, WinLocalSystemSid);
+}
+
+// A symbolic link or a junction: reparse points of other kinds (a cloud file's placeholder,
+// deduplicated data) are the files themselves.
+bool is_link(const std::wstring& path) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE h = FindFirstFileW(path.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Done when every link on `path` may be followed; the refusal names the first that may not.
+Status check_links_to_write(const std::string& path) {
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = path.find_first_of("/\\", end + 1);
+    const std::string prefix = path.substr(0, end);
+    if (prefix.empty() || prefix.back() == ':') continue;
+    const std::wstring host = WindowsFileSystem::host_path(prefix);
+    if (GetFileAttributesW(host.c_str()) == INVALID_FILE_ATTRIBUTES) return {};  // not there yet
+    if (!is_link(host)) continue;
+    PSECURITY_DESCRIPTOR link_descriptor = nullptr, target_descriptor = nullptr;
+    const PSID link_owner = owner_of(host, true, link_descriptor);
+    // What it points to, where that is there: a link to nothing may not be followed unless
+    // trusted, as it could make a file anywhere.
+    const PSID target_owner = link_owner ? owner_of(host, false, target_descriptor) : nullptr;
+    const bool may = link_owner && (trusted_owner(link_owner) ||
+                                    (target_owner && EqualSid(link_owner, target_owner)));
+    if (link_descriptor) LocalFree(link_descriptor);
+    if (target_descriptor) LocalFree(target_descriptor);
+    if (!may) return FsError(FsError::Kind::kOther, 0, prefix, kForeignLink);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::wstring WindowsFileSystem::host_path(const std::string& path) {
@@ -414,16 +515,13 @@ Result<std::uint64_t> WindowsFileSystem::file_size(const std::string& path) {
 }
 
 Result<FileIdentity> WindowsFileSystem::identity(const std::string& path) {
-  const auto found = file_information(host_path(path));
-  if (!found) return found.error();
-  const BY_HANDLE_FILE_INFORMATION& info = *found;
-  auto pair = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-  // In units of 100 ns since 1601; from 1970 on, in nanoseconds, as on POSIX hosts.
-  constexpr std::int64_t kUnitsTo1970 = 116444736000000000;
-  const auto written = static_cast<std::int64_t>(
-      pair(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
-  return FileIdentity{info.dwVolumeSerialNumber, pair(info.nFileIndexHigh, info.nFileIndexLow),
-                      pair(info.nFileSizeHigh, info.nFileSizeLow), (written - kUnitsTo1970) * 100};
+  // Attributes only, which no holder's share mode refuses.
+  const HANDLE h = CreateFileW(host_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const Result<FileIdentity> found = identity_of(h);
+  CloseHandle(h);
+  return found;
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& path) {
@@ -431,12 +529,14 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& pa
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_update(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   if (const Status writable = refuse_read_only(host_path(path)); !writable)
     return writable.error();
   return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   const std::wstring host = host_path(path);
   if (const Status writable = refuse_read_only(host); !writable) return writable.error();
   const HANDLE h =
@@ -450,6 +550,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_exclusive(const std::strin
 }
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& path) {
+  if (const Status links = check_links_to_write(path); !links) return links.error();
   // Append-only access: the system puts every write at the end as it is then.
   return wrap(open_handle(host_path(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                           kShareAll, OPEN_ALWAYS),
@@ -459,6 +560,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_append(const std::string& 
 Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
     const std::string& target) {
   static unsigned counter = 0;
+  if (const Status links = check_links_to_write(target); !links) return links.error();
   const std::wstring final_target = host_path(target);
   if (const Status writable = refuse_read_only(final_target); !writable) return writable.error();
   // A rename over a device name would fail only at the commit; refused before anything is
@@ -471,9 +573,8 @@ Result<std::unique_ptr<ReplacementFile>> WindowsFileSystem::create_replacement(
   }
   const std::wstring dir = directory_part(final_target), name = name_part(final_target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring temporary = dir + L"." + name + L"." +
-                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++counter) + L".tmp";
+    const std::wstring temporary =
+        dir + temporary_name(std::wstring_view(name), GetCurrentProcessId(), ++counter);
     // With the right to take over the old file's security descriptor where the creator has
     // it (the owner may always change the DACL; changing the owner needs more).
     HANDLE h = INVALID_HANDLE_VALUE;

@@ -1,10 +1,19 @@
 // The real program in a temporary directory, run as a batch job would run it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "concord/mareas_reader.h"
@@ -302,7 +311,7 @@ TEST(BinaryRun, ARootRunFollowsNoLinkThatAnotherUserPlantedWhereItWrites) {
   Installation sysop;  // the BBS account's own link to its own file
   sysop.areas(2);
   sysop.mkdir("bbs");
-  std::ofstream(sysop.path("bbs/MAREAS.DAT")) << "old";
+  std::ofstream(sysop.path("bbs/MAREAS.DAT")) << std::string("\x9E\x1A\x03\x05old", 7);
   ASSERT_EQ(::chown(sysop.path("bbs/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
   fs::create_symlink("../bbs/MAREAS.DAT", sysop.path("concord/MAREAS.DAT"));
   ASSERT_EQ(::lchown(sysop.path("concord/MAREAS.DAT").c_str(), kBbs, kBbs), 0);
@@ -347,6 +356,184 @@ TEST(BinaryRun, OneTerminationSignalEndsARunBlockedOnAPipeNobodyReads) {
   EXPECT_EQ(inst.get("concord/MAREAS.DAT"), mareas);
   EXPECT_EQ(inst.get("bin/AREAS.FDD"), table);
   EXPECT_NE(inst.get("run.log").find("  Ctrl-Break detected, aborting...\r\n"), std::string::npos);
+}
+
+// A break signal in the program's first instant, before anything of the run is set up: sent
+// while blocked, so that it is pending when the program starts (a blocked signal stays blocked
+// across exec, and the program unblocks it).
+TEST(BinaryRun, ABreakSignalAtTheVeryStartEndsTheRunAsABreak) {
+  Installation inst;
+  inst.areas(2);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string program = inst.path("bin/korvalin");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, sig);
+      ::sigprocmask(SIG_BLOCK, &set, nullptr);
+      ::kill(::getpid(), sig);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(out[0]);
+      if (::chdir(inst.path("").c_str()) != 0) ::_exit(100);
+      ::execl(program.c_str(), program.c_str(), "/NOWAIT", static_cast<char*>(nullptr));
+      ::_exit(101);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_NE(said.find("! Ctrl-Break detected, aborting..."), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(inst.path("concord/MAREAS.DAT")));
+  }
+}
+
+// A user account made for a test and removed again.
+class Account {
+ public:
+  Account() : name_("kvrace" + std::to_string(::getpid() % 100000)) {
+    const std::string add = "useradd --system --no-create-home --shell /usr/sbin/nologin " +
+                            name_ + " >/dev/null 2>&1";
+    if (std::system(add.c_str()) != 0) return;
+    made_ = true;
+    if (const passwd* pw = ::getpwnam(name_.c_str())) uid_ = pw->pw_uid, gid_ = pw->pw_gid;
+  }
+  ~Account() {
+    if (made_) [[maybe_unused]] const int removed = std::system(("userdel " + name_).c_str());
+  }
+  Account(const Account&) = delete;
+  Account& operator=(const Account&) = delete;
+
+  bool ready() const { return made_ && uid_ != 0; }
+  void own(const std::string& path) const {
+    ASSERT_EQ(::lchown(path.c_str(), uid_, gid_), 0) << path;
+  }
+  // The account's loop: exchanges two names in its directory until the process is killed.
+  [[noreturn]] void exchange_forever(const std::string& a, const std::string& b) const {
+    if (::setgid(gid_) != 0 || ::setuid(uid_) != 0) ::_exit(1);
+    for (;;) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  }
+
+ private:
+  std::string name_;
+  bool made_ = false;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+};
+
+std::map<std::string, std::string> contents(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+// A root run converting into directories a BBS account owns, while that account swaps a name the
+// run writes through between a link to its own file and a link to one of root's (or a directory
+// on the way with a link to a root-only one), as fast as it can. Whatever the run meets, root's
+// file stays as it was and nothing appears beside it.
+TEST(BinaryRun, AnAccountSwappingLinksUnderARootRunNeverReachesRootsFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it makes a user account and runs as root";
+  const Account account;
+  if (!account.ready()) GTEST_SKIP() << "no user account could be made (useradd)";
+
+  // bin/ holds the program and KORVALIN.ERR, db/ the area database, concord/ MAREAS.DAT and
+  // logs/ the log: all the account's. victim/ is root's alone.
+  Installation inst;
+  ASSERT_EQ(::chmod(inst.path("").c_str(), 0755), 0);
+  inst.mkdir("db");
+  inst.mkdir("logs");
+  inst.settings("DATABASE=DB\r\nLOGNAME=LOGS/run.log\r\n");
+  inst.areas(3);
+  // Genuine files, so that each one the run would replace is one it accepts.
+  ASSERT_EQ(inst.run().exit_code, 0);
+  const std::string mareas = inst.get("concord/MAREAS.DAT");
+  const std::string table = inst.get("db/AREAS.FDD");
+  const std::string index = inst.get("db/AREAS.FDI");
+  auto put = [&](const std::string& relative, const std::string& bytes) {
+    std::ofstream(inst.path(relative), std::ios::binary) << bytes;
+  };
+
+  struct Case {
+    const char* swapped;  // the account's name the run writes through
+    std::string bytes;    // of the account's own file and of root's
+    bool component;       // a directory on the way rather than the file
+  };
+  const Case cases[] = {
+      {"concord/MAREAS.DAT", mareas, false},
+      {"db/AREAS.FDD", table, false},
+      {"db/AREAS.FDI", index, false},
+      {"logs/run.log", "root's log\n", false},
+      {"bin/KORVALIN.ERR", "root's report\n", false},
+      {"concord", "", true},
+      {"db", "", true},
+      {"logs", "", true},
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.swapped);
+    const std::string victim_dir = inst.path("victim");
+    fs::remove_all(victim_dir);
+    inst.mkdir("victim");
+    ASSERT_EQ(::chmod(victim_dir.c_str(), 0700), 0);
+    put("victim/root.dat", c.bytes);
+    ASSERT_EQ(::chmod(inst.path("victim/root.dat").c_str(), 0600), 0);
+    const auto victim = contents(victim_dir);
+
+    const std::string name = inst.path(c.swapped);
+    const std::string other = name + ".x";
+    if (c.component) {
+      fs::create_symlink(victim_dir, other);
+    } else {
+      fs::remove(name);
+      put(std::string(c.swapped) + ".own", c.bytes);
+      fs::create_symlink(fs::path(name).filename().string() + ".own", name);
+      fs::create_symlink(inst.path("victim/root.dat"), other);
+      account.own(name + ".own");
+      account.own(name);
+    }
+    account.own(other);
+    // A damaged table: every run ends in a runtime error, whose report goes to KORVALIN.ERR.
+    if (std::string(c.swapped) == "bin/KORVALIN.ERR") put("db/AREAS.FDD", "damaged");
+    for (const char* sub : {"bin", "db", "concord", "logs"}) account.own(inst.path(sub));
+
+    const pid_t exchanger = ::fork();
+    if (exchanger == 0) account.exchange_forever(name, other);
+    for (int k = 0; k < 8 && std::chrono::steady_clock::now() < deadline; ++k) {
+      SCOPED_TRACE(k);
+      const support::ProcessResult result = inst.run();
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 5) << result.exit_code;
+      EXPECT_EQ(contents(victim_dir), victim) << "root's directory changed";
+    }
+    ::kill(exchanger, SIGKILL);
+    ::waitpid(exchanger, nullptr, 0);
+
+    // Back to plain files for the next case.
+    if (fs::is_symlink(name)) {
+      fs::remove(name);
+      fs::rename(other, name);
+    } else {
+      fs::remove(other);
+    }
+    if (!c.component) {
+      fs::remove(name);
+      fs::remove(name + ".own");
+    }
+    put("concord/MAREAS.DAT", mareas);
+    put("db/AREAS.FDD", table);
+    put("db/AREAS.FDI", index);
+  }
 }
 
 }  // namespace

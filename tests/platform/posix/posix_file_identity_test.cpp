@@ -36,7 +36,8 @@ TEST(PosixFileIdentity, ChangesWithTheFileItsSizeAndItsTimeToTheNanosecond) {
   set_modified(named, 2);
   EXPECT_NE(*fs.identity(path), *first) << "one nanosecond later";
   set_modified(named, 1);
-  EXPECT_EQ(*fs.identity(path), *first);
+  EXPECT_EQ(fs.identity(path)->modified, first->modified);
+  EXPECT_NE(*fs.identity(path), *first) << "the time put back: the change time tells";
 
   dir.put("new.ar", "areas");
   set_modified(dir / "new.ar", 1);
@@ -53,6 +54,33 @@ TEST(PosixFileIdentity, ChangesWithTheFileItsSizeAndItsTimeToTheNanosecond) {
 
   std::filesystem::remove(dir / "fmail.ar");
   EXPECT_TRUE(fs.identity(path).error().not_found());
+}
+
+// What the run read is what its handle has open, whatever the name names by then; a file
+// rewritten in place with its old size and time stamp put back is another version.
+TEST(PosixFileIdentity, AnOpenFileTellsItsOwnVersion) {
+  TempDir dir;
+  dir.put("fmail.ar", "areas");
+  const std::string named = dir / "fmail.ar";
+  set_modified(named, 7);
+  PosixFileSystem fs;
+  auto file = fs.open_read(dir / "FMAIL.AR");
+  ASSERT_TRUE(file);
+  const auto held = (*file)->identity();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(*held, *fs.identity(named));
+
+  ::usleep(10'000);  // change times are kept in clock ticks
+  dir.put("fmail.ar", "AREAS");
+  set_modified(named, 7);
+  EXPECT_EQ(fs.identity(named)->size, held->size);
+  EXPECT_EQ(fs.identity(named)->modified, held->modified);
+  EXPECT_NE(*fs.identity(named), *held);
+
+  std::filesystem::rename(named, dir / "moved.ar");
+  dir.put("fmail.ar", "areas");
+  EXPECT_EQ((*file)->identity()->file, held->file) << "the handle keeps its file";
+  EXPECT_NE(fs.identity(named)->file, held->file);
 }
 
 TEST(PosixFileIdentity, ACommitSaysHowManyNamesTheReplacedFileHad) {

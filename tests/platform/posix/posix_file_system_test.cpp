@@ -262,6 +262,29 @@ TEST_P(PosixReplacement, LeftoversOfEndedWritersAreRemoved) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{alive, other, "MAREAS.DAT"}));
 }
 
+// A dry run asks whether the replacement could be made: it removes no ended writer's leftover
+// and names no file, also where files cannot be made unnamed; a directory that may not be
+// written gives the reason the replacement would give.
+TEST_P(PosixReplacement, AskingWhetherAReplacementCanBeMadeChangesNothing) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = ".MAREAS.DAT." + std::to_string(ended) + "-1.tmp";
+  dir.put(dead, "stale");
+  dir.put("MAREAS.DAT", "old");
+  EXPECT_TRUE(fs.can_replace(dir / "MAREAS.DAT"));
+  EXPECT_TRUE(fs.can_replace(dir / "NEW.DAT"));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{dead, "MAREAS.DAT"}));
+  std::filesystem::create_directory(dir / "sub");
+  EXPECT_EQ(fs.can_replace(dir / "sub").error().os_code, EISDIR);
+  if (::geteuid() == 0) return;  // root may write anywhere
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+  const platform::Status refused = fs.can_replace(dir / "MAREAS.DAT");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().os_code, EACCES);
+}
+
 // flock holds between processes as it does between the open files of one.
 TEST(PosixFileSystem, AnAppendingOpenThatMustNotWaitTellsAFifoWithoutAReader) {
   TempDir dir;
