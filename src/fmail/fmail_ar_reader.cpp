@@ -89,6 +89,11 @@ std::optional<std::string> refusal(const ArHeader& h, std::uint64_t size_bytes) 
   if (size_bytes < kFirstRecord || !h.id_text.starts_with("FMail")) {
     return " is not an FMail area file";
   }
+  // FMail reads its records where the header size puts them, and always writes 50.
+  if (h.header_size != kFirstRecord) {
+    return " has a header of " + std::to_string(h.header_size) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  }
   if (!h.layout) {
     return " has records of " + std::to_string(h.record_size) +
            " bytes, which FMail 1.20 to 2.x never write";
@@ -110,6 +115,7 @@ void say_all(report::Messages& out, const std::vector<std::string>& notes) {
 ArHeader decode_ar_header(codec::Bytes start, std::uint64_t size_bytes) {
   ArHeader h;
   h.id_text = codec::text_field(start, kIdText, kIdTextSize);
+  h.header_size = codec::field(start, kHeaderSize, 2);
   h.record_count = codec::field(start, kRecordCount, 2);
   h.record_size = codec::field(start, kRecordSize, 2);
   h.layout = layout_for(h.record_size);
@@ -117,7 +123,7 @@ ArHeader decode_ar_header(codec::Bytes start, std::uint64_t size_bytes) {
       "- Config-ID string: " + without_ctrl_z(h.id_text),
       "- Config revision: " + std::to_string(codec::field(start, kRevision, 2)),
       "- Config data-type: " + std::to_string(codec::field(start, kDataType, 2)),
-      "- Config header-size: " + std::to_string(codec::field(start, kHeaderSize, 2)),
+      "- Config header-size: " + std::to_string(h.header_size),
       "- Config created: " + stamp_text(codec::field(start, kCreated, 4)),
       "- Config last modified: " + stamp_text(codec::field(start, kModified, 4)),
       "- Config records: " + std::to_string(h.record_count),
@@ -137,10 +143,15 @@ ArRecord decode_ar_record(codec::Bytes record, const AreaLayout& layout,
   ArRecord out;
   area::AreaEntry entry = area_entry(record, layout, hudson_path);
   if (!has_message_base(entry)) return out;
-  // A sysop who took an area off the BBS in FMail does not want it on the BBS; 1.2x has no
-  // such bit, and FMail sets it on every area it takes over from a 1.2x file.
-  if (layout.export_to_bbs_flag != 0 &&
-      (codec::field(record, layout.flag_word, 2) & layout.export_to_bbs_flag) == 0) {
+  // FMail leaves both out of every BBS export: an area it does not run, and one the sysop took
+  // off the BBS. 1.2x has neither bit (every area is active and exported), and FMail sets both
+  // on every area it takes over from a 1.2x file.
+  const std::uint32_t flags = codec::field(record, layout.flag_word, 2);
+  if (layout.active_flag != 0 && (flags & layout.active_flag) == 0) {
+    out.notes.push_back("- Area " + entry.TAG + " is not active in FMail, skipped");
+    return out;
+  }
+  if (layout.export_to_bbs_flag != 0 && (flags & layout.export_to_bbs_flag) == 0) {
     out.notes.push_back("- Area " + entry.TAG + " is not exported to the BBS in FMail, skipped");
     return out;
   }

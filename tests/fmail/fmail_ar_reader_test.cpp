@@ -262,14 +262,21 @@ TEST(FmailArReader, GroupMaskPastZIsReportedAndTheAreaStillEntered) {
   EXPECT_EQ(r.areas[3].GROUPNO, area::GroupRef(32));
 }
 
-TEST(FmailArReader, HeaderSizeFieldDoesNotMoveTheFirstRecord) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(2);
-  ar.header_size = 999;
-  r.put(ar);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.lines()[6], "- Config header-size: 999");
-  EXPECT_EQ(r.tags(), numbered_tags(1, 2));
+TEST(FmailArReader, HeaderSizeOtherThan50IsShownAndRefused) {
+  // FMail would look for the records elsewhere; it never writes such a header.
+  for (const int size : {0, 49, 51, 60, 999}) {
+    SCOPED_TRACE(size);
+    ArRun r;
+    FmailAreaFile ar = numbered_areas(2);
+    ar.header_size = static_cast<std::uint16_t>(size);
+    r.put(ar);
+    EXPECT_EQ(r.read(), 5);
+    EXPECT_EQ(r.lines()[6], "- Config header-size: " + std::to_string(size));
+    EXPECT_EQ(r.lines().at(r.lines().size() - 2),
+              "! FMail area-configuration FM\\FMAIL.AR has a header of " + std::to_string(size) +
+                  " bytes, which FMail 1.20 to 2.x never write");
+    EXPECT_TRUE(r.areas.empty());
+  }
 }
 
 TEST(FmailArReader, RefillsTheBufferBeforeTheFirstIncompleteRecord) {
@@ -354,6 +361,10 @@ TEST(FmailArReader, FileFMailCannotHaveWrittenWholeIsRefusedAfterItsHeader) {
     return name + " has records of " + std::to_string(n) +
            " bytes, which FMail 1.20 to 2.x never write";
   };
+  const auto header_of = [&](int n) {
+    return name + " has a header of " + std::to_string(n) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  };
   const auto cut_short = [&](int counted, int held) {
     return name + " is cut short: its header counts " + std::to_string(counted) +
            " records, the file holds " + std::to_string(held);
@@ -389,6 +400,22 @@ TEST(FmailArReader, FileFMailCannotHaveWrittenWholeIsRefusedAfterItsHeader) {
        not_fmail},
       {"identification first, before a bad record size and length",
        with(areas(2, 830), [](auto& a) { a.id_text = "Squish"; }), 60, not_fmail},
+      {"identification first, before a header size of 60",
+       with(areas(2, 1024), [](auto& a) { a.id_text = "Squish", a.header_size = 60; }),
+       {},
+       not_fmail},
+      {"header size 60",
+       with(areas(2, 1024), [](auto& a) { a.header_size = 60; }),
+       {},
+       header_of(60)},
+      {"header size before the record size",
+       with(areas(2, 830), [](auto& a) { a.header_size = 60; }),
+       {},
+       header_of(60)},
+      {"header size before the length",
+       with(areas(7, 1024), [](auto& a) { a.header_size = 40, a.stated_record_count = 10; }),
+       {},
+       header_of(40)},
       {"record size 0",
        with(areas(2, 1024), [](auto& a) { a.stated_record_size = 0; }),
        {},
@@ -468,21 +495,27 @@ TEST(FmailArReader, NoRecordsAndBytesPastTheLastRecordAreNoDamage) {
   }
 }
 
-TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
+TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsUnlessActiveAndExported) {
   const std::string skipped = "- Area AREA is not exported to the BBS in FMail, skipped";
+  const std::string inactive = "- Area AREA is not active in FMail, skipped";
   struct Case {
     const char* name;
-    std::uint16_t links;  // 0: the 1.2x records, which have no such bit
+    std::uint16_t links;  // 0: the 1.2x records, which have neither bit
+    bool active;
     bool exported;
     std::uint16_t board;
     std::vector<std::string> want;  // the lines of the first area
     std::vector<std::string> tags;
   };
   const Case cases[] = {
-      {"later, exported", 128, true, 7, {found("AREA")}, {"AREA", "NEXT"}},
-      {"later, not exported", 128, false, 7, {skipped}, {"NEXT"}},
-      {"later, not exported, no message base", 128, false, 0, {}, {"NEXT"}},
-      {"1.2x, the bit never set", 0, false, 7, {found("AREA")}, {"AREA", "NEXT"}},
+      {"later, active, exported", 128, true, true, 7, {found("AREA")}, {"AREA", "NEXT"}},
+      {"later, active, not exported", 128, true, false, 7, {skipped}, {"NEXT"}},
+      {"later, inactive, exported", 128, false, true, 7, {inactive}, {"NEXT"}},
+      {"later, inactive, not exported: said once", 128, false, false, 7, {inactive}, {"NEXT"}},
+      {"later, inactive, own path", 64, false, true, 0, {inactive}, {"NEXT"}},
+      {"later, not exported, no message base", 128, true, false, 0, {}, {"NEXT"}},
+      {"later, inactive, no message base", 128, false, true, 0, {}, {"NEXT"}},
+      {"1.2x, inactive and not exported", 0, false, false, 7, {found("AREA")}, {"AREA", "NEXT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,7 +523,9 @@ TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
     FmailAreaFile ar;
     ar.export_links = c.links;
     ar.areas = {hudson_area("AREA", c.board), hudson_area("NEXT", 8)};
+    ar.areas[0].active = c.active;
     ar.areas[0].export_to_bbs = c.exported;
+    if (c.links == 64) ar.areas[0].path = "D:\\JAM\\AREA";
     r.put(ar);
     ASSERT_EQ(r.read(), 0);
     std::vector<std::string> want = c.want;
@@ -532,7 +567,15 @@ TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
        31999,
        {"- Opening FMail area-configuration FM\\FMAIL.AR",
         "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
-        "- Reading 32000 bytes from file", "? Error while reading", closing}},
+        "- Reading 32000 bytes from file", "? Error while reading",
+        "- Cause: the file got shorter while it was read", closing}},
+      {"first read refused",
+       true,
+       Call::kRead,
+       {},
+       {"- Opening FMail area-configuration FM\\FMAIL.AR",
+        "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
+        "- Reading 32000 bytes from file", "? Error while reading", cause, closing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -557,6 +600,7 @@ TEST(FmailArReader, FailedRefillKeepsTheAreasReadSoFarAndClosesTheFile) {
   want.push_back("? Error while reading");
   want.push_back("- Closing FMail area configuration FM\\FMAIL.AR");
   EXPECT_EQ(r.reads_and_areas(), want);
+  EXPECT_EQ(r.lines().at(r.lines().size() - 2), "- Cause: the file got shorter while it was read");
   EXPECT_EQ(r.areas.size(), 31u);
 }
 
@@ -570,8 +614,9 @@ TEST(FmailArDecoder, GivesTheStagesEntriesAndLinesFromBytesAlone) {
   FmailAreaFile later;
   later.export_links = 100;
   later.areas = {hudson_area("KEPT", 1), hudson_area("NO.BASE", 0), hudson_area("OFF.BBS", 2),
-                 hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0)};
+                 hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0), hudson_area("ASLEEP", 5)};
   later.areas[2].export_to_bbs = false;
+  later.areas[5].active = false;
   later.areas[3].group_mask = 0x80000000;
   later.areas[4].path = "D:\\JAM\\OWN";
   FmailAreaFile old = later;
@@ -653,6 +698,16 @@ TEST(FmailArDecoder, ARecordKeptOffTheBbsSaysSoAndGivesNoEntry) {
   ASSERT_TRUE(taken.entry);
   EXPECT_EQ(taken.entry->BASEPATH, "H\\");
   EXPECT_EQ(taken.notes, std::vector<std::string>{found("OFF.BBS")});
+
+  // Inactive as well: only that is said. A row without the active bit takes every area.
+  ar.areas[0].active = false;
+  const std::string asleep = ar.bytes().substr(fmail::kFirstRecord);
+  const fmail::ArRecord inactive = fmail::decode_ar_record(bytes_of(asleep), later, "H\\");
+  EXPECT_FALSE(inactive.entry);
+  EXPECT_EQ(inactive.notes,
+            std::vector<std::string>{"- Area OFF.BBS is not active in FMail, skipped"});
+  without_bit.active_flag = 0;
+  EXPECT_TRUE(fmail::decode_ar_record(bytes_of(asleep), without_bit, "H\\").entry);
 }
 
 }  // namespace
