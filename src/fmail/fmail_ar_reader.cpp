@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/text.h"
 #include "codec/dates.h"
 #include "fmail/area_rules.h"
@@ -185,22 +186,23 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
                              area::AreaList& areas) {
   KV_ROUTINE("READFMAR");
   const std::string file_name = fmail_dir + "FMAIL.AR";
+  const std::string shown = base::shown_path(file_name);
   KV_LINE();
   report::InputFile input = inputs.open(file_name, "FMail area-configuration");
   if (input.missing()) {
-    out.STDOUT("? Cannot find FMail area-configuration " + file_name);
+    out.STDOUT("? Cannot find FMail area-configuration " + shown);
     return report::Result::kFailed;
   }
-  out.STDOUT("- Opening FMail area-configuration " + file_name);
+  out.STDOUT("- Opening FMail area-configuration " + shown);
   if (!input.open()) {
-    out.STDOUT("? Cannot open FMail area-configuration " + file_name);
+    out.STDOUT("? Cannot open FMail area-configuration " + shown);
     out.say_cause(input.error);
     return report::Result::kFailed;
   }
-  out.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +
+  out.STDOUT("+ FMail area-configuration " + shown + " opened, file size is " +
              std::to_string(input.size_bytes));
   const auto give_up = [&] {
-    out.STDOUT("- Closing FMail area configuration " + file_name);
+    out.STDOUT("- Closing FMail area configuration " + shown);
     return report::Result::kFailed;
   };
 
@@ -211,7 +213,7 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
   const ArHeader header = decode_ar_header(*start, input.size_bytes);
   say_all(out, header.notes);
   if (header.refusal) {
-    out.STDOUT("! FMail area-configuration " + file_name + *header.refusal);
+    out.STDOUT("! FMail area-configuration " + shown + *header.refusal);
     return give_up();
   }
   for (std::uint32_t k = 1; k <= header.record_count; ++k) {
@@ -223,7 +225,7 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
     say_all(out, decoded.notes);
   }
 
-  out.STDOUT("- Closing FMail area-configuration file " + file_name);
+  out.STDOUT("- Closing FMail area-configuration file " + shown);
   return report::Result::kDone;
 }
 

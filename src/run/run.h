@@ -31,8 +31,8 @@ class Run final : public report::Messages {
   const report::Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
-  // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
-  // (a path as the host spells it) is shown and logged in code page 437.
+  // (by LOGLEVELS). Ends the run on a break key or a log file failure. The message is code page
+  // 437 byte for byte: a path in it was made code page 437 where it entered (base::shown_path).
   void STDOUT(std::string_view message) override;
   // Position of the message's class in the level table when it is to be shown, else 0.
   int STRDCHECK(std::string_view message) const;

@@ -711,3 +711,61 @@ TEST(FmailArDecoder, ARecordKeptOffTheBbsSaysSoAndGivesNoEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole run, as the sysop sees it: FMail's own texts stay the bytes FMail wrote, the paths a
+// UTF-8 configuration line names are shown in code page 437, and the boards are those FMail's
+// own exports would give.
+TEST(FmailTexts, AreShownAsFMailWroteThemAndPathsInCodePage437) {
+  const std::string sze = "\xE1\x81\x82";  // "ßüé", which happens to be valid UTF-8
+  const std::string zurich_utf8 = "Z\xC3\xBCrich";
+  concord_test::Conversion c("LOGNAME=/bbs/run.log\r\n");
+  support::FmailConfig cfg;
+  cfg.hudson_path = "C:\\" + sze + "\\";
+  cfg.group_names[0] = "Gruppe " + sze;
+  support::FmailAreaFile ar;
+  ar.export_links = 64;
+  const auto area = [](std::string tag, std::string comment, std::uint16_t board) {
+    FmailArea a;
+    a.tag = std::move(tag);
+    a.comment = std::move(comment);
+    a.board = board;
+    return a;
+  };
+  ar.areas = {area("SZE", sze, 1), area("ASLEEP", "Inactive", 2), area("OFF", "Unexported", 3),
+              area("NO.DESC", "", 4)};
+  ar.areas[1].active = false;
+  ar.areas[2].export_to_bbs = false;
+  support::write_fmail(c.fake.fs, "/bbs/" + zurich_utf8 + "/", cfg, ar);
+  // Saved by an editor in UTF-8: its FMAIL path is UTF-8, the rest of the file ASCII.
+  c.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nFMAIL=/bbs/" + zurich_utf8 +
+                                    "\r\nCONCORD=/bbs/concord\r\nLOGNAME=/bbs/run.log\r\n");
+  ASSERT_EQ(app::run_tool(c.fake.sys, {"/NOWAIT"}), 0);
+
+  const std::vector<std::string> lines = {
+      "+ Opening FMail-configuration file /bbs/Z\x81rich/FMAIL.CFG",
+      "- Hudson message base path: C:\\" + sze + "\\",
+      "+ Found group A: <A> Gruppe " + sze,
+      "+ Found area SZE (" + sze + ")",
+      "- Area ASLEEP is not active in FMail, skipped",
+      "- Area OFF is not exported to the BBS in FMail, skipped",
+      "+ Found area NO.DESC ()",
+  };
+  const std::string log = *c.fake.fs.get("/bbs/run.log");
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(c.shown(line));
+    EXPECT_NE(log.find("  " + line.substr(2) + "\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(log.find(zurich_utf8), std::string::npos);
+
+  const std::vector<concord::MareasRecord> boards =
+      concord::parse_file(*c.fake.fs.get(concord_test::kMareas));
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].name.text, sze);
+  EXPECT_EQ(boards[1].TAG.text, "NO.DESC");
+  EXPECT_EQ(boards[1].name.text, "NO.DESC");
+}
+
+}  // namespace
