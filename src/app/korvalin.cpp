@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "base/cp437.h"
 #include "concord/adoption.h"
 #include "concord/area_database.h"
 #include "concord/board_comparison.h"
@@ -96,7 +97,7 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
   // with an empty one.
   if (areas.empty()) {
     if (const std::size_t kept = areas_kept_in(run.fs(), mareas); kept != 0) {
-      run.STDOUT("! No area to convert: Concord area-configuration " + mareas + " with " +
+      run.STDOUT("! No area to convert: Concord area-configuration " + base::shown_path(mareas) + " with " +
                  std::to_string(kept) + " areas is kept");
       return report::Result::kFailed;
     }
@@ -128,7 +129,7 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     if (compared && compared->old_areas != 0 && !compared->match.moved.empty()) {
       for (const std::string& line : held.lines())
         if (line != "+ Dry run: nothing was written") run.STDOUT(line);
-      run.STDOUT("! Concord area-configuration " + mareas + " numbers " +
+      run.STDOUT("! Concord area-configuration " + base::shown_path(mareas) + " numbers " +
                  std::to_string(compared->old_areas) +
                  " areas, and there is no area database yet: this run would move " +
                  std::to_string(compared->match.moved.size()) + " of them");

@@ -198,7 +198,9 @@ report::ExitRequest start_up(Run& run, const std::vector<std::string>& words) {
   state.adopt = line.adopt;
   state.renumber = line.renumber;
   if (line.config_name) state.CONFIGNAME = *line.config_name;
-  for (const std::string& word : line.bad_words) run.STDOUT("! Unknown parameter: " + word);
+  // A word is the host's, spelled as its paths are.
+  for (const std::string& word : line.bad_words)
+    run.STDOUT("! Unknown parameter: " + base::shown_path(word));
   if (line.config_name_missing) {
     run.STDOUT(
         "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI");

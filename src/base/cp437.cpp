@@ -140,6 +140,11 @@ std::optional<std::string> utf8_to_cp437(std::string_view text) {
   return out;
 }
 
+std::string shown_path(std::string_view path) {
+  std::optional<std::string> converted = utf8_to_cp437(path);
+  return converted ? std::move(*converted) : std::string(path);
+}
+
 char cp437_stand_in(std::uint8_t byte) {
   const char32_t cp = kGlyphs[byte];
   if (cp < 0x80) return static_cast<char>(cp);

@@ -35,6 +35,13 @@ bool multi_byte_utf8(std::string_view text);
 // gives nullopt: it is taken as it is.
 std::optional<std::string> utf8_to_cp437(std::string_view text);
 
+// A path as a message shows it. Only paths can be in UTF-8: a path as the host spells it (a
+// command-line word, a name the host gave back) or as a UTF-8 configuration line names it. Such
+// a path becomes code page 437 ("?" for a letter it lacks); any other (ASCII, or the code page 437
+// of a DOS editor's line) is shown byte for byte. Every other text of a message is code page 437
+// whatever its bytes, so this is applied where a path enters a message, never to a message.
+std::string shown_path(std::string_view path);
+
 // The byte for a character typed or named by a host that speaks Unicode: ASCII (control
 // characters included) as itself, any other character as the byte whose glyph it is; nullopt
 // when code page 437 has no such glyph.

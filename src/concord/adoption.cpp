@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "base/cp437.h"
+
 namespace concord {
 namespace {
 
 constexpr long kLargestStoredBoard = 99999;
 
-std::string cannot_adopt(const std::string& path) {
-  return "! Cannot adopt board numbers from " + path + ": ";
+std::string cannot_adopt(const std::string& shown) {
+  return "! Cannot adopt board numbers from " + shown + ": ";
 }
 
 }  // namespace
@@ -23,24 +25,25 @@ bool may_begin_database(report::Messages& out, platform::FileSystem& fs,
 
 report::Result areas_to_adopt(report::Messages& out, const std::string& path,
                               const std::optional<OldAreas>& old, std::vector<BoardArea>& areas) {
+  const std::string shown = base::shown_path(path);
   if (!old) {
-    out.STDOUT("? No Concord area-configuration " + path + " to adopt board numbers from");
+    out.STDOUT("? No Concord area-configuration " + shown + " to adopt board numbers from");
     areas.clear();
     return report::Result::kDone;
   }
-  out.STDOUT("+ Adopting board numbers from Concord area-configuration " + path);
+  out.STDOUT("+ Adopting board numbers from Concord area-configuration " + shown);
   if (old->failure) {
-    out.STDOUT(cannot_adopt(path) + "it cannot be read");
+    out.STDOUT(cannot_adopt(shown) + "it cannot be read");
     out.say_cause(*old->failure);
     return report::Result::kFailed;
   }
   if (!old->scanned.whole()) {
-    out.STDOUT(cannot_adopt(path) + "it is not a whole number of " +
+    out.STDOUT(cannot_adopt(shown) + "it is not a whole number of " +
                std::to_string(mareas::kRecordSize) + "-byte records");
     return report::Result::kFailed;
   }
   if (old->scanned.areas().empty()) {
-    out.STDOUT(cannot_adopt(path) + "it holds no area");
+    out.STDOUT(cannot_adopt(shown) + "it holds no area");
     return report::Result::kFailed;
   }
   areas = old->scanned.areas();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "base/cp437.h"
 #include "base/error.h"
 #include "concord/area_matching.h"
 #include "dbase/dbase_table.h"
@@ -41,7 +42,7 @@ AreaDatabase::Opened AreaDatabase::OPENDBASE() {
   if (present.no()) return Opened::kMissing;
   if (present.cannot_tell()) return refused(present.error);
   out_.STDOUT("+ Opening areas database");
-  out_.STDOUT("- Areas database: " + files.table);
+  out_.STDOUT("- Areas database: " + base::shown_path(files.table));
   KV_LINE();
   try {
     table_ = std::make_unique<dbase::DbaseTable>(
@@ -61,7 +62,7 @@ AreaDatabase::Opened AreaDatabase::OPENDBASE() {
 
 AreaDatabase::Opened AreaDatabase::refused(const platform::FsError& error) {
   const std::string table = files_in(dir_).table;
-  out_.STDOUT("! Cannot open areas database " + table + ", exiting...");
+  out_.STDOUT("! Cannot open areas database " + base::shown_path(table) + ", exiting...");
   out_.say_cause(error);
   return Opened::kRefused;
 }
@@ -78,7 +79,7 @@ report::Result AreaDatabase::CREATEDBAS() {
     return report::Result::kFailed;
   }
   out_.STDOUT("+ Creating calls database");
-  out_.STDOUT("- Areas database: " + files.table);
+  out_.STDOUT("- Areas database: " + base::shown_path(files.table));
   KV_LINE();
   table_ = std::make_unique<dbase::DbaseTable>(
       dbase::DbaseTable::create(fs_, files, area_table_layout(), clock_, mode_));
@@ -136,7 +137,7 @@ void AreaDatabase::close() {
   const std::unique_ptr<dbase::DbaseTable> table = std::move(table_);  // closed on every way out
   table->close();
   for (const std::string& file : table->ownership_lost())
-    out_.STDOUT("? Cannot keep the owner and group of " + file);
+    out_.STDOUT("? Cannot keep the owner and group of " + base::shown_path(file));
   if (table->old_table_names() > 1)
     out_.STDOUT("? AREAS.FDD had " + std::to_string(table->old_table_names()) +
                 " names; the others keep the old contents");

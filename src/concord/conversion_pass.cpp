@@ -13,6 +13,7 @@
 #include "concord/board_plan.h"
 #include "concord/mareas_layout.h"
 #include "concord/record_writer.h"
+#include "base/cp437.h"
 #include "base/error.h"
 #include "platform/file_system_wrapper.h"
 #include "base/little_endian.h"
@@ -77,6 +78,7 @@ class Pass {
         settings_(settings),
         groups_(groups),
         path_(settings.CONCORD + "MAREAS.DAT"),
+        shown_(base::shown_path(path_)),
         dry_run_(context.dry_run) {}
 
   report::Result run(area::AreaList& areas, area::AreaList& directory_entries) {
@@ -100,12 +102,12 @@ class Pass {
     // the database would have its areas renumbered on the next run.
     if (!drain()) return fail();
     if (!context_.inputs.unchanged(out_)) return fail();
-    out_.STDOUT("- Closing Concord area-configuration " + path_);
+    out_.STDOUT("- Closing Concord area-configuration " + shown_);
     if (dry_run_) return end_dry_run();
     KV_LINE();
     const auto committed = output_->commit();
     if (!committed) {
-      out_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+      out_.STDOUT("! Error while writing to Concord area-configuration " + shown_);
       out_.say_cause(committed.error());
       say_holder(committed.error());
       close_output();
@@ -115,7 +117,7 @@ class Pass {
     if (old_) (void)say_comparison(out_, *old_, written_areas_.areas());
     note_match();
     if (committed->ownership == platform::Ownership::kLost)
-      out_.STDOUT("? Cannot keep the owner and group of " + path_);
+      out_.STDOUT("? Cannot keep the owner and group of " + shown_);
     if (committed->old_names > 1)
       out_.STDOUT("? MAREAS.DAT had " + std::to_string(committed->old_names) +
                   " names; the others keep the old contents");
@@ -130,9 +132,9 @@ class Pass {
   bool open_output() {
     platform::FileSystem& fs = context_.fs;
     if (fs.exists(path_).no()) {
-      out_.STDOUT("+ Creating Concord area-configuration " + path_);
+      out_.STDOUT("+ Creating Concord area-configuration " + shown_);
     } else {
-      out_.STDOUT("+ Opening Concord area-configuration " + path_);
+      out_.STDOUT("+ Opening Concord area-configuration " + shown_);
       // The old file must be writable for us, as it would be when overwritten in place.
       auto old = fs.open_update(path_);
       if (!old) return cannot_create(old.error());
@@ -172,7 +174,7 @@ class Pass {
   }
 
   bool cannot_create(const platform::FsError& error) {
-    out_.STDOUT("! Error creating Concord area-configuration " + path_);
+    out_.STDOUT("! Error creating Concord area-configuration " + shown_);
     out_.say_cause(error);
     say_holder(error);
     return false;
@@ -182,7 +184,7 @@ class Pass {
   // files: the sysop converts while it is down.
   void say_holder(const platform::FsError& error) {
     if (error.in_use())
-      out_.STDOUT("- Another program holds " + path_ + " open; convert while the BBS is down");
+      out_.STDOUT("- Another program holds " + shown_ + " open; convert while the BBS is down");
   }
 
   // The records still held back go out; false (with the write failure's message) when they
@@ -191,7 +193,7 @@ class Pass {
     if (!blocks_) return true;
     const platform::Status drained = blocks_->drain();
     if (drained) return true;
-    out_.STDOUT("! Error while writing to Concord area-configuration " + path_);
+    out_.STDOUT("! Error while writing to Concord area-configuration " + shown_);
     out_.say_cause(drained.error());
     return false;
   }
@@ -306,7 +308,7 @@ class Pass {
 
   bool write(area::AreaEntry& entry) {
     KV_LINE();
-    if (!WRITECONAR(out_, entry, *blocks_, path_, settings_, groups_)) return false;
+    if (!WRITECONAR(out_, entry, *blocks_, shown_, settings_, groups_)) return false;
     ++written_;
     return true;
   }
@@ -332,11 +334,11 @@ class Pass {
       database_.reset();
       database_failure = e;
     }
-    out_.STDOUT("- Closing Concord area-configuration " + path_);
+    out_.STDOUT("- Closing Concord area-configuration " + shown_);
     close_output();
     if (database_failure) {
       out_.STDOUT(std::string("! Areas database not written back, it stays as it was: ") +
-                  database_failure->what());
+                  base::shown_path(database_failure->what()));
       if (database_failure->os_code() != 0)
         out_.say_cause({platform::FsError::Kind::kOther, database_failure->os_code()});
     }
@@ -348,6 +350,7 @@ class Pass {
   const config::Settings& settings_;
   const config::GroupTables& groups_;
   const std::string path_;
+  const std::string shown_;  // path_ as the messages show it
   const bool dry_run_;
   std::optional<OldAreas> old_;               // none: there was no old MAREAS.DAT
   std::unique_ptr<platform::File> old_file_;  // kept open in a dry run, for the comparison

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/text.h"
 #include "codec/fields.h"
 #include "concord/mareas_layout.h"
 #include "fmail/area_rules.h"
@@ -102,6 +103,11 @@ std::uint32_t record_flags(const area::AreaEntry& entry) {
   return flags;
 }
 
+const std::string& board_name(const area::AreaEntry& entry, const config::Settings& settings) {
+  // A board without a name is no use to the callers; FMail's own exports name it by its tag.
+  return settings.AREATAGASNAME || base::is_blank(entry.COMMENT) ? entry.TAG : entry.COMMENT;
+}
+
 std::string build_record(const area::AreaEntry& entry, const config::Settings& settings,
                          const config::GroupTables& groups) {
   std::string record;
@@ -111,7 +117,7 @@ std::string build_record(const area::AreaEntry& entry, const config::Settings& s
       .integer<m::kFlags>(record_flags(entry))
       .integer<m::kBaseKind>(entry.BASEKIND)
       .text<m::kBasePath>(entry.BASEPATH)
-      .text<m::kName>(settings.AREATAGASNAME ? entry.TAG : entry.COMMENT)
+      .text<m::kName>(board_name(entry, settings))
       .text<m::kQwkDesc>(entry.QWKDESC)
       .text<m::kGroup>(group_string(entry, groups))
       .text<m::kSpareText>("")

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "base/cp437.h"
 #include "base/text.h"
 #include "config/line_reader.h"
 #include "config/setting_parser.h"
@@ -103,17 +104,18 @@ report::Result READINI(report::Messages& out, report::Inputs& inputs, platform::
   KV_ROUTINE("READINI");
   KV_LINE();
   report::InputFile input = inputs.open(file_name, "Config-file");
+  const std::string shown = base::shown_path(file_name);
   if (input.missing()) {
     KV_LINE();
     if (if_missing == IfMissing::kEndRun) {
-      out.STDOUT("! Config-file " + file_name + " not found, exiting...");
+      out.STDOUT("! Config-file " + shown + " not found, exiting...");
       return report::Result::kFailed;
     }
-    out.STDOUT("? Config-file " + file_name + " not found, using defaults");
+    out.STDOUT("? Config-file " + shown + " not found, using defaults");
     return report::Result::kDone;
   }
   KV_LINE();
-  out.STDOUT("+ Opening configuration file " + file_name);
+  out.STDOUT("+ Opening configuration file " + shown);
   if (!input.open()) {
     KV_LINE();
     out.STDOUT("! Error opening configuration file, exiting...");

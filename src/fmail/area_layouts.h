@@ -27,6 +27,9 @@ struct AreaLayout {
   std::uint64_t link_size;
   std::uint64_t min_links;
   std::uint64_t max_links;
+  // The flag-word bit of an area that is active in FMail; 0: the layout has none, and every
+  // area is active.
+  std::uint32_t active_flag;
   // The flag-word bit of an area that FMail exports to the BBS; 0: the layout has none, and
   // every area is exported.
   std::uint32_t export_to_bbs_flag;
@@ -59,6 +62,7 @@ inline constexpr AreaLayout kAreaLayouts[] = {
      .link_size = 0,
      .min_links = 0,
      .max_links = 0,
+     .active_flag = 0,
      .export_to_bbs_flag = 0,
      .tag = 4,
      .comment = 55,
@@ -85,6 +89,7 @@ inline constexpr AreaLayout kAreaLayouts[] = {
      .link_size = 10,
      .min_links = 64,
      .max_links = 256,
+     .active_flag = 1,
      .export_to_bbs_flag = 4096,
      .tag = 4,
      .comment = 55,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/text.h"
 #include "codec/dates.h"
 #include "fmail/area_rules.h"
@@ -89,6 +90,11 @@ std::optional<std::string> refusal(const ArHeader& h, std::uint64_t size_bytes) 
   if (size_bytes < kFirstRecord || !h.id_text.starts_with("FMail")) {
     return " is not an FMail area file";
   }
+  // FMail reads its records where the header size puts them, and always writes 50.
+  if (h.header_size != kFirstRecord) {
+    return " has a header of " + std::to_string(h.header_size) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  }
   if (!h.layout) {
     return " has records of " + std::to_string(h.record_size) +
            " bytes, which FMail 1.20 to 2.x never write";
@@ -110,6 +116,7 @@ void say_all(report::Messages& out, const std::vector<std::string>& notes) {
 ArHeader decode_ar_header(codec::Bytes start, std::uint64_t size_bytes) {
   ArHeader h;
   h.id_text = codec::text_field(start, kIdText, kIdTextSize);
+  h.header_size = codec::field(start, kHeaderSize, 2);
   h.record_count = codec::field(start, kRecordCount, 2);
   h.record_size = codec::field(start, kRecordSize, 2);
   h.layout = layout_for(h.record_size);
@@ -117,7 +124,7 @@ ArHeader decode_ar_header(codec::Bytes start, std::uint64_t size_bytes) {
       "- Config-ID string: " + without_ctrl_z(h.id_text),
       "- Config revision: " + std::to_string(codec::field(start, kRevision, 2)),
       "- Config data-type: " + std::to_string(codec::field(start, kDataType, 2)),
-      "- Config header-size: " + std::to_string(codec::field(start, kHeaderSize, 2)),
+      "- Config header-size: " + std::to_string(h.header_size),
       "- Config created: " + stamp_text(codec::field(start, kCreated, 4)),
       "- Config last modified: " + stamp_text(codec::field(start, kModified, 4)),
       "- Config records: " + std::to_string(h.record_count),
@@ -137,10 +144,15 @@ ArRecord decode_ar_record(codec::Bytes record, const AreaLayout& layout,
   ArRecord out;
   area::AreaEntry entry = area_entry(record, layout, hudson_path);
   if (!has_message_base(entry)) return out;
-  // A sysop who took an area off the BBS in FMail does not want it on the BBS; 1.2x has no
-  // such bit, and FMail sets it on every area it takes over from a 1.2x file.
-  if (layout.export_to_bbs_flag != 0 &&
-      (codec::field(record, layout.flag_word, 2) & layout.export_to_bbs_flag) == 0) {
+  // FMail leaves both out of every BBS export: an area it does not run, and one the sysop took
+  // off the BBS. 1.2x has neither bit (every area is active and exported), and FMail sets both
+  // on every area it takes over from a 1.2x file.
+  const std::uint32_t flags = codec::field(record, layout.flag_word, 2);
+  if (layout.active_flag != 0 && (flags & layout.active_flag) == 0) {
+    out.notes.push_back("- Area " + entry.TAG + " is not active in FMail, skipped");
+    return out;
+  }
+  if (layout.export_to_bbs_flag != 0 && (flags & layout.export_to_bbs_flag) == 0) {
     out.notes.push_back("- Area " + entry.TAG + " is not exported to the BBS in FMail, skipped");
     return out;
   }
@@ -174,22 +186,23 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
                              area::AreaList& areas) {
   KV_ROUTINE("READFMAR");
   const std::string file_name = fmail_dir + "FMAIL.AR";
+  const std::string shown = base::shown_path(file_name);
   KV_LINE();
   report::InputFile input = inputs.open(file_name, "FMail area-configuration");
   if (input.missing()) {
-    out.STDOUT("? Cannot find FMail area-configuration " + file_name);
+    out.STDOUT("? Cannot find FMail area-configuration " + shown);
     return report::Result::kFailed;
   }
-  out.STDOUT("- Opening FMail area-configuration " + file_name);
+  out.STDOUT("- Opening FMail area-configuration " + shown);
   if (!input.open()) {
-    out.STDOUT("? Cannot open FMail area-configuration " + file_name);
+    out.STDOUT("? Cannot open FMail area-configuration " + shown);
     out.say_cause(input.error);
     return report::Result::kFailed;
   }
-  out.STDOUT("+ FMail area-configuration " + file_name + " opened, file size is " +
+  out.STDOUT("+ FMail area-configuration " + shown + " opened, file size is " +
              std::to_string(input.size_bytes));
   const auto give_up = [&] {
-    out.STDOUT("- Closing FMail area configuration " + file_name);
+    out.STDOUT("- Closing FMail area configuration " + shown);
     return report::Result::kFailed;
   };
 
@@ -200,7 +213,7 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
   const ArHeader header = decode_ar_header(*start, input.size_bytes);
   say_all(out, header.notes);
   if (header.refusal) {
-    out.STDOUT("! FMail area-configuration " + file_name + *header.refusal);
+    out.STDOUT("! FMail area-configuration " + shown + *header.refusal);
     return give_up();
   }
   for (std::uint32_t k = 1; k <= header.record_count; ++k) {
@@ -212,7 +225,7 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
     say_all(out, decoded.notes);
   }
 
-  out.STDOUT("- Closing FMail area-configuration file " + file_name);
+  out.STDOUT("- Closing FMail area-configuration file " + shown);
   return report::Result::kDone;
 }
 

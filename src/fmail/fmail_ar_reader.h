@@ -16,11 +16,14 @@
 
 namespace fmail {
 
-inline constexpr std::size_t kFirstRecord = 50;  // whatever the header's size field says
+// The header size FMail writes, and so where the first record begins: a file whose header says
+// otherwise is refused.
+inline constexpr std::size_t kFirstRecord = 50;
 
 // What the header says about the records.
 struct ArHeader {
   std::string id_text;  // as stored, Ctrl-Z characters included
+  std::uint32_t header_size = 0;
   std::uint32_t record_count = 0;
   std::uint64_t record_size = 0;
   std::optional<LayoutMatch> layout;  // none: no FMail writes records of this size
@@ -56,9 +59,10 @@ DecodedAr decode_fmail_ar(codec::Bytes file, const std::string& hudson_path);
 
 // Reads `fmail_dir` + "FMAIL.AR" (the FMAIL setting, a directory with its separator) and
 // appends one entry per area that has a message base (own path or Hudson board; Hudson areas get
-// `hudson_path`), leaving out the areas that a later FMail keeps off the BBS. A file that FMail
-// 1.20 to 2.x cannot have written whole (not an area file, a record size of no such version, fewer
-// records than its header counts) is refused once its header has been shown. kFailed once the
+// `hudson_path`), leaving out the areas that a later FMail keeps off the BBS (inactive, or not
+// exported to it). A file that FMail
+// 1.20 to 2.x cannot have written whole (not an area file, a header size or a record size of no
+// such version, fewer records than its header counts) is refused once its header has been shown. kFailed once the
 // failure (missing file, cannot open, read error, refused file) has been reported, with the
 // system's cause where the system refused the file. The file is closed on return. It never ends
 // the run itself (only a message may: a break key, a log file that fails).

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/text.h"
 #include "fmail/area_rules.h"
 #include "report/trace.h"
@@ -142,36 +143,37 @@ report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
                               area::AreaList& areas, std::string& hudson_path) {
   KV_ROUTINE("READFMCFG");
   const std::string file_name = fmail_dir + "FMAIL.CFG";
+  const std::string shown = base::shown_path(file_name);
   KV_LINE();
   report::InputFile input = inputs.open(file_name, "FMail-configuration file");
   if (input.missing()) {
-    out.STDOUT("! Cannot find FMail-configuration file " + file_name);
+    out.STDOUT("! Cannot find FMail-configuration file " + shown);
     return report::Result::kFailed;
   }
   // The size is judged before the file is said to be opened: a file of another size is another
   // FMail version, not one that failed to open.
   if (input.open() && input.size_bytes != kFmailCfgSize) {
-    out.STDOUT("! Invalid size of FMail-configuration file " + file_name);
+    out.STDOUT("! Invalid size of FMail-configuration file " + shown);
     out.STDOUT("This version of Korvalin is only for FMail 1.22!");
     return report::Result::kFailed;
   }
-  out.STDOUT("+ Opening FMail-configuration file " + file_name);
+  out.STDOUT("+ Opening FMail-configuration file " + shown);
   if (!input.open()) {
-    out.STDOUT("! Unable to open FMail-configuration file " + file_name);
+    out.STDOUT("! Unable to open FMail-configuration file " + shown);
     out.say_cause(input.error);
     return report::Result::kFailed;
   }
   platform::File& file = *input.file;
   out.STDOUT("- FMail configuration opened, file size is " + std::to_string(input.size_bytes));
-  out.STDOUT("- Reading " + std::to_string(input.size_bytes) + " bytes from file " + file_name);
+  out.STDOUT("- Reading " + std::to_string(input.size_bytes) + " bytes from file " + shown);
   std::vector<std::uint8_t> buffer(kFmailCfgSize);
   KV_LINE();
   const auto arrived = file.read(std::span<std::uint8_t>(buffer));
   if (!arrived || *arrived < kFmailCfgSize) {
-    out.STDOUT("! Error while reading from " + file_name);
+    out.STDOUT("! Error while reading from " + shown);
     // A file that ended early was not refused by the system: it has no cause to give.
     if (!arrived) out.say_cause(arrived.error());
-    out.STDOUT("- Closing configuration file " + file_name);
+    out.STDOUT("- Closing configuration file " + shown);
     return report::Result::kFailed;
   }
 
@@ -188,7 +190,7 @@ report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
                std::make_move_iterator(decoded.netmail.end()));
   for (const std::string& note : decoded.notes) out.STDOUT(note);
 
-  out.STDOUT("- Closing FMail-configuration file " + file_name);
+  out.STDOUT("- Closing FMail-configuration file " + shown);
   input.file.reset();
   return report::Result::kDone;
 }

@@ -24,8 +24,14 @@ codec::Bytes RecordCursor::held(std::uint64_t from, std::uint64_t size) const {
 
 std::optional<codec::Bytes> RecordCursor::start() {
   KV_LINE();
-  if (remaining_ != 0 && !blocks_.FILLBUF(buffer_, remaining_)) return std::nullopt;
+  if (remaining_ != 0 && !fill()) return std::nullopt;
   return held(0, buffer_.size());
+}
+
+bool RecordCursor::fill() {
+  if (blocks_.FILLBUF(buffer_, remaining_)) return true;
+  out_.say_cause(blocks_.why());
+  return false;
 }
 
 bool RecordCursor::refill_at(std::uint64_t record_size) {
@@ -46,7 +52,7 @@ bool RecordCursor::refill_at(std::uint64_t record_size) {
   }
   pos_ = 0;
   KV_LINE();
-  return remaining_ == 0 || blocks_.FILLBUF(buffer_, remaining_);
+  return remaining_ == 0 || fill();
 }
 
 std::optional<codec::Bytes> RecordCursor::next(std::uint64_t record_size) {

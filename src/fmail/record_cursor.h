@@ -16,7 +16,8 @@ namespace fmail {
 // buffer (or ends exactly there) the consumed part is dropped and the buffer refilled, while the
 // file has bytes left; a record that begins past the buffer (records larger than the buffer) is
 // reached by a seek, so every record comes from its own offset. Every read is announced
-// ("- Reading N bytes from file"); a failed one is reported ("? Error while reading").
+// ("- Reading N bytes from file"); a failed one is reported ("? Error while reading", then its
+// "- Cause: " line).
 class RecordCursor {
  public:
   // Over `file`, which holds `size_bytes` bytes; the first record begins at `first_record`.
@@ -33,6 +34,8 @@ class RecordCursor {
  private:
   codec::Bytes held(std::uint64_t from, std::uint64_t size) const;
   bool refill_at(std::uint64_t record_size);
+  // FILLBUF; a failed read is followed by its cause.
+  bool fill();
 
   report::Messages& out_;
   platform::File& file_;

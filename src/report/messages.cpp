@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/cp437.h"
+
 namespace report {
 
 bool CHECKLVL(std::string_view levels) {
@@ -13,7 +15,10 @@ bool CHECKLVL(std::string_view levels) {
 }
 
 void Messages::say_cause(const platform::FsError& error) {
-  STDOUT("- Cause: " + platform::cause_text(error));
+  // The path is the host's spelling; the system's own words are code page 437 already.
+  platform::FsError shown = error;
+  shown.path = base::shown_path(error.path);
+  STDOUT("- Cause: " + platform::cause_text(shown));
 }
 
 void Messages::say_cause(platform::FsError error, const std::string& path) {

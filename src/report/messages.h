@@ -36,7 +36,9 @@ bool CHECKLVL(std::string_view levels);
 
 class Messages {
  public:
-  // Shows and logs the message (code page 437, or UTF-8 for a path as the host spells it).
+  // Shows and logs the message, code page 437 byte for byte: a path in it (which the host or a
+  // UTF-8 configuration line may spell in UTF-8) is made code page 437 where it enters the
+  // message, by base::shown_path.
   virtual void STDOUT(std::string_view message) = 0;
   // The "- Cause: " line that follows a "!" message about a file the system refused.
   void say_cause(const platform::FsError& error);

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "base/cp437.h"
 #include "base/error.h"
 #include "base/version.h"
 #include "codec/dates.h"
@@ -123,12 +124,13 @@ void ERRORHANDL(Run& run, const Failure& failure, const std::vector<report::Fram
     }
   }
   if (filed_in) {
-    run.STDOUT("! Runtime error detected, see file " + *filed_in);
+    run.STDOUT("! Runtime error detected, see file " + base::shown_path(*filed_in));
   } else {
     run.STDOUT("! Runtime error detected, the error report follows on standard error");
     state.unfiled_report = comments + record;
   }
-  run.STDOUT("- Cause: " + failure.Description);
+  // The description is the tool's own words around the paths it names.
+  run.STDOUT("- Cause: " + base::shown_path(failure.Description));
   run.FILEIOERRO();
 }
 

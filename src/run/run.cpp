@@ -40,17 +40,14 @@ int Run::STRDCHECK(std::string_view message) const {
 std::vector<std::string> Run::case_choice_lines() {
   std::vector<std::string> lines;
   for (const platform::CaseChoice& choice : sys_.fs.take_case_choices()) {
-    lines.push_back("? " + choice.written + " matches several names but for letter case, using " +
-                    choice.taken);
+    lines.push_back("? " + base::shown_path(choice.written) +
+                    " matches several names but for letter case, using " +
+                    base::shown_path(choice.taken));
   }
   return lines;
 }
 
 void Run::STDOUT(std::string_view message) {
-  // A path the command line or a configuration line spells in UTF-8 is shown and logged in code
-  // page 437 like every other text: a letter the code page lacks is "?".
-  const std::optional<std::string> cp437 = base::utf8_to_cp437(message);
-  if (cp437) message = *cp437;
   CHECKABORT();
   // A look-up that had to choose among names differing only in letter case says which it took,
   // ahead of the message that follows the look-up.

@@ -32,8 +32,8 @@ class Run final : public report::Messages {
   const report::Outcome& outcome() const { return outcome_; }
 
   // Shows the message in the status window (by DISPLEVELS, in its class colour) and logs it
-  // (by LOGLEVELS). Ends the run on a break key or a log file failure. A message that is UTF-8
-  // (a path as the host spells it) is shown and logged in code page 437.
+  // (by LOGLEVELS). Ends the run on a break key or a log file failure. The message is code page
+  // 437 byte for byte: a path in it was made code page 437 where it entered (base::shown_path).
   void STDOUT(std::string_view message) override;
   // What the look-ups since the last message chose among names differing only in letter case,
   // one "?" line each; a message says them ahead of itself.

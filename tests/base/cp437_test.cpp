@@ -56,6 +56,24 @@ TEST(Cp437, EveryGlyphWrittenInUtf8ComesBackAsItsByte) {
   EXPECT_EQ(base::utf8_to_cp437(""), std::nullopt);
 }
 
+TEST(Cp437, APathInUtf8IsShownInCodePage437AndAnyOtherByteForByte) {
+  const struct {
+    const char* name;
+    std::string path, shown;
+  } cases[] = {
+      {"ASCII", "/bbs/fmail/FMAIL.AR", "/bbs/fmail/FMAIL.AR"},
+      {"UTF-8", "/srv/Z\xC3\xBCrich/", "/srv/Z\x81rich/"},
+      {"UTF-8 without a glyph here", "\xC5\x81\xC3\xB3\x64\xC5\xBA.log", "?\xA2\x64?.log"},
+      {"code page 437 of a DOS editor", "C:\\Z\x81rich\\", "C:\\Z\x81rich\\"},
+      {"bytes that are no UTF-8", "C:\\\xE1\x81", "C:\\\xE1\x81"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(base::shown_path(c.path), c.shown);
+  }
+}
+
 // Characters a host names in Unicode (typed keys, file names) come back as the bytes whose
 // glyphs they are; ASCII stays as it is, control characters included.
 TEST(Cp437, UnicodeCharactersFindTheirBytes) {

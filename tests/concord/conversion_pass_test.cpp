@@ -274,6 +274,21 @@ TEST(ConversionPass, AChoiceAmongNamesDifferingInLetterCaseIsSaid) {
   EXPECT_TRUE(c.shown("? /bbs/fmail matches several names but for letter case, using /bbs/Fmail"));
 }
 
+TEST(ConversionPass, AChoiceAmongNamesInUtf8IsSaidInCodePage437) {
+  // A line saved in UTF-8 names the directory; the disk has it twice, but for letter case.
+  Conversion c("FMAIL=/bbs/z\xC3\xBCrich\r\n");
+  c.areas({"A"});
+  for (const char* name : {"FMAIL.CFG", "FMAIL.AR"}) {
+    const std::string bytes = *c.fake.fs.get(std::string("/bbs/fmail/") + name);
+    c.fake.fs.put_exact(std::string("/bbs/Z\xC3\xBCRich/") + name, bytes);
+    c.fake.fs.put_exact(std::string("/bbs/Z\xC3\xBCrich/") + name, "other");
+  }
+  ASSERT_EQ(c.run(), 0);
+  EXPECT_TRUE(c.shown(
+      "? /bbs/z\x81rich matches several names but for letter case, using /bbs/Z\x81Rich"));
+  EXPECT_TRUE(c.shown("+ Opening FMail-configuration file /bbs/z\x81rich/FMAIL.CFG"));
+}
+
 TEST(ConversionPass, ADriveAloneIsItsDirectory) {
   Conversion c("");
   c.areas({"A"});

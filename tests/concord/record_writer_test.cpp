@@ -412,20 +412,30 @@ TEST(RecordWriter, FlagsAreSettledFromIsdirAndActive) {
 TEST(RecordWriter, AreaTagAsNameAndConvertOriginChooseTheTexts) {
   struct Case {
     bool tag_as_name, convert_origin;
+    std::string comment;
     std::string name, origin;
   };
+  const std::string sysops = "Sysops of the zone";
   const Case cases[] = {
-      {false, true, "Sysops of the zone", "The far side"},
-      {true, true, "FIDO.SYSOP", "The far side"},
-      {false, false, "Sysops of the zone", ""},
-      {true, false, "FIDO.SYSOP", ""},
+      {false, true, sysops, sysops, "The far side"},
+      {true, true, sysops, "FIDO.SYSOP", "The far side"},
+      {false, false, sysops, sysops, ""},
+      {true, false, sysops, "FIDO.SYSOP", ""},
+      // A board without a description is named by its tag, as FMail's own exports name it.
+      {false, true, "", "FIDO.SYSOP", "The far side"},
+      {false, true, "   ", "FIDO.SYSOP", "The far side"},
+      {true, true, "", "FIDO.SYSOP", "The far side"},
+      {false, true, " x ", " x ", "The far side"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tag_as_name << c.convert_origin);
+    SCOPED_TRACE(testing::Message() << c.tag_as_name << c.convert_origin << "[" << c.comment
+                                    << "]");
     config::Settings s;
     s.AREATAGASNAME = c.tag_as_name;
     s.CONVERTORIGIN = c.convert_origin;
-    const MareasRecord r = record_of(fmail_area(), s);
+    area::AreaEntry e = fmail_area();
+    e.COMMENT = c.comment;
+    const MareasRecord r = record_of(e, s);
     EXPECT_EQ(r.name.text, c.name);
     EXPECT_EQ(r.ORIGIN.text, c.origin);
     EXPECT_EQ(r.TAG.text, "FIDO.SYSOP");

@@ -317,14 +317,21 @@ TEST(FmailArReader, GroupMaskPastZIsReportedAndTheAreaStillEntered) {
   EXPECT_EQ(r.areas[3].GROUPNO, area::GroupRef(32));
 }
 
-TEST(FmailArReader, HeaderSizeFieldDoesNotMoveTheFirstRecord) {
-  ArRun r;
-  FmailAreaFile ar = numbered_areas(2);
-  ar.header_size = 999;
-  r.put(ar);
-  ASSERT_EQ(r.read(), 0);
-  EXPECT_EQ(r.lines()[6], "- Config header-size: 999");
-  EXPECT_EQ(r.tags(), numbered_tags(1, 2));
+TEST(FmailArReader, HeaderSizeOtherThan50IsShownAndRefused) {
+  // FMail would look for the records elsewhere; it never writes such a header.
+  for (const int size : {0, 49, 51, 60, 999}) {
+    SCOPED_TRACE(size);
+    ArRun r;
+    FmailAreaFile ar = numbered_areas(2);
+    ar.header_size = static_cast<std::uint16_t>(size);
+    r.put(ar);
+    EXPECT_EQ(r.read(), 5);
+    EXPECT_EQ(r.lines()[6], "- Config header-size: " + std::to_string(size));
+    EXPECT_EQ(r.lines().at(r.lines().size() - 2),
+              "! FMail area-configuration FM\\FMAIL.AR has a header of " + std::to_string(size) +
+                  " bytes, which FMail 1.20 to 2.x never write");
+    EXPECT_TRUE(r.areas.empty());
+  }
 }
 
 TEST(FmailArReader, RefillsTheBufferBeforeTheFirstIncompleteRecord) {
@@ -409,6 +416,10 @@ TEST(FmailArReader, FileFMailCannotHaveWrittenWholeIsRefusedAfterItsHeader) {
     return name + " has records of " + std::to_string(n) +
            " bytes, which FMail 1.20 to 2.x never write";
   };
+  const auto header_of = [&](int n) {
+    return name + " has a header of " + std::to_string(n) +
+           " bytes, which FMail 1.20 to 2.x never write";
+  };
   const auto cut_short = [&](int counted, int held) {
     return name + " is cut short: its header counts " + std::to_string(counted) +
            " records, the file holds " + std::to_string(held);
@@ -444,6 +455,22 @@ TEST(FmailArReader, FileFMailCannotHaveWrittenWholeIsRefusedAfterItsHeader) {
        not_fmail},
       {"identification first, before a bad record size and length",
        with(areas(2, 830), [](auto& a) { a.id_text = "Squish"; }), 60, not_fmail},
+      {"identification first, before a header size of 60",
+       with(areas(2, 1024), [](auto& a) { a.id_text = "Squish", a.header_size = 60; }),
+       {},
+       not_fmail},
+      {"header size 60",
+       with(areas(2, 1024), [](auto& a) { a.header_size = 60; }),
+       {},
+       header_of(60)},
+      {"header size before the record size",
+       with(areas(2, 830), [](auto& a) { a.header_size = 60; }),
+       {},
+       header_of(60)},
+      {"header size before the length",
+       with(areas(7, 1024), [](auto& a) { a.header_size = 40, a.stated_record_count = 10; }),
+       {},
+       header_of(40)},
       {"record size 0",
        with(areas(2, 1024), [](auto& a) { a.stated_record_size = 0; }),
        {},
@@ -523,37 +550,71 @@ TEST(FmailArReader, NoRecordsAndBytesPastTheLastRecordAreNoDamage) {
   }
 }
 
-TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
+TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsUnlessActiveAndExported) {
   const std::string skipped = "- Area AREA is not exported to the BBS in FMail, skipped";
+  const std::string inactive = "- Area AREA is not active in FMail, skipped";
   struct Case {
     const char* name;
-    std::uint16_t links;  // 0: the 1.2x records, which have no such bit
+    std::uint16_t links;  // 0: the 1.2x records, which have neither bit
+    bool active;
     bool exported;
     std::uint16_t board;
     std::vector<std::string> want;  // the lines of the first area
     std::vector<std::string> tags;
   };
   const Case cases[] = {
-      {.name = "later, exported",
+      {.name = "later, active, exported",
        .links = 128,
+       .active = true,
        .exported = true,
        .board = 7,
        .want = {found("AREA")},
        .tags = {"AREA", "NEXT"}},
-      {.name = "later, not exported",
+      {.name = "later, active, not exported",
        .links = 128,
+       .active = true,
        .exported = false,
        .board = 7,
        .want = {skipped},
        .tags = {"NEXT"}},
+      {.name = "later, inactive, exported",
+       .links = 128,
+       .active = false,
+       .exported = true,
+       .board = 7,
+       .want = {inactive},
+       .tags = {"NEXT"}},
+      {.name = "later, inactive, not exported: said once",
+       .links = 128,
+       .active = false,
+       .exported = false,
+       .board = 7,
+       .want = {inactive},
+       .tags = {"NEXT"}},
+      {.name = "later, inactive, own path",
+       .links = 64,
+       .active = false,
+       .exported = true,
+       .board = 0,
+       .want = {inactive},
+       .tags = {"NEXT"}},
       {.name = "later, not exported, no message base",
        .links = 128,
+       .active = true,
        .exported = false,
        .board = 0,
        .want = {},
        .tags = {"NEXT"}},
-      {.name = "1.2x, the bit never set",
+      {.name = "later, inactive, no message base",
+       .links = 128,
+       .active = false,
+       .exported = true,
+       .board = 0,
+       .want = {},
+       .tags = {"NEXT"}},
+      {.name = "1.2x, inactive and not exported",
        .links = 0,
+       .active = false,
        .exported = false,
        .board = 7,
        .want = {found("AREA")},
@@ -565,7 +626,9 @@ TEST(FmailArReader, LaterFMailKeepsAnAreaOffTheBbsWithoutItsExportBit) {
     FmailAreaFile ar;
     ar.export_links = c.links;
     ar.areas = {hudson_area("AREA", c.board), hudson_area("NEXT", 8)};
+    ar.areas[0].active = c.active;
     ar.areas[0].export_to_bbs = c.exported;
+    if (c.links == 64) ar.areas[0].path = "D:\\JAM\\AREA";
     r.put(ar);
     ASSERT_EQ(r.read(), 0);
     std::vector<std::string> want = c.want;
@@ -606,7 +669,14 @@ TEST(FmailArReader, EveryFailureIsReportedAndEndsTheStage) {
        .readable = 31999,
        .want = {"- Opening FMail area-configuration FM\\FMAIL.AR",
                 "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
-                "- Reading 32000 bytes from file", "? Error while reading", closing}},
+                "- Reading 32000 bytes from file", "? Error while reading",
+                "- Cause: the file got shorter while it was read", closing}},
+      {.name = "first read refused",
+       .present = true,
+       .fails = Call::kRead,
+       .want = {"- Opening FMail area-configuration FM\\FMAIL.AR",
+                "+ FMail area-configuration FM\\FMAIL.AR opened, file size is 41010",
+                "- Reading 32000 bytes from file", "? Error while reading", cause, closing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,6 +701,7 @@ TEST(FmailArReader, FailedRefillKeepsTheAreasReadSoFarAndClosesTheFile) {
   want.push_back("? Error while reading");
   want.push_back("- Closing FMail area configuration FM\\FMAIL.AR");
   EXPECT_EQ(r.reads_and_areas(), want);
+  EXPECT_EQ(r.lines().at(r.lines().size() - 2), "- Cause: the file got shorter while it was read");
   EXPECT_EQ(r.areas.size(), 31u);
 }
 
@@ -644,8 +715,9 @@ TEST(FmailArDecoder, GivesTheStagesEntriesAndLinesFromBytesAlone) {
   FmailAreaFile later;
   later.export_links = 100;
   later.areas = {hudson_area("KEPT", 1), hudson_area("NO.BASE", 0), hudson_area("OFF.BBS", 2),
-                 hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0)};
+                 hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0), hudson_area("ASLEEP", 5)};
   later.areas[2].export_to_bbs = false;
+  later.areas[5].active = false;
   later.areas[3].group_mask = 0x80000000;
   later.areas[4].path = "D:\\JAM\\OWN";
   FmailAreaFile old = later;
@@ -727,6 +799,74 @@ TEST(FmailArDecoder, ARecordKeptOffTheBbsSaysSoAndGivesNoEntry) {
   ASSERT_TRUE(taken.entry);
   EXPECT_EQ(taken.entry->BASEPATH, "H\\");
   EXPECT_EQ(taken.notes, std::vector<std::string>{found("OFF.BBS")});
+
+  // Inactive as well: only that is said. A row without the active bit takes every area.
+  ar.areas[0].active = false;
+  const std::string asleep = ar.bytes().substr(fmail::kFirstRecord);
+  const fmail::ArRecord inactive = fmail::decode_ar_record(bytes_of(asleep), later, "H\\");
+  EXPECT_FALSE(inactive.entry);
+  EXPECT_EQ(inactive.notes,
+            std::vector<std::string>{"- Area OFF.BBS is not active in FMail, skipped"});
+  without_bit.active_flag = 0;
+  EXPECT_TRUE(fmail::decode_ar_record(bytes_of(asleep), without_bit, "H\\").entry);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole run, as the sysop sees it: FMail's own texts stay the bytes FMail wrote, the paths a
+// UTF-8 configuration line names are shown in code page 437, and the boards are those FMail's
+// own exports would give.
+TEST(FmailTexts, AreShownAsFMailWroteThemAndPathsInCodePage437) {
+  const std::string sze = "\xE1\x81\x82";  // "ßüé", which happens to be valid UTF-8
+  const std::string zurich_utf8 = "Z\xC3\xBCrich";
+  concord_test::Conversion c("LOGNAME=/bbs/run.log\r\n");
+  support::FmailConfig cfg;
+  cfg.hudson_path = "C:\\" + sze + "\\";
+  cfg.group_names[0] = "Gruppe " + sze;
+  support::FmailAreaFile ar;
+  ar.export_links = 64;
+  const auto area = [](std::string tag, std::string comment, std::uint16_t board) {
+    FmailArea a;
+    a.tag = std::move(tag);
+    a.comment = std::move(comment);
+    a.board = board;
+    return a;
+  };
+  ar.areas = {area("SZE", sze, 1), area("ASLEEP", "Inactive", 2), area("OFF", "Unexported", 3),
+              area("NO.DESC", "", 4)};
+  ar.areas[1].active = false;
+  ar.areas[2].export_to_bbs = false;
+  support::write_fmail(c.fake.fs, "/bbs/" + zurich_utf8 + "/", cfg, ar);
+  // Saved by an editor in UTF-8: its FMAIL path is UTF-8, the rest of the file ASCII.
+  c.fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nFMAIL=/bbs/" + zurich_utf8 +
+                                    "\r\nCONCORD=/bbs/concord\r\nLOGNAME=/bbs/run.log\r\n");
+  ASSERT_EQ(app::run_tool(c.fake.sys, {"/NOWAIT"}), 0);
+
+  const std::vector<std::string> lines = {
+      "+ Opening FMail-configuration file /bbs/Z\x81rich/FMAIL.CFG",
+      "- Hudson message base path: C:\\" + sze + "\\",
+      "+ Found group A: <A> Gruppe " + sze,
+      "+ Found area SZE (" + sze + ")",
+      "- Area ASLEEP is not active in FMail, skipped",
+      "- Area OFF is not exported to the BBS in FMail, skipped",
+      "+ Found area NO.DESC ()",
+  };
+  const std::string log = *c.fake.fs.get("/bbs/run.log");
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(c.shown(line));
+    EXPECT_NE(log.find("  " + line.substr(2) + "\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(log.find(zurich_utf8), std::string::npos);
+
+  const std::vector<concord::MareasRecord> boards =
+      concord::parse_file(*c.fake.fs.get(concord_test::kMareas));
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].name.text, sze);
+  EXPECT_EQ(boards[1].TAG.text, "NO.DESC");
+  EXPECT_EQ(boards[1].name.text, "NO.DESC");
 }
 
 }  // namespace

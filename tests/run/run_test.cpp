@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -117,18 +118,20 @@ TEST(Messages, LogLinesWaitForTheConfigurationThenArriveWithTheNextMessage) {
                                                 "+ 23:19:30  logged\r\n");
 }
 
-TEST(Messages, AMessageInUtf8IsShownAndLoggedInCodePage437) {
+TEST(Messages, AMessageIsCodePage437WhateverItsBytesAndPathsAreMadeSoWhereTheyEnter) {
   const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // Łódź
   PlainRun r;
   r.run.state().LOGNAME = lodz + ".log";  // opened as spelled
   r.run.state().LOGREADY = true;
-  r.run.STDOUT("+ Opening configuration file /srv/" + lodz + ".ini");
-  r.run.STDOUT("+ Found area Z\x81rich");  // code page 437 already: no UTF-8
+  r.run.STDOUT("+ Opening configuration file /srv/" + base::shown_path(lodz + ".ini"));
+  // FMail's "ßüé" happens to be valid UTF-8; it stays the three bytes FMail wrote.
+  r.run.STDOUT("+ Found area \xE1\x81\x82 (Z\x81rich)");
   const std::string opening = "+ Opening configuration file /srv/?\xA2\x64?.ini";
-  EXPECT_EQ(r.lines(), (std::vector<std::string>{opening, "+ Found area Z\x81rich"}));
+  const std::string found = "+ Found area \xE1\x81\x82 (Z\x81rich)";
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{opening, found}));
   EXPECT_EQ(*r.fake.fs.get(lodz + ".log"), std::string(kHeader) + "+ 12:00:00 " +
-                                               opening.substr(1) +
-                                               "\r\n+ 12:00:00  Found area Z\x81rich\r\n");
+                                               opening.substr(1) + "\r\n+ 12:00:00 " +
+                                               found.substr(1) + "\r\n");
 }
 
 TEST(Messages, WithoutALogNameNothingIsWrittenAnywhere) {
