@@ -56,13 +56,14 @@ void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
   // row appended for a new area below keeps them, as every stored tag does.
   Occurrences unwritten;
   unwritten.reserve(areas.size());
+  std::string key;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten.add(tag_key(areas[i].TAG, LeadingBlanks::kIgnored), i);
+    unwritten.add(tag_key_in(key, areas[i].TAG, LeadingBlanks::kIgnored), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string stored = tag_key(rows[row].AREATAG, LeadingBlanks::kIgnored);
+    const std::string_view stored = tag_key_in(key, rows[row].AREATAG, LeadingBlanks::kIgnored);
     const long board = rows[row].CBOARD;
     if (!unwritten.next(stored)) continue;
     if (static_cast<long long>(written) < board) {
@@ -71,8 +72,8 @@ void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
       write(plan, PlanStep::Kind::kWriteArea, entry, written).convert_row = row;
       is_written[entry] = true;
     } else {
-      plan.push_back(say("? Cannot set area " + stored + " for board " + std::to_string(board) +
-                         ", already in use"));
+      plan.push_back(say("? Cannot set area " + std::string(stored) + " for board " +
+                         std::to_string(board) + ", already in use"));
     }
   }
 
