@@ -125,6 +125,8 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings) {
   BoardSteps plan;
+  // A step per area and a few more, unless rows are refused or leave gaps.
+  plan.reserve(areas.size() + 8);
   std::uint64_t written = directory_records;
   if (settings.KEEPBOARDNUMBERS) {
     keep_board_numbers(plan, areas, rows, written);

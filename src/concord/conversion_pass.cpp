@@ -81,15 +81,17 @@ class Pass {
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
-    std::vector<StoredBoard> rows;
-    if (settings_.KEEPBOARDNUMBERS) {
-      const Opened opened = open_database(rows);
-      if (opened == Opened::kRefused) return fail();
-      // Its message said "exiting...": the run ends without closing words.
-      if (opened == Opened::kEndsRun) return report::Result::kFailed;
+    {  // the rows and the plan are gone before the comparison with the old file
+      std::vector<StoredBoard> rows;
+      if (settings_.KEEPBOARDNUMBERS) {
+        const Opened opened = open_database(rows);
+        if (opened == Opened::kRefused) return fail();
+        // Its message said "exiting...": the run ends without closing words.
+        if (opened == Opened::kEndsRun) return report::Result::kFailed;
+      }
+      const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
+      if (!carry_out(rest, areas, directory_entries)) return fail();
     }
-    const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
-    if (!carry_out(rest, areas, directory_entries)) return fail();
 
     // The database was written back above, before MAREAS.DAT takes the old file's place: a
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
