@@ -12,8 +12,9 @@ namespace {
 namespace m = concord::mareas;
 
 std::string_view without_trailing_fill(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return text.substr(0, end);
 }
 
 bool is_area_flags(std::uint32_t flags) {

@@ -274,7 +274,9 @@ void DbaseTable::sort_order() {
     const double ka = keys_[a - 1], kb = keys_[b - 1];
     return ka < kb || (ka == kb && a < b);
   };
-  std::sort(order_.begin(), order_.end(), before);
+  // Records appended in key order (every run's new boards) are in order already.
+  if (!std::is_sorted(order_.begin(), order_.end(), before))
+    std::sort(order_.begin(), order_.end(), before);
   order_sorted_ = true;
   if (current_ != 0)
     position_ = static_cast<std::size_t>(
