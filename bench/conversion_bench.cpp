@@ -4,7 +4,8 @@
 // The first run creates the database; the second run, the everyday case, is the one measured.
 // One more second run at 50,000 areas goes in-process through the host's file system with every
 // write call counted per file, in plain mode on a fixed clock. Before it, the real program's
-// second run with its standard output in a file is timed against the same run without output.
+// second run at 50,000 areas with its standard output in a file is timed against io_replay (its
+// system calls with no conversion in between: the floor) and against the same run without output.
 //
 //   conversion_bench [REPEATS]       best of REPEATS second runs per size (3)
 //   conversion_bench --prepare DIR N  only write an installation of N areas into DIR (for
@@ -104,13 +105,14 @@ enum class Output {
   kNone,  // /dev/null opened for reading only: every write fails, the program drops its lines
 };
 
-// One batch run in `dir`: standard input /dev/null, `/NOWAIT`.
-RunResult run_once(const std::string& dir, Output output = Output::kNull) {
+// One batch run in `dir` of `program` with the argument `arg` (the installation's own korvalin,
+// `/NOWAIT`, unless given): standard input /dev/null.
+RunResult run_once(const std::string& dir, Output output = Output::kNull,
+                   std::string program = {}, std::string arg = "/NOWAIT") {
   const std::string output_file = dir + "/stdout.txt";
-  const std::string program = dir + "/korvalin";
-  char arg0[] = "korvalin";
-  char arg1[] = "/NOWAIT";
-  char* args[] = {arg0, arg1, nullptr};
+  if (program.empty()) program = dir + "/korvalin";
+  std::string arg0 = fs::path(program).filename().string();
+  char* args[] = {arg0.data(), arg.data(), nullptr};
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -135,7 +137,7 @@ RunResult run_once(const std::string& dir, Output output = Output::kNull) {
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.max_rss_kb = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("korvalin in " + dir + " failed, status " + std::to_string(status));
+    throw std::runtime_error(arg0 + " in " + dir + " failed, status " + std::to_string(status));
   return result;
 }
 
@@ -304,6 +306,48 @@ void gathered_output(const std::string& dir, long count, int repeats) {
               ratio <= 1.2 ? "MET" : "MISSED");
 }
 
+
+// The replay's plan from one more second run with its output in a file: the bytes of its
+// standard output and the length of every line it added to the log (io_replay.cpp).
+void write_replay_plan(const std::string& dir, long count, const std::string& plan) {
+  const std::string log_path = dir + "/KORVALIN.LOG";
+  const std::size_t log_before = fs::exists(log_path) ? fs::file_size(log_path) : 0;
+  run_once(dir, Output::kFile);
+  check_boards(dir, count);
+  const std::string log = read_all(log_path).substr(log_before);
+  std::ofstream out(plan, std::ios::binary);
+  out << fs::file_size(dir + "/stdout.txt") << "\n";
+  std::size_t line_start = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) {
+    out << at + 2 - line_start << "\n";
+    line_start = at + 2;
+  }
+}
+
+// The real program's second run with its output in a file against io_replay: the same reads,
+// one write per log line, MAREAS.DAT, AREAS.FDD and standard output in blocks of 64 KB, the same
+// syncs and renames, and no conversion in between. Best of `repeats` each, in turns.
+struct FloorResult {
+  double program = 0;
+  double replay = 0;
+};
+
+FloorResult against_replay(const std::string& dir, long count, int repeats) {
+  const std::string plan = fs::path(dir).parent_path().string() + "/replay-plan.txt";
+  write_replay_plan(dir, count, plan);
+  const std::string replay = (fs::path(KV_BINARY).parent_path() / "io_replay").string();
+  FloorResult result;
+  for (int r = 0; r < repeats; ++r) {
+    const double program_seconds = run_once(dir, Output::kFile).seconds;
+    check_boards(dir, count);
+    const double replay_seconds = run_once(dir, Output::kFile, replay, plan).seconds;
+    check_boards(dir, count);
+    if (r == 0 || program_seconds < result.program) result.program = program_seconds;
+    if (r == 0 || replay_seconds < result.replay) result.replay = replay_seconds;
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,10 +365,27 @@ int main(int argc, char** argv) {
     const SizeResult large = measure(dir, 50000, repeats);
     const double ratio = large.second.seconds / small.second.seconds;
     const double peak_mb = static_cast<double>(large.second.max_rss_kb) / 1024.0;
-    std::printf("time 50,000 / time 5,000:   %.2f (goal: below 12) %s\n", ratio,
-                ratio < 12 ? "MET" : "MISSED");
-    std::printf("peak memory at 50,000:      %.1f MB (goal: below 64) %s\n", peak_mb,
-                peak_mb < 64 ? "MET" : "MISSED");
+    const double per_area =
+        static_cast<double>(large.second.max_rss_kb - small.second.max_rss_kb) * 1024.0 / 45000.0;
+    const FloorResult floor = against_replay(dir + "/areas-50000", 50000, repeats);
+    const double to_floor = floor.program / floor.replay;
+
+    std::printf("side by side, second runs:\n");
+    std::printf("  50,000 areas, output into a file   %.3f s\n", floor.program);
+    std::printf("  its I/O replayed (io_replay)        %.3f s\n", floor.replay);
+    std::printf("  50,000 areas, output to /dev/null  %.3f s, peak %ld KB\n", large.second.seconds,
+                large.second.max_rss_kb);
+    std::printf("   5,000 areas, output to /dev/null  %.3f s, peak %ld KB\n", small.second.seconds,
+                small.second.max_rss_kb);
+    std::printf("time / replay:              %.2f (goal: at most 1.2) %s\n", to_floor,
+                to_floor <= 1.2 ? "MET" : "MISSED");
+    std::printf("time 50,000 / time 5,000:   %.2f (goal: at most 11) %s\n", ratio,
+                ratio <= 11 ? "MET" : "MISSED");
+    std::printf("peak memory at 50,000:      %.1f MB (goal: below 16) %s\n", peak_mb,
+                peak_mb < 16 ? "MET" : "MISSED");
+    std::printf("memory per area:            %.0f bytes, 5,000 to 50,000 (goal: at most 250) %s\n",
+                per_area, per_area <= 250 ? "MET" : "MISSED");
+    std::fflush(stdout);
     gathered_output(dir + "/areas-50000", 50000, repeats);
     count_writes(dir + "/areas-50000", 50000);
     return 0;

@@ -3,11 +3,16 @@
 namespace base {
 
 std::string upper(std::string_view text) {
-  std::string out(text);
+  std::string out;
+  upper_into(out, text);
+  return out;
+}
+
+void upper_into(std::string& out, std::string_view text) {
+  out.assign(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return out;
 }
 
 std::string_view trim_right(std::string_view text) {

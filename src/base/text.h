@@ -7,6 +7,8 @@
 namespace base {
 
 std::string upper(std::string_view text);
+// The same into `out`, which it replaces (its capacity kept).
+void upper_into(std::string& out, std::string_view text);
 // Views into `text` without its leading and trailing blanks (0x20 only, not tabs).
 std::string_view trim(std::string_view text);
 std::string_view trim_right(std::string_view text);  // trailing blanks only

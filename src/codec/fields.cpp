@@ -48,11 +48,19 @@ std::string text_field(Bytes buffer, std::size_t offset, std::size_t width) {
 std::string PUTBSTRING(std::string_view text, int n) {
   // The length byte cannot count past 255, so neither can the field.
   const std::size_t width = static_cast<std::size_t>(std::clamp(n, 0, 255));
-  const std::string_view kept = text.substr(0, width);
-  std::string out(1, static_cast<char>(static_cast<unsigned char>(kept.size())));
-  out += kept;
-  out.append(width - kept.size(), ' ');
+  std::string out(width + 1, '\0');
+  put_bstring(std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), text);
   return out;
+}
+
+void put_bstring(std::span<std::uint8_t> field, std::string_view text) {
+  if (field.empty()) return;
+  const std::size_t width = std::min<std::size_t>(field.size() - 1, 255);
+  const std::string_view kept = text.substr(0, width);
+  field[0] = static_cast<std::uint8_t>(kept.size());
+  std::copy(kept.begin(), kept.end(), field.begin() + 1);
+  std::fill(field.begin() + 1 + static_cast<std::ptrdiff_t>(kept.size()), field.end(),
+            static_cast<std::uint8_t>(' '));
 }
 
 }  // namespace codec

@@ -30,5 +30,7 @@ std::string GETSTRING(Bytes slot);
 std::string text_field(Bytes buffer, std::size_t offset, std::size_t width);
 // n + 1 bytes: the length byte, the text cut to n characters, blanks up to n.
 std::string PUTBSTRING(std::string_view text, int n);
+// The same into a field of n + 1 bytes (n at most 255), in place.
+void put_bstring(std::span<std::uint8_t> field, std::string_view text);
 
 }  // namespace codec

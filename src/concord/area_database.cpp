@@ -91,7 +91,7 @@ std::vector<StoredBoard> AreaDatabase::rows() {
   out.reserve(table_->record_count());
   for (table_->go_top(); !table_->at_end(); table_->skip())
     out.push_back(
-        {tag_key(table_->get_text("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
+        {tag_key(table_->text_view("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
   walking_ = false;
   appended_ = false;  // the list just made places every record
   return out;

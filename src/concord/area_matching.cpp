@@ -12,8 +12,9 @@ namespace {
 namespace m = concord::mareas;
 
 std::string_view without_trailing_fill(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return text.substr(0, end);
 }
 
 bool is_area_flags(std::uint32_t flags) {
@@ -23,8 +24,15 @@ bool is_area_flags(std::uint32_t flags) {
 }  // namespace
 
 std::string tag_key(std::string_view tag, LeadingBlanks leading) {
+  std::string key;
+  tag_key_in(key, tag, leading);
+  return key;
+}
+
+std::string_view tag_key_in(std::string& buffer, std::string_view tag, LeadingBlanks leading) {
   const std::string_view kept = without_trailing_fill(tag);
-  return base::upper(leading == LeadingBlanks::kIgnored ? base::trim(kept) : kept);
+  base::upper_into(buffer, leading == LeadingBlanks::kIgnored ? base::trim(kept) : kept);
+  return buffer;
 }
 
 bool is_area(RecordBytes record) {
@@ -74,12 +82,14 @@ AreaMatch match_areas(const std::vector<BoardArea>& old_areas,
                       const std::vector<BoardArea>& new_areas) {
   Occurrences old_by_tag;  // in board order
   old_by_tag.reserve(old_areas.size());
-  for (std::size_t i = 0; i < old_areas.size(); ++i) old_by_tag.add(tag_key(old_areas[i].tag), i);
+  std::string key;
+  for (std::size_t i = 0; i < old_areas.size(); ++i)
+    old_by_tag.add(tag_key_in(key, old_areas[i].tag), i);
 
   AreaMatch match;
   std::vector<bool> old_matched(old_areas.size(), false);
   for (const BoardArea& area : new_areas) {
-    const std::optional<std::size_t> old = old_by_tag.take(tag_key(area.tag));
+    const std::optional<std::size_t> old = old_by_tag.take(tag_key_in(key, area.tag));
     if (!old) {
       match.added.push_back(area);
       continue;

@@ -26,6 +26,9 @@ enum class LeadingBlanks { kCount, kIgnored };
 // without trailing blanks and zero bytes (other xBase programs pad with zero bytes, and a tag
 // corrected by hand may be in lower case).
 std::string tag_key(std::string_view tag, LeadingBlanks leading = LeadingBlanks::kCount);
+// The same in `buffer` (its capacity kept for the next key), valid until `buffer` changes.
+std::string_view tag_key_in(std::string& buffer, std::string_view tag,
+                            LeadingBlanks leading = LeadingBlanks::kCount);
 
 // Active (flag 0x001) and no directory (flag 0x200 clear).
 bool is_area(RecordBytes record);

@@ -11,6 +11,35 @@ namespace {
 
 constexpr std::uint64_t kLargestStoredBoard = 99999;
 
+// The steps as they are planned, handed on one step behind: a step is complete once the next
+// one begins (or the plan ends), since the planner fills in a step after making it.
+class StepOut {
+ public:
+  explicit StepOut(const TakeStep& take) : take_(take) {}
+  PlanStep& emplace_back() {
+    hand_on();
+    pending_ = PlanStep();
+    has_pending_ = true;
+    return pending_;
+  }
+  void push_back(PlanStep step) { emplace_back() = std::move(step); }
+  // Hands the last step on; false once a step was refused.
+  bool finish() {
+    hand_on();
+    return !stopped_;
+  }
+
+ private:
+  void hand_on() {
+    if (has_pending_ && !stopped_ && !take_(pending_)) stopped_ = true;
+    has_pending_ = false;
+  }
+  const TakeStep& take_;
+  PlanStep pending_;
+  bool has_pending_ = false;
+  bool stopped_ = false;
+};
+
 PlanStep say(std::string text) {
   PlanStep step;
   step.kind = PlanStep::Kind::kSay;
@@ -25,7 +54,7 @@ PlanStep marker(PlanStep::Kind kind) {
 }
 
 // Plans one record of an entry on the next board.
-PlanStep& write(BoardSteps& plan, PlanStep::Kind kind, std::size_t index, std::uint64_t& written) {
+PlanStep& write(StepOut& plan, PlanStep::Kind kind, std::size_t index, std::uint64_t& written) {
   PlanStep& step = plan.emplace_back();
   step.kind = kind;
   step.index = index;
@@ -34,7 +63,7 @@ PlanStep& write(BoardSteps& plan, PlanStep::Kind kind, std::size_t index, std::u
 }
 
 // Plans fillers on the next boards until `written` reaches `until`.
-void fill(BoardSteps& plan, Filler filler, std::uint64_t& written, std::uint64_t until) {
+void fill(StepOut& plan, Filler filler, std::uint64_t& written, std::uint64_t until) {
   if (written >= until) return;
   PlanStep& step = plan.emplace_back();
   step.kind = PlanStep::Kind::kWriteFillers;
@@ -46,7 +75,7 @@ void fill(BoardSteps& plan, Filler filler, std::uint64_t& written, std::uint64_t
 
 // Areas the database knows go to their stored board numbers, with fillers in the gaps; the
 // others follow and are added to the database. `written` counts the records planned so far.
-void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
+void keep_board_numbers(StepOut& plan, const area::AreaList& areas,
                         const std::vector<StoredBoard>& rows, std::uint64_t& written) {
   plan.push_back(say("- Resetting area status in database"));
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
@@ -56,13 +85,14 @@ void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
   // row appended for a new area below keeps them, as every stored tag does.
   Occurrences unwritten;
   unwritten.reserve(areas.size());
+  std::string key;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten.add(tag_key(areas[i].TAG, LeadingBlanks::kIgnored), i);
+    unwritten.add(tag_key_in(key, areas[i].TAG, LeadingBlanks::kIgnored), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string stored = tag_key(rows[row].AREATAG, LeadingBlanks::kIgnored);
+    const std::string_view stored = tag_key_in(key, rows[row].AREATAG, LeadingBlanks::kIgnored);
     const long board = rows[row].CBOARD;
     if (!unwritten.next(stored)) continue;
     if (static_cast<long long>(written) < board) {
@@ -71,8 +101,8 @@ void keep_board_numbers(BoardSteps& plan, const area::AreaList& areas,
       write(plan, PlanStep::Kind::kWriteArea, entry, written).convert_row = row;
       is_written[entry] = true;
     } else {
-      plan.push_back(say("? Cannot set area " + stored + " for board " + std::to_string(board) +
-                         ", already in use"));
+      plan.push_back(say("? Cannot set area " + std::string(stored) + " for board " +
+                         std::to_string(board) + ", already in use"));
     }
   }
 
@@ -111,19 +141,38 @@ area::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
 
 BoardSteps plan_directory_section(const area::AreaList& directory_entries,
                             const config::Settings& settings) {
-  BoardSteps plan;
-  if (!settings.STRUCTURED) return plan;
+  BoardSteps steps;
+  if (!settings.STRUCTURED) return steps;
+  const TakeStep keep = [&](const PlanStep& step) {
+    steps.push_back(step);
+    return true;
+  };
+  StepOut plan(keep);
   std::uint64_t written = 0;
   for (std::size_t i = 0; i < directory_entries.size(); ++i)
     write(plan, PlanStep::Kind::kWriteDirectory, i, written);
   const std::uint64_t reserve = std::min<std::uint64_t>(settings.DIRRESERVE, 100);
   fill(plan, Filler::kReservedForDirectory, written, reserve);
-  return plan;
+  (void)plan.finish();
+  return steps;
 }
 
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings) {
-  BoardSteps plan;
+  BoardSteps steps;
+  // A step per area and a few more, unless rows are refused or leave gaps.
+  steps.reserve(areas.size() + 8);
+  (void)plan_area_sections(areas, directory_records, rows, settings, [&](const PlanStep& step) {
+    steps.push_back(step);
+    return true;
+  });
+  return steps;
+}
+
+bool plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
+                        const std::vector<StoredBoard>& rows, const config::Settings& settings,
+                        const TakeStep& take) {
+  StepOut plan(take);
   std::uint64_t written = directory_records;
   if (settings.KEEPBOARDNUMBERS) {
     keep_board_numbers(plan, areas, rows, written);
@@ -134,7 +183,7 @@ BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory
 
   plan.push_back(say("- Creating reserved areas"));
   fill(plan, Filler::kReservedForArea, written, settings.RESERVEAREAS);
-  return plan;
+  return plan.finish();
 }
 
 }  // namespace concord

@@ -4,6 +4,7 @@
 // carries its steps out in order, so a failed write stops it exactly where the plan stood.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,5 +69,13 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 // fillers up to RESERVEAREAS records in all.
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
                         const std::vector<StoredBoard>& rows, const config::Settings& settings);
+
+// Takes one planned step; false (a record that could not be written) stops the plan.
+using TakeStep = std::function<bool(const PlanStep&)>;
+// The same plan handed to `take` step by step, in order, as it is made, so that no plan of the
+// whole file is held. False once `take` refused a step: none after it is handed on.
+bool plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
+                        const std::vector<StoredBoard>& rows, const config::Settings& settings,
+                        const TakeStep& take);
 
 }  // namespace concord

@@ -87,15 +87,20 @@ class Pass {
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
-    std::vector<StoredBoard> rows;
-    if (settings_.KEEPBOARDNUMBERS) {
-      const Opened opened = open_database(rows);
-      if (opened == Opened::kRefused) return fail();
-      // Its message said "exiting...": the run ends without closing words.
-      if (opened == Opened::kEndsRun) return report::Result::kFailed;
+    {  // the rows and the plan are gone before the comparison with the old file
+      std::vector<StoredBoard> rows;
+      if (settings_.KEEPBOARDNUMBERS) {
+        const Opened opened = open_database(rows);
+        if (opened == Opened::kRefused) return fail();
+        // Its message said "exiting...": the run ends without closing words.
+        if (opened == Opened::kEndsRun) return report::Result::kFailed;
+      }
+      // Each step is carried out as it is planned: no plan of the whole file is held.
+      const bool all = plan_area_sections(
+          areas, written_, rows, settings_,
+          [&](const PlanStep& step) { return carry_out(step, areas, directory_entries); });
+      if (!all) return fail();
     }
-    const BoardSteps rest = plan_area_sections(areas, written_, rows, settings_);
-    if (!carry_out(rest, areas, directory_entries)) return fail();
 
     // The database was written back above, before MAREAS.DAT takes the old file's place: a
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
@@ -266,42 +271,47 @@ class Pass {
 
   // False once a record could not be written; the steps after it are not taken.
   bool carry_out(const BoardSteps& plan, area::AreaList& areas, area::AreaList& directory_entries) {
-    for (const PlanStep& step : plan) {
-      switch (step.kind) {
-        case PlanStep::Kind::kSay:
-          out_.STDOUT(step.text);
-          break;
-        case PlanStep::Kind::kResetFlags:
-          database_->reset_converted();
-          break;
-        case PlanStep::Kind::kWriteDirectory:
-          if (!write(directory_entries[step.index])) return false;
-          break;
-        case PlanStep::Kind::kWriteArea: {
-          area::AreaEntry& entry = areas[step.index];
-          if (step.convert_row) database_->set_converted(*step.convert_row, true);
-          if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
-          entry.WRITTEN = true;
-          if (!write(entry)) return false;
-          break;
-        }
-        case PlanStep::Kind::kWriteFillers:
-          for (std::uint64_t k = 0; k < step.count; ++k) {
-            area::AreaEntry filler = filler_entry(step.filler, step.board + k);
-            if (!write(filler)) return false;
-          }
-          break;
-        case PlanStep::Kind::kCloseDatabase:
-          // Records that cannot be written fail the run before the database is written back.
-          if (!drain()) return false;
-          // Nor is it written back from inputs that changed under the run.
-          if (!context_.inputs.unchanged(out_)) {
-            database_.reset();
-            return false;
-          }
-          close_database();
-          break;
+    for (const PlanStep& step : plan)
+      if (!carry_out(step, areas, directory_entries)) return false;
+    return true;
+  }
+
+  // False when the step's record could not be written.
+  bool carry_out(const PlanStep& step, area::AreaList& areas, area::AreaList& directory_entries) {
+    switch (step.kind) {
+      case PlanStep::Kind::kSay:
+        out_.STDOUT(step.text);
+        break;
+      case PlanStep::Kind::kResetFlags:
+        database_->reset_converted();
+        break;
+      case PlanStep::Kind::kWriteDirectory:
+        if (!write(directory_entries[step.index])) return false;
+        break;
+      case PlanStep::Kind::kWriteArea: {
+        area::AreaEntry& entry = areas[step.index];
+        if (step.convert_row) database_->set_converted(*step.convert_row, true);
+        if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
+        entry.WRITTEN = true;
+        if (!write(entry)) return false;
+        break;
       }
+      case PlanStep::Kind::kWriteFillers:
+        for (std::uint64_t k = 0; k < step.count; ++k) {
+          area::AreaEntry filler = filler_entry(step.filler, step.board + k);
+          if (!write(filler)) return false;
+        }
+        break;
+      case PlanStep::Kind::kCloseDatabase:
+        // Records that cannot be written fail the run before the database is written back.
+        if (!drain()) return false;
+        // Nor is it written back from inputs that changed under the run.
+        if (!context_.inputs.unchanged(out_)) {
+          database_.reset();
+          return false;
+        }
+        close_database();
+        break;
     }
     return true;
   }

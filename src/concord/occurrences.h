@@ -3,41 +3,49 @@
 // occurrence of a tag on one side is paired with the k-th on the other, so that two areas of one
 // tag pair with two and no more.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace concord {
 
 class Occurrences {
  public:
-  void reserve(std::size_t keys) { by_key_.reserve(keys); }
-  void add(const std::string& key, std::size_t position) {
-    by_key_[key].positions.push_back(position);
-  }
+  void reserve(std::size_t keys);
+  void add(std::string_view key, std::size_t position);
   // The key's first position not yet taken.
-  std::optional<std::size_t> next(const std::string& key) const {
-    const auto found = by_key_.find(key);
-    if (found == by_key_.end() || found->second.taken == found->second.positions.size())
-      return std::nullopt;
-    return found->second.positions[found->second.taken];
-  }
+  std::optional<std::size_t> next(std::string_view key) const;
   // The same, handed out: the next call gives the key's following position.
-  std::optional<std::size_t> take(const std::string& key) {
-    const std::optional<std::size_t> position = next(key);
-    if (position) ++by_key_[key].taken;
-    return position;
-  }
+  std::optional<std::size_t> take(std::string_view key);
 
  private:
-  // A vector and a cursor per key: a queue per key would cost a block of memory even for the
-  // single position most keys have.
-  struct Positions {
-    std::vector<std::size_t> positions;
-    std::size_t taken = 0;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // A key's text lies in the arena; its positions are a chain through links_, from the first
+  // not yet taken to the last added. One flat table and two vectors hold every key, however
+  // many there are: no block of memory per key.
+  struct Key {
+    std::size_t hash;
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t first;  // link of the first position not taken; kNone when all are
+    std::uint32_t last;   // link of the last position added
   };
-  std::unordered_map<std::string, Positions> by_key_;
+  struct Link {
+    std::size_t position;
+    std::uint32_t next;
+  };
+
+  std::string_view text(const Key& key) const { return {arena_.data() + key.offset, key.length}; }
+  // The slot holding the key, or the empty slot where it belongs.
+  std::size_t slot_of(std::string_view key, std::size_t hash) const;
+  void grow();
+
+  std::string arena_;
+  std::vector<Key> keys_;
+  std::vector<Link> links_;
+  std::vector<std::uint32_t> slots_;  // a key's index + 1; 0 is empty
 };
 
 }  // namespace concord

@@ -279,7 +279,9 @@ void DbaseTable::sort_order() {
     const double ka = keys_[a - 1], kb = keys_[b - 1];
     return ka < kb || (ka == kb && a < b);
   };
-  std::sort(order_.begin(), order_.end(), before);
+  // Records appended in key order (every run's new boards) are in order already.
+  if (!std::is_sorted(order_.begin(), order_.end(), before))
+    std::sort(order_.begin(), order_.end(), before);
   order_sorted_ = true;
   if (current_ != 0)
     position_ = static_cast<std::size_t>(
@@ -330,8 +332,11 @@ double DbaseTable::key_of(std::uint32_t record_no) const {
   return value_of(std::span(records_).subspan((record_no - 1) * record_size_ + f.offset, f.width));
 }
 
-std::string DbaseTable::get_text(std::string_view name) const {
-  return text_of(bytes_of(field(name, 0)));
+std::string DbaseTable::get_text(std::string_view name) const { return std::string(text_view(name)); }
+
+std::string_view DbaseTable::text_view(std::string_view name) const {
+  const auto bytes = bytes_of(field(name, 0));
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::int64_t DbaseTable::get_number(std::string_view name) const {

@@ -12,6 +12,21 @@ GroupOf from_table(const config::GroupEntry& entry) {
 
 bool has_bit(std::uint32_t value, std::uint32_t bit) { return (value & bit) == bit; }
 
+// The table entry of an entry's FMail group: net group AKANO for GROUPNO 0, echo group GROUPNO
+// for 1..26; none for a group text or a number without a table entry.
+const config::GroupEntry* table_group(const area::AreaEntry& entry,
+                                      const config::GroupTables& groups) {
+  const int* group_no = std::get_if<int>(&entry.GROUPNO);
+  if (group_no == nullptr) return nullptr;
+  if (*group_no == 0) {
+    if (entry.AKANO >= 1 && entry.AKANO <= groups.net.size())
+      return &groups.net_group(static_cast<int>(entry.AKANO));
+  } else if (*group_no >= 1 && *group_no <= static_cast<int>(groups.echo.size())) {
+    return &groups.echo_group(*group_no);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int group_from_mask(std::uint32_t mask) {
@@ -57,15 +72,15 @@ std::uint32_t attributes(std::uint32_t option_byte, std::uint32_t option_word) {
 GroupOf group_of(const area::AreaEntry& entry, const config::GroupTables& groups) {
   if (entry.CGROUP) return {*entry.CGROUP, *entry.CGROUP};
   if (const auto* text = std::get_if<std::string>(&entry.GROUPNO)) return {*text, *text};
-  const int group_no = std::get<int>(entry.GROUPNO);
-  if (group_no == 0) {
-    if (entry.AKANO >= 1 && entry.AKANO <= groups.net.size()) {
-      return from_table(groups.net_group(static_cast<int>(entry.AKANO)));
-    }
-  } else if (group_no >= 1 && group_no <= static_cast<int>(groups.echo.size())) {
-    return from_table(groups.echo_group(group_no));
-  }
+  if (const config::GroupEntry* group = table_group(entry, groups)) return from_table(*group);
   return {"", kNoGroupName};
+}
+
+std::string_view group_string(const area::AreaEntry& entry, const config::GroupTables& groups) {
+  if (entry.CGROUP) return *entry.CGROUP;
+  if (const auto* text = std::get_if<std::string>(&entry.GROUPNO)) return *text;
+  const config::GroupEntry* group = table_group(entry, groups);
+  return group != nullptr && group->CGROUP ? std::string_view(*group->CGROUP) : std::string_view();
 }
 
 }  // namespace fmail

@@ -3,6 +3,7 @@
 // lookup of an entry's group in the group tables.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/group_tables.h"
 #include "area/area_entry.h"
@@ -28,5 +29,7 @@ struct GroupOf {
 // for GROUPNO 0, echo group GROUPNO for 1..26; an entry whose group mask pointed past Z has no
 // group: the empty group string named "<Not defined>". Absent table fields read as empty texts.
 GroupOf group_of(const area::AreaEntry& entry, const config::GroupTables& groups);
+// group_of(entry, groups).CGROUP without a copy: it lives in the entry or the tables.
+std::string_view group_string(const area::AreaEntry& entry, const config::GroupTables& groups);
 
 }  // namespace fmail

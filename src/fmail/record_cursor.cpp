@@ -16,7 +16,7 @@ RecordCursor::RecordCursor(report::Messages& out, platform::File& file, std::uin
       pos_(first_record) {}
 
 codec::Bytes RecordCursor::held(std::uint64_t from, std::uint64_t size) const {
-  const codec::Bytes all(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
+  const codec::Bytes all = buffer_.held();
   if (from >= all.size()) return {};
   const auto at = static_cast<std::size_t>(from);
   return all.subspan(at, static_cast<std::size_t>(std::min<std::uint64_t>(size, all.size() - at)));
@@ -48,7 +48,7 @@ bool RecordCursor::refill_at(std::uint64_t record_size) {
     }
     buffer_.clear();
   } else {
-    buffer_.erase(0, static_cast<std::size_t>(pos_));
+    buffer_.drop_front(static_cast<std::size_t>(pos_));
   }
   pos_ = 0;
   KV_LINE();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "codec/block_refill.h"
 #include "codec/fields.h"
 #include "platform/file_system.h"
 #include "report/file_blocks.h"
@@ -43,7 +44,7 @@ class RecordCursor {
   std::uint64_t size_bytes_;
   std::uint64_t remaining_;  // bytes of the file not read yet
   std::uint64_t pos_;        // where the next record begins, from the start of the buffer
-  std::string buffer_;
+  codec::BlockBuffer buffer_;
 };
 
 }  // namespace fmail

@@ -18,6 +18,8 @@ struct Terminal {
   // A user sits at a keyboard: the usage screen and the closing wait wait for a key, also when
   // the messages go out as lines.
   virtual bool interactive() const { return !plain(); }
+  // Plain for the whole run: the screen is never shown, so nothing needs to be drawn on it.
+  virtual bool lines_only() const { return false; }
   virtual bool color_display() const = 0;
   // Size the screen starts with: 80 columns and the terminal's rows when it has 80 columns and
   // at least 25 rows; otherwise 80 by 25.
@@ -43,6 +45,7 @@ struct Terminal {
 // Plain mode on any host: no screen, no colours; each host says how a line goes out.
 struct PlainLines : Terminal {
   bool plain() const override { return true; }
+  bool lines_only() const override { return true; }
   bool color_display() const override { return false; }
   int rows() const override { return 25; }
   int columns() const override { return 80; }

@@ -24,4 +24,9 @@ bool FileBlocks::FILLBUF(std::string& buffer, std::uint64_t& remaining) {
   return codec::FILLBUF(*this, buffer, remaining);
 }
 
+bool FileBlocks::FILLBUF(codec::BlockBuffer& buffer, std::uint64_t& remaining) {
+  KV_ROUTINE("FILLBUF");
+  return codec::FILLBUF(*this, buffer, remaining);
+}
+
 }  // namespace report

@@ -24,6 +24,7 @@ class FileBlocks final : public codec::BlockSource {
 
   // codec::FILLBUF from this file, in a frame of its own that the error report names.
   bool FILLBUF(std::string& buffer, std::uint64_t& remaining);
+  bool FILLBUF(codec::BlockBuffer& buffer, std::uint64_t& remaining);
 
  private:
   Messages& out_;

@@ -11,7 +11,7 @@ void LogFile::start_run() {
 }
 
 void LogFile::add(std::string_view message, std::string_view levels, const platform::Date& today,
-                  const std::string& time) {
+                  std::string_view time) {
   if (!header_date_ || !(*header_date_ == today)) {
     held_ += "\r\n----------  ";
     held_ += codec::kDayNames[static_cast<std::size_t>(today.weekday % 7)];
@@ -21,15 +21,19 @@ void LogFile::add(std::string_view message, std::string_view levels, const platf
     header_date_ = today;
   }
   if (start_due_) {
-    held_ += "+ " + time + "  Firing up Korvalin\r\n";
+    held_ += "+ ";
+    held_ += time;
+    held_ += "  Firing up Korvalin\r\n";
     start_due_ = false;
   }
   // The line's first character is searched plainly: an empty message begins with the line end.
   const char first = message.empty() ? '\r' : message.front();
   if (levels.find(first) != std::string_view::npos) {
     held_ += first;
-    held_ += " " + time + " ";
-    held_ += safe_to_display(message.substr(1));
+    held_ += ' ';
+    held_ += time;
+    held_ += ' ';
+    append_safe_to_display(held_, message.substr(1));
     held_ += "\r\n";
   }
 }
@@ -40,20 +44,29 @@ void LogFile::opened_as(std::unique_ptr<platform::File> file) {
 }
 
 platform::Status LogFile::write_held() {
-  const std::string text = std::move(held_);
-  held_.clear();
-  if (text.empty() || !file_) return {};  // closed at the end of the run: nothing more to log
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return file_->write({bytes, text.size()});
+  if (held_.empty() || !file_) {  // closed at the end of the run: nothing more to log
+    held_.clear();
+    return {};
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(held_.data());
+  const platform::Status written = file_->write({bytes, held_.size()});
+  held_.clear();  // the capacity stays for the next line
+  return written;
 }
 
 std::string safe_to_display(std::string_view text) {
-  std::string safe(text);
-  for (char& c : safe) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
+  std::string safe;
+  append_safe_to_display(safe, text);
   return safe;
+}
+
+void append_safe_to_display(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out += text;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte < 0x20 || byte == 0x7F) out[i] = '?';
+  }
 }
 
 }  // namespace report

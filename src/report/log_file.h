@@ -21,7 +21,7 @@ class LogFile {
   // of the last header, the start line when it is due, and the message line ("+ hh:mm:ss  text")
   // when the message's first character is among `levels`. `time` is "hh:mm:ss".
   void add(std::string_view message, std::string_view levels, const platform::Date& today,
-           const std::string& time);
+           std::string_view time);
   bool holds_lines() const { return !held_.empty(); }
 
   // Opened in this run: also after close, so that a closed log is never opened again.
@@ -42,5 +42,7 @@ class LogFile {
 // The text with every control byte (00 to 1F and 7F) as "?", for the text files the tool writes:
 // showing them with cat or tail -f must not let a tag from an input file drive the terminal.
 std::string safe_to_display(std::string_view text);
+// The same, appended to `out`.
+void append_safe_to_display(std::string& out, std::string_view text);
 
 }  // namespace report

@@ -5,9 +5,24 @@
 namespace report {
 namespace {
 
-thread_local std::vector<FrameRecord> frames;
+// A frame while it lives holds its routine's name as given (a literal): routines that run once
+// per record or block must not copy it. The chain becomes FrameRecords only when it is asked for.
+struct LiveFrame {
+  const char* name;
+  int line;
+};
+
+thread_local std::vector<LiveFrame> frames;
 thread_local std::vector<FrameRecord> captured;
 thread_local bool capture_taken = false;
+
+// The live frames, innermost first.
+std::vector<FrameRecord> chain_now() {
+  std::vector<FrameRecord> chain;
+  chain.reserve(frames.size());
+  for (auto f = frames.rbegin(); f != frames.rend(); ++f) chain.push_back({f->name, f->line});
+  return chain;
+}
 
 }  // namespace
 
@@ -19,7 +34,7 @@ Frame::Frame(const char* name, int line) : uncaught_at_entry_(std::uncaught_exce
 
 Frame::~Frame() {
   if (std::uncaught_exceptions() > uncaught_at_entry_ && !capture_taken) {
-    captured.assign(frames.rbegin(), frames.rend());
+    captured = chain_now();
     capture_taken = true;
   }
   frames.pop_back();
@@ -29,7 +44,7 @@ void mark_line(int line) {
   if (!frames.empty()) frames.back().line = line;
 }
 
-std::vector<FrameRecord> current_chain() { return {frames.rbegin(), frames.rend()}; }
+std::vector<FrameRecord> current_chain() { return chain_now(); }
 
 std::vector<FrameRecord> failure_chain() {
   return capture_taken ? captured : std::vector<FrameRecord>{};

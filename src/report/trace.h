@@ -15,6 +15,7 @@ struct FrameRecord {
 
 class Frame {
  public:
+  // `name` is kept as given: a literal, or text that outlives the frame.
   Frame(const char* name, int line);
   ~Frame();
   Frame(const Frame&) = delete;

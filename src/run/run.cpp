@@ -65,10 +65,13 @@ void Run::show(std::string_view message) {
       message.starts_with("!") || (after_error_ && message.starts_with("- Cause: "));
   after_error_ = message.starts_with("!");
   if (p == 0) return;
-  if (state_.USECOLOR) {
-    screen_.set_color(screen::color_attr(kLevelColors[static_cast<std::size_t>(p - 1)]));
+  // A screen that is never shown is not drawn.
+  if (!sys_.terminal.lines_only()) {
+    if (state_.USECOLOR) {
+      screen_.set_color(screen::color_attr(kLevelColors[static_cast<std::size_t>(p - 1)]));
+    }
+    windows_.OUTTEXT(state_.STATUSWIN, message, 2);
   }
-  windows_.OUTTEXT(state_.STATUSWIN, message, 2);
   if (sys_.terminal.plain()) {
     if (error_line) {
       sys_.terminal.write_error_line(message);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,27 @@ TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
                    "1 fillers from 2: No area defined for board 2", "area B on 3 converts row 1",
                    "say - Converting areas not present in database", "area A on 4 appends A@4",
                    "area C on 5 appends C@5", "close", "say - Creating reserved areas"}));
+}
+
+// Handed on step by step, the plan is the same; a step refused (a record that could not be
+// written) is the last one handed on.
+TEST(BoardPlan, StepsHandedOnAsPlannedStopAtTheFirstRefused) {
+  const area::AreaList areas = entries({"B", "A", "C"});
+  const std::vector<StoredBoard> rows = {{"A", 1}, {"B", 3}};
+  const config::Settings s = settings(true, 0, true, 5);
+  const BoardSteps whole = concord::plan_area_sections(areas, 1, rows, s);
+  for (std::size_t refused = 0; refused <= whole.size(); ++refused) {
+    SCOPED_TRACE(refused);
+    std::vector<PlanStep::Kind> taken;
+    const bool all = concord::plan_area_sections(areas, 1, rows, s, [&](const PlanStep& step) {
+      EXPECT_EQ(step.board, whole[taken.size()].board);
+      taken.push_back(step.kind);
+      return taken.size() != refused + 1;
+    });
+    EXPECT_EQ(all, refused == whole.size());
+    ASSERT_EQ(taken.size(), std::min(refused + 1, whole.size()));
+    for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], whole[i].kind);
+  }
 }
 
 TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {

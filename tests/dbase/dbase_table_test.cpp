@@ -122,6 +122,7 @@ TEST_F(DbaseTableTest, ReadsBackEveryFieldAsWritten) {
   table.go_top();  // keys -12, 0, 0
   EXPECT_EQ(table.record_no(), 1u);
   EXPECT_EQ(table.get_text("AREATAG"), padded("ZONE\x9A.NEWS", 60, ' '));  // no conversion
+  EXPECT_EQ(table.text_view("AREATAG"), table.get_text("AREATAG"));  // the same bytes in place
   EXPECT_EQ(table.get_text("CBOARD"), "  -12");
   EXPECT_EQ(table.get_number("CBOARD"), -12);
   EXPECT_FALSE(table.get_logical("CONVERTED"));

@@ -76,7 +76,10 @@ class AreaRulesGroupOf : public testing::Test {
     area::AreaEntry entry;
     entry.GROUPNO = std::move(group_no);
     entry.AKANO = akano;
-    return fmail::group_of(entry, groups);
+    const fmail::GroupOf got = fmail::group_of(entry, groups);
+    // The group string alone is the same text, read in place.
+    EXPECT_EQ(fmail::group_string(entry, groups), got.CGROUP);
+    return got;
   }
   config::GroupTables groups;
 };

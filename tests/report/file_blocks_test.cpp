@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "report/trace.h"
 #include "support/run_fixture.h"
 
@@ -13,6 +17,16 @@ std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
   return bytes;
+}
+
+// The fixed buffer that a refill reads into in place, holding `bytes`; and what it holds.
+void hold(codec::BlockBuffer& buffer, std::string_view bytes) {
+  buffer.clear();
+  std::copy(bytes.begin(), bytes.end(), buffer.room().begin());
+  buffer.grow(bytes.size());
+}
+std::string held(const codec::BlockBuffer& buffer) {
+  return {reinterpret_cast<const char*>(buffer.held().data()), buffer.size()};
 }
 
 TEST(FileBlocks, AppendsWhatFitsOrWhatIsLeft) {
@@ -62,8 +76,17 @@ TEST(FileBlocks, AppendsWhatFitsOrWhatIsLeft) {
     EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining), c.want_result);
     EXPECT_EQ(buffer, std::string(c.buffer_size, 'x') + file_bytes.substr(0, c.want_read));
     EXPECT_EQ(remaining, c.remaining - c.want_read);
+
+    // The same into the fixed buffer, from the same place in the file.
+    ASSERT_TRUE(file->seek(0));
+    codec::BlockBuffer block;
+    hold(block, std::string(c.buffer_size, 'x'));
+    std::uint64_t block_remaining = c.remaining;
+    EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(block, block_remaining), c.want_result);
+    EXPECT_EQ(held(block), buffer);
+    EXPECT_EQ(block_remaining, remaining);
     if (c.want_message) {
-      EXPECT_EQ(r.lines(), std::vector<std::string>{c.want_message});
+      EXPECT_EQ(r.lines(), (std::vector<std::string>{c.want_message, c.want_message}));
     } else {
       EXPECT_TRUE(r.lines().empty());
     }
@@ -81,8 +104,16 @@ TEST(FileBlocks, ShortReadLeavesBufferAndCountUnchanged) {
   EXPECT_FALSE(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining));
   EXPECT_EQ(buffer, "tail");
   EXPECT_EQ(remaining, 1000u);
+
+  ASSERT_TRUE(file->seek(0));
+  codec::BlockBuffer block;
+  hold(block, "tail");
+  EXPECT_FALSE(report::FileBlocks(r.run, *file).FILLBUF(block, remaining));
+  EXPECT_EQ(held(block), "tail");
+  EXPECT_EQ(remaining, 1000u);
   EXPECT_EQ(r.lines(),
-            (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading"}));
+            (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading",
+                                      "- Reading 1000 bytes from file", "? Error while reading"}));
 }
 
 TEST(FileBlocks, KeepsWhyAReadCameShort) {

@@ -55,8 +55,21 @@ GlyphSet GlyphSet::ascii() {
 std::string GlyphSet::encode(std::string_view text) const {
   std::string out;
   out.reserve(text.size() * (utf8_ ? 3 : 1));
-  for (const char c : text) append(out, static_cast<std::uint8_t>(c));
+  append_encoded(out, text);
   return out;
+}
+
+void GlyphSet::append_encoded(std::string& out, std::string_view text) const {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t plain_end = at;
+    while (plain_end < text.size() && as_itself(static_cast<std::uint8_t>(text[plain_end])))
+      ++plain_end;
+    out.append(text.substr(at, plain_end - at));
+    if (plain_end == text.size()) break;
+    append(out, static_cast<std::uint8_t>(text[plain_end]));
+    at = plain_end + 1;
+  }
 }
 
 }  // namespace platform

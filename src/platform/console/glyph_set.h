@@ -42,8 +42,15 @@ class GlyphSet {
   void append(std::string& out, std::uint8_t byte) const { out += bytes(byte); }
   // A whole line of code-page-437 text.
   std::string encode(std::string_view text) const;
+  // The same, appended to `out`: runs of bytes that go out as themselves are copied whole.
+  void append_encoded(std::string& out, std::string_view text) const;
 
  private:
+  bool as_itself(std::uint8_t byte) const {
+    const Entry& e = entries_[byte];
+    return e.length == 1 && static_cast<std::uint8_t>(e.bytes[0]) == byte;
+  }
+
   struct Entry {
     std::array<char, 3> bytes{};  // every glyph lies in the basic plane: at most 3 in UTF-8
     std::uint8_t length = 0;

@@ -18,21 +18,25 @@
 
 namespace platform {
 
+const std::tm& HostClock::local(std::time_t now) {
+  if (now != converted_) {
+    localtime_r(&now, &local_);
+    converted_ = now;
+  }
+  return local_;
+}
+
 double HostClock::seconds_since_midnight() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  std::tm local{};
-  const std::time_t now = tv.tv_sec;
-  localtime_r(&now, &local);
+  const std::tm& local = this->local(tv.tv_sec);
   const long hundredths = tv.tv_usec / 10000;
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec +
          static_cast<double>(hundredths) / 100.0;
 }
 
 Date HostClock::today() {
-  std::tm local{};
-  const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &local);
+  const std::tm& local = this->local(std::time(nullptr));
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
 }
 

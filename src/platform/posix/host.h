@@ -1,5 +1,6 @@
 #pragma once
 // The real clock and system facts of the host.
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
@@ -11,6 +12,12 @@ class HostClock : public Clock {
  public:
   double seconds_since_midnight() override;
   Date today() override;
+
+ private:
+  // The local time of `now`, converted once per second: a run asks for it with every message.
+  const std::tm& local(std::time_t now);
+  std::time_t converted_ = -1;
+  std::tm local_{};
 };
 
 // The program file as found from the name it was started by (argv[0]): a name with a "/" is a

@@ -138,7 +138,7 @@ void TtyTerminal::leave_screen() {
 void TtyTerminal::write_line(std::string_view text) {
   if (broken_) return;
   leave_screen();
-  out_ += glyphs_.encode(text);
+  glyphs_.append_encoded(out_, text);
   out_ += '\n';
   if (!write_all(STDOUT_FILENO, out_)) broken_ = true;
 }
@@ -183,9 +183,10 @@ PlainTerminal::~PlainTerminal() {
 }
 
 void PlainTerminal::write_line(std::string_view text) {
-  std::string line = glyphs_.encode(text);
-  line += '\n';
-  output_.add(line);
+  line_.clear();
+  glyphs_.append_encoded(line_, text);
+  line_ += '\n';
+  output_.add(line_);
   // The run is ending and a second signal would end the process with the lines still gathered.
   if (break_signal_arrived()) output_.flush();
 }

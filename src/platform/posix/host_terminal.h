@@ -28,6 +28,7 @@ class TtyTerminal : public Terminal {
 
   // Judged again after each resize, so the way changes with the next message.
   bool plain() const override;
+  bool lines_only() const override { return lines_only_; }
   bool interactive() const override { return true; }
   bool color_display() const override { return color_; }
   // 80 columns and the terminal's rows when it has 80 columns and at least 25 rows, else 80 by
@@ -81,6 +82,7 @@ class PlainTerminal : public PlainLines {
   GlyphSet glyphs_;
   // A reader that went away or an output that failed drops the lines from then on.
   GatheredOutput output_;
+  std::string line_;  // the line being encoded, kept for its capacity
   struct sigaction old_sigpipe_ {};
   bool sigpipe_changed_ = false;
 };

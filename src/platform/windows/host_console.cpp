@@ -79,7 +79,7 @@ void PlainTerminal::write_line(std::string_view text) {
 
 void PlainTerminal::write_error_line(std::string_view text) {
   output_.flush();
-  write_all(GetStdHandle(STD_ERROR_HANDLE), base::cp437_to_utf8(text) + '\n');
+  write_text(GetStdHandle(STD_ERROR_HANDLE), base::cp437_to_utf8(text) + '\n');
 }
 
 void ConsoleKeyboard::read_available() {

@@ -119,10 +119,11 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
   const std::string table = inst.get("bin/AREAS.FDD");
   const std::string index = inst.get("bin/AREAS.FDI");
 
-  inst.areas(4000);
+  inst.areas(20000);
   int writes = 0;
   // Its lines reach the pipe in blocks of 64 KB, so the run may be two blocks (its own and the
-  // pipe's) ahead of the line seen: 3,500 records and about 165 KB of lines are still to come.
+  // pipe's) ahead of the line seen: 19,500 records and about 900 KB of lines are still to come,
+  // enough that a fast run is still writing when the kill lands.
   const support::ProcessResult killed = inst.run([&](const std::string& line) {
     return line.rfind("- Writing 405 bytes", 0) == 0 && ++writes == 500;
   });
@@ -134,7 +135,7 @@ TEST(BinaryRun, AKillHalfwayLeavesTheOldFilesAndTheNextRunIsCorrect) {
   EXPECT_EQ(inst.names("bin"), (std::set<std::string>{"AREAS.FDD", "AREAS.FDI", "korvalin"}));
 
   ASSERT_EQ(inst.run().exit_code, 0);
-  ASSERT_EQ(inst.boards(), 4001u);
+  ASSERT_EQ(inst.boards(), 20001u);
   const auto records = concord::parse_file(inst.get("concord/MAREAS.DAT"));
   EXPECT_EQ(records[0].TAG.text, "Netmail");
   EXPECT_EQ(records[3000].TAG.text, "FIDO.AREA2999") << "old areas keep their boards";

@@ -89,4 +89,20 @@ TEST(GlyphSet, AsciiStandInsFollowTheShapeOfTheGlyph) {
   }
 }
 
+// Runs of bytes that go out as themselves are copied whole: every run boundary (a glyph that
+// changes at the start, in the middle and at the end) gives what the glyphs give one by one.
+TEST(GlyphSet, AppendEncodedIsEachByteInTurn) {
+  std::string text;
+  for (int b = 0; b < 256; ++b) text += std::string(static_cast<std::size_t>(b % 4), static_cast<char>(b));
+  text += "\x01plain\xE1\xE1 text\x7F";
+  for (const GlyphSet& set : {GlyphSet(), GlyphSet::ascii()}) {
+    std::string want = "kept ";
+    for (const char c : text) want += set.bytes(static_cast<std::uint8_t>(c));
+    std::string out = "kept ";
+    set.append_encoded(out, text);
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(set.encode(text), want.substr(5));
+  }
+}
+
 }  // namespace
