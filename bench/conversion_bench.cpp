@@ -107,8 +107,8 @@ enum class Output {
 
 // One batch run in `dir` of `program` with the argument `arg` (the installation's own korvalin,
 // `/NOWAIT`, unless given): standard input /dev/null.
-RunResult run_once(const std::string& dir, Output output = Output::kNull,
-                   std::string program = {}, std::string arg = "/NOWAIT") {
+RunResult run_once(const std::string& dir, Output output = Output::kNull, std::string program = {},
+                   std::string arg = "/NOWAIT") {
   const std::string output_file = dir + "/stdout.txt";
   if (program.empty()) program = dir + "/korvalin";
   std::string arg0 = fs::path(program).filename().string();
@@ -305,7 +305,6 @@ void gathered_output(const std::string& dir, long count, int repeats) {
   std::printf("into a file / without:      %.2f (goal: at most 1.2) %s\n", ratio,
               ratio <= 1.2 ? "MET" : "MISSED");
 }
-
 
 // The replay's plan from one more second run with its output in a file: the bytes of its
 // standard output and the length of every line it added to the log (io_replay.cpp).

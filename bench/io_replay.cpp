@@ -79,7 +79,9 @@ std::vector<char> read_whole(int fd) {
 class Messages {
  public:
   Messages(std::vector<std::size_t> lines, std::size_t output_bytes, std::size_t steps)
-      : lines_(std::move(lines)), output_left_(output_bytes), steps_left_(std::max<std::size_t>(steps, 1)) {
+      : lines_(std::move(lines)),
+        output_left_(output_bytes),
+        steps_left_(std::max<std::size_t>(steps, 1)) {
     std::size_t longest = kBlock;
     for (const std::size_t l : lines_) longest = std::max(longest, l);
     text_.assign(longest, '.');
@@ -182,7 +184,8 @@ int main(int argc, char** argv) {
     fail("stat");
   const std::size_t ar_blocks =
       (static_cast<std::size_t>(ar.st_size) - kArHeader + kArBlock - 1) / kArBlock;
-  const std::size_t mareas_blocks = (static_cast<std::size_t>(mareas.st_size) + kBlock - 1) / kBlock;
+  const std::size_t mareas_blocks =
+      (static_cast<std::size_t>(mareas.st_size) + kBlock - 1) / kBlock;
   Messages messages = read_plan(argv[1], ar_blocks + mareas_blocks + 4);
   std::vector<char> buffer(kBlock);
 

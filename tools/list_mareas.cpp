@@ -13,8 +13,8 @@
 // as UTF-8 with CR LF line ends there.
 #include <cstdint>
 #include <exception>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,12 +116,12 @@ std::optional<std::vector<std::uint8_t>> whole_records(const std::string& path) 
   }
   if (*arrived != bytes.size()) {
     err << "list_mareas: cannot read " << path << ": it ended after " << *arrived << " of "
-       << bytes.size() << " bytes\n";
+        << bytes.size() << " bytes\n";
     return std::nullopt;
   }
   if (bytes.size() % concord::mareas::kRecordSize != 0) {
-    err << "list_mareas: " << path << " is no whole number of "
-              << concord::mareas::kRecordSize << "-byte records (" << bytes.size() << " bytes)\n";
+    err << "list_mareas: " << path << " is no whole number of " << concord::mareas::kRecordSize
+        << "-byte records (" << bytes.size() << " bytes)\n";
     return std::nullopt;
   }
   return bytes;
@@ -184,8 +184,7 @@ int run(const Command& command) {
       out << kUsage;
       return kListed;
     case Command::Kind::version:
-      out << base::cp437_to_utf8(std::string("list_mareas, ") + base::kVersionLine)
-                << "\n";
+      out << base::cp437_to_utf8(std::string("list_mareas, ") + base::kVersionLine) << "\n";
       return kListed;
     case Command::Kind::list:
       return command.json ? list_json(command.files[0]) : list(command.files[0]);

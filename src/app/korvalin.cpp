@@ -97,8 +97,8 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
   // with an empty one.
   if (areas.empty()) {
     if (const std::size_t kept = areas_kept_in(run.fs(), mareas); kept != 0) {
-      run.STDOUT("! No area to convert: Concord area-configuration " + base::shown_path(mareas) + " with " +
-                 std::to_string(kept) + " areas is kept");
+      run.STDOUT("! No area to convert: Concord area-configuration " + base::shown_path(mareas) +
+                 " with " + std::to_string(kept) + " areas is kept");
       return report::Result::kFailed;
     }
     run.STDOUT("? No area to convert");
@@ -133,8 +133,9 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
                  std::to_string(compared->old_areas) +
                  " areas, and there is no area database yet: this run would move " +
                  std::to_string(compared->match.moved.size()) + " of them");
-      run.STDOUT("- Run with --adopt to keep their board numbers, or with --renumber to number "
-                 "them afresh");
+      run.STDOUT(
+          "- Run with --adopt to keep their board numbers, or with --renumber to number "
+          "them afresh");
       return report::Result::kFailed;
     }
   }

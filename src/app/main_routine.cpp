@@ -7,16 +7,16 @@
 #include "app/command_line.h"
 #include "app/korvalin.h"
 #include "app/os_version.h"
+#include "base/cp437.h"
 #include "base/text.h"
 #include "base/version.h"
 #include "config/config_reader.h"
 #include "config/group_tables.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "base/cp437.h"
+#include "report/trace.h"
 #include "run/error_report.h"
 #include "run/run.h"
-#include "report/trace.h"
 
 namespace app {
 namespace {
@@ -202,8 +202,7 @@ report::ExitRequest start_up(Run& run, const std::vector<std::string>& words) {
   for (const std::string& word : line.bad_words)
     run.STDOUT("! Unknown parameter: " + base::shown_path(word));
   if (line.config_name_missing) {
-    run.STDOUT(
-        "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI");
+    run.STDOUT("! /C needs the configuration file's name right after it, as in /CKORVALIN.INI");
   }
   if (line.adopt && line.renumber) run.STDOUT("! --adopt and --renumber cannot be used together");
   if (!line.bad_words.empty() || line.config_name_missing || (line.adopt && line.renumber))
@@ -332,8 +331,7 @@ int run_tool(platform::System& sys, const std::vector<std::string>& words) {
 
 int run_tool(platform::System& sys, const std::vector<std::string>& words, Epilogue& epilogue,
              const BuildDefaults& build) {
-  if (std::optional<std::string> answer =
-          immediate_answer(words, build, sys.info.program_path())) {
+  if (std::optional<std::string> answer = immediate_answer(words, build, sys.info.program_path())) {
     epilogue.out = *answer;
     return 0;
   }

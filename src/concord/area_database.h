@@ -31,10 +31,10 @@ class AreaDatabase {
 
   // Whether AREAS.FDD is there.
   platform::Existence table_exists() { return area_table_exists(fs_, dir_); }
-  enum class [[nodiscard]] Opened {
-    kMissing,  // said nothing: there is no AREAS.FDD
-    kOpen,
-    kRefused,  // the system would not open it (no permission, held by another run): said
+  enum class [[nodiscard]] Opened{
+      kMissing,  // said nothing: there is no AREAS.FDD
+      kOpen,
+      kRefused,  // the system would not open it (no permission, held by another run): said
   };
   // kMissing, silently, when AREAS.FDD does not exist; otherwise opens it for this process alone
   // ("+ Opening areas database"), rebuilding an unusable index ("+ Rebuilding database index").

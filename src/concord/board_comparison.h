@@ -1,8 +1,8 @@
 #pragma once
 // The run's comparison of the MAREAS.DAT it writes with the one it replaces: the old file's areas
 // are read before it is replaced (it is gone after), the new file's are noted by the caller as
-// its records go out, and a dry run compares the new records byte for byte with the old file instead of writing
-// them.
+// its records go out, and a dry run compares the new records byte for byte with the old file
+// instead of writing them.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -140,7 +140,7 @@ area::AreaEntry filler_entry(Filler kind, std::uint64_t board_no) {
 }
 
 BoardSteps plan_directory_section(const area::AreaList& directory_entries,
-                            const config::Settings& settings) {
+                                  const config::Settings& settings) {
   BoardSteps steps;
   if (!settings.STRUCTURED) return steps;
   const TakeStep keep = [&](const PlanStep& step) {
@@ -158,7 +158,8 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 }
 
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                        const std::vector<StoredBoard>& rows, const config::Settings& settings) {
+                              const std::vector<StoredBoard>& rows,
+                              const config::Settings& settings) {
   BoardSteps steps;
   // A step per area and a few more, unless rows are refused or leave gaps.
   steps.reserve(areas.size() + 8);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "area/area_entry.h"
+#include "config/settings.h"
 
 namespace concord {
 
@@ -55,7 +55,7 @@ area::AreaEntry filler_entry(Filler kind, std::uint64_t board_no);
 // "Reserved for directory" fillers up to DIRRESERVE records (at most 100). The database is
 // opened only after this section is written, so it is planned on its own.
 BoardSteps plan_directory_section(const area::AreaList& directory_entries,
-                            const config::Settings& settings);
+                                  const config::Settings& settings);
 
 // The rest of the file, from board `directory_records + 1` on. Without KEEPBOARDNUMBERS the
 // areas in list order. With it, `rows` is the database in index order (ascending CBOARD, equal
@@ -68,7 +68,8 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 // kept in the database" message just before, and not stored. Then "Reserved for an area"
 // fillers up to RESERVEAREAS records in all.
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                        const std::vector<StoredBoard>& rows, const config::Settings& settings);
+                              const std::vector<StoredBoard>& rows,
+                              const config::Settings& settings);
 
 // Takes one planned step; false (a record that could not be written) stops the plan.
 using TakeStep = std::function<bool(const PlanStep&)>;

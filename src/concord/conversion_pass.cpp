@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
+#include "base/error.h"
+#include "base/little_endian.h"
 #include "concord/adoption.h"
 #include "concord/area_database.h"
 #include "concord/board_comparison.h"
 #include "concord/board_plan.h"
 #include "concord/mareas_layout.h"
 #include "concord/record_writer.h"
-#include "base/cp437.h"
-#include "base/error.h"
 #include "platform/file_system_wrapper.h"
-#include "base/little_endian.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -231,8 +231,8 @@ class Pass {
 
   enum class Opened {
     kOpen,
-    kRefused,       // the old MAREAS.DAT could not be adopted
-    kEndsRun,       // no database could be opened or made where it belongs: said "exiting..."
+    kRefused,  // the old MAREAS.DAT could not be adopted
+    kEndsRun,  // no database could be opened or made where it belongs: said "exiting..."
   };
 
   // Opened after the directory section is written; `rows` get the rows in index order.

@@ -1,13 +1,13 @@
 #pragma once
 // The last stage of the conversion: MAREAS.DAT written end to end, with the directory section,
 // the areas at their board numbers, and the reserve section.
-#include "config/group_tables.h"
-#include "config/settings.h"
-#include "area/area_entry.h"
 #include <optional>
 #include <string>
 
+#include "area/area_entry.h"
 #include "concord/area_matching.h"
+#include "config/group_tables.h"
+#include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "report/input_file.h"
@@ -42,7 +42,7 @@ struct PassContext {
 // reported (the old MAREAS.DAT then stays exactly as it was). A dry run: kDone when the new file
 // would be byte for byte the old one, kDiffers when it would differ or there is none.
 report::Result convert_areas(const PassContext& context, const config::Settings& settings,
-                  const config::GroupTables& groups, area::AreaList& areas,
-                  area::AreaList& directory_entries);
+                             const config::GroupTables& groups, area::AreaList& areas,
+                             area::AreaList& directory_entries);
 
 }  // namespace concord

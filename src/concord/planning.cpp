@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kSecurityCap = 32767;
 
 area::AreaEntry directory_entry(const std::string& name, const std::string& group,
-                                 std::uint32_t security) {
+                                std::uint32_t security) {
   area::AreaEntry e;
   e.TAG = name;
   e.COMMENT = name;
@@ -33,8 +33,9 @@ bool name_before(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas, const config::GroupTables& groups,
-                    const config::Settings& settings) {
+DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
+                               const config::GroupTables& groups,
+                               const config::Settings& settings) {
   out.STDOUT("+ Examining areas and groups for structured configuration");
   out.STDOUT("- Creating group list");
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "area/area_entry.h"
 #include "config/group_tables.h"
 #include "config/settings.h"
-#include "area/area_entry.h"
 #include "report/messages.h"
 
 namespace concord {
@@ -20,14 +20,14 @@ struct GroupRecord {
 };
 
 struct DirectoryLayout {
-  std::vector<GroupRecord> groups;    // sorted by upper-cased name under SORTDIR
+  std::vector<GroupRecord> groups;   // sorted by upper-cased name under SORTDIR
   area::AreaList directory_entries;  // per group: its directory record, then its parent
 };
 
 // Builds the group list and the directory entries, reporting each step, and sets INDIR of every
 // area to its group's DIRNO. Call it only when STRUCTURED is on. Groups whose upper-cased names
 // are equal keep the order in which they were first met.
-DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas, const config::GroupTables& groups,
-                    const config::Settings& settings);
+DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
+                               const config::GroupTables& groups, const config::Settings& settings);
 
 }  // namespace concord

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "area/area_entry.h"
 #include "config/group_tables.h"
 #include "config/settings.h"
-#include "area/area_entry.h"
 #include "platform/file_system.h"
 #include "report/messages.h"
 
@@ -16,9 +16,10 @@ namespace concord {
 std::uint32_t record_flags(const area::AreaEntry& entry);
 
 // The 405 bytes of the entry's record. The name field holds TAG under AREATAGASNAME or when
-// COMMENT is blank, else COMMENT; the origin is written only under CONVERTORIGIN; the group string is the entry's own
-// CGROUP, else the text in GROUPNO, else the CGROUP of the entry's group (empty when it has none). Texts are cut to their
-// fields; integers too large for theirs keep their low bytes.
+// COMMENT is blank, else COMMENT; the origin is written only under CONVERTORIGIN; the group string
+// is the entry's own CGROUP, else the text in GROUPNO, else the CGROUP of the entry's group (empty
+// when it has none). Texts are cut to their fields; integers too large for theirs keep their low
+// bytes.
 std::string build_record(const area::AreaEntry& entry, const config::Settings& settings,
                          const config::GroupTables& groups);
 

@@ -41,8 +41,9 @@ void read_group_line(report::Messages& out, const std::string& line, long n, boo
   const std::string rest = std::string(base::trim(std::string_view(line).substr(blank + 1)));
   const std::size_t name_at = rest.find(' ');
   std::string cgroup = rest.substr(0, name_at);
-  const std::string name =
-      name_at == std::string::npos ? std::string{} : std::string(base::trim(rest.substr(name_at + 1)));
+  const std::string name = name_at == std::string::npos
+                               ? std::string{}
+                               : std::string(base::trim(rest.substr(name_at + 1)));
 
   GroupEntry* entry = nullptr;
   if (echo) {
@@ -138,8 +139,7 @@ report::Result READINI(report::Messages& out, report::Inputs& inputs, platform::
     std::vector<std::string> unset;
     const std::string line = TRANSENV(clean_line(std::move(raw->text)), info, &unset);
     const std::optional<std::string> utf8 =
-        raw->utf8 ? std::optional(TRANSENV(clean_line(std::move(*raw->utf8)), info))
-                  : std::nullopt;
+        raw->utf8 ? std::optional(TRANSENV(clean_line(std::move(*raw->utf8)), info)) : std::nullopt;
     // Still expanded to nothing, but said: under cron a setting built from the login profile's
     // variables would otherwise silently point somewhere else.
     for (const std::string& name : unset)

@@ -113,14 +113,10 @@ constexpr SettingKey kSettingKeys[] = {
     {"DATABASE",
      [](std::string_view value, Targets& to) { return set_directory(value, to.run.DATABASE); },
      true},
-    {"AREATAGASNAME",
-     [](std::string_view value, Targets& to) {
-       return set_yes_no(value, to.settings.AREATAGASNAME);
-     }},
-    {"CONVERTORIGIN",
-     [](std::string_view value, Targets& to) {
-       return set_yes_no(value, to.settings.CONVERTORIGIN);
-     }},
+    {"AREATAGASNAME", [](std::string_view value,
+                         Targets& to) { return set_yes_no(value, to.settings.AREATAGASNAME); }},
+    {"CONVERTORIGIN", [](std::string_view value,
+                         Targets& to) { return set_yes_no(value, to.settings.CONVERTORIGIN); }},
     {"STRUCTURED",
      [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.STRUCTURED); }},
     {"SORTDIR",
@@ -133,10 +129,8 @@ constexpr SettingKey kSettingKeys[] = {
      [](std::string_view value, Targets& to) {
        return set_group_string(value, to.settings.PARENTDIRGROUP);
      }},
-    {"DIRGROUP",
-     [](std::string_view value, Targets& to) {
-       return set_group_string(value, to.settings.DIRGROUP);
-     }},
+    {"DIRGROUP", [](std::string_view value,
+                    Targets& to) { return set_group_string(value, to.settings.DIRGROUP); }},
     {"PARENTDIRNAME",
      [](std::string_view value, Targets& to) {
        to.settings.PARENTDIRNAME = value;
@@ -239,8 +233,8 @@ std::optional<std::string> near_yes_no_setting(std::string_view line) {
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return std::nullopt;
-  constexpr std::string_view kYesNoKeys[] = {"COLOR",   "AREATAGASNAME", "CONVERTORIGIN",
-                                             "STRUCTURED", "SORTDIR",   "KEEPBOARDNUMBERS"};
+  constexpr std::string_view kYesNoKeys[] = {"COLOR",      "AREATAGASNAME", "CONVERTORIGIN",
+                                             "STRUCTURED", "SORTDIR",       "KEEPBOARDNUMBERS"};
   if (std::find(std::begin(kYesNoKeys), std::end(kYesNoKeys), key) == std::end(kYesNoKeys))
     return std::nullopt;
   if (YESNOCHECK(value) != YesNo::none) return std::nullopt;

@@ -69,9 +69,9 @@ std::vector<std::string_view> setting_keys();
 // The line with its environment references expanded: "%NAME%" becomes the variable's trimmed
 // value (empty when unset), "%%" a single "%", and "%NAME=text%" / "%NAME#text%" keep the rest of
 // the line only when the variable is / is not the text. A "%" without a partner stays as it is.
-// Names are compared as the host compares them; expanded values are not scanned again. The names of plain
-// references to variables that are not set are added to `unset` (conditions count them as empty
-// silently: testing whether a variable is set is what they are for).
+// Names are compared as the host compares them; expanded values are not scanned again. The names of
+// plain references to variables that are not set are added to `unset` (conditions count them as
+// empty silently: testing whether a variable is set is what they are for).
 std::string TRANSENV(std::string_view line, platform::SystemInfo& info,
                      std::vector<std::string>* unset = nullptr);
 

@@ -148,10 +148,10 @@ DbaseTable DbaseTable::open(platform::FileSystem& fs, const DbaseFiles& files,
   auto held = fs.open_exclusive(files.table);
   if (!held) {
     if (held.error().in_use())
-      throw base::Error(files.table + " is in use by another process",
-                                    base::GenCode::kShared, "open table", held.error().os_code);
-    throw base::Error(described("Cannot open " + files.table, held.error()),
-                      base::GenCode::kOpen, "open table", held.error().os_code);
+      throw base::Error(files.table + " is in use by another process", base::GenCode::kShared,
+                        "open table", held.error().os_code);
+    throw base::Error(described("Cannot open " + files.table, held.error()), base::GenCode::kOpen,
+                      "open table", held.error().os_code);
   }
   table.hold_ = std::move(*held);
   table.read_table();
@@ -332,7 +332,9 @@ double DbaseTable::key_of(std::uint32_t record_no) const {
   return value_of(std::span(records_).subspan((record_no - 1) * record_size_ + f.offset, f.width));
 }
 
-std::string DbaseTable::get_text(std::string_view name) const { return std::string(text_view(name)); }
+std::string DbaseTable::get_text(std::string_view name) const {
+  return std::string(text_view(name));
+}
 
 std::string_view DbaseTable::text_view(std::string_view name) const {
   const auto bytes = bytes_of(field(name, 0));
@@ -434,8 +436,8 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
                         std::initializer_list<std::span<const std::uint8_t>> parts) {
     auto created = fs_->create_replacement(path);
     if (!created)
-      throw base::Error(described("Cannot create " + path, created.error()),
-                        base::GenCode::kCreate, "close table", created.error().os_code);
+      throw base::Error(described("Cannot create " + path, created.error()), base::GenCode::kCreate,
+                        "close table", created.error().os_code);
     std::unique_ptr<platform::ReplacementFile> file = std::move(*created);
     for (const auto& part : parts)
       if (const platform::Status written = file->write(part); !written)

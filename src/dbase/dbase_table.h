@@ -79,7 +79,7 @@ class DbaseTable {
   // Fields of the current record, by name; kBound at the end, kArgument for a name or type the
   // layout does not have. Deleted records ('*') read like all others.
   std::string get_text(std::string_view field) const;             // the stored bytes, blanks kept
-  std::string_view text_view(std::string_view field) const;  // the same in place, until a move
+  std::string_view text_view(std::string_view field) const;       // the same in place, until a move
   std::int64_t get_number(std::string_view field) const;          // blank or unreadable: 0
   bool get_logical(std::string_view field) const;                 // "T", "t", "Y", "y": true
   void set_text(std::string_view field, std::string_view value);  // cut or blank-filled

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/group_tables.h"
 #include "area/area_entry.h"
+#include "config/group_tables.h"
 
 namespace fmail {
 

@@ -218,9 +218,10 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
   }
   // The list is made once at its size: grown by doubling, it would briefly hold half as much
   // again beside itself. A header that promises more records than the file holds gets no more.
-  areas.reserve(areas.size() +
-                std::min<std::uint64_t>(header.record_count,
-                                        input.size_bytes / std::max<std::uint64_t>(header.record_size, 1)));
+  areas.reserve(
+      areas.size() +
+      std::min<std::uint64_t>(header.record_count,
+                              input.size_bytes / std::max<std::uint64_t>(header.record_size, 1)));
   for (std::uint32_t k = 1; k <= header.record_count; ++k) {
     KV_LINE();
     const std::optional<codec::Bytes> record = cursor.next(header.record_size);

@@ -62,10 +62,10 @@ DecodedAr decode_fmail_ar(codec::Bytes file, const std::string& hudson_path);
 // `hudson_path`), leaving out the areas that a later FMail keeps off the BBS (inactive, or not
 // exported to it). A file that FMail
 // 1.20 to 2.x cannot have written whole (not an area file, a header size or a record size of no
-// such version, fewer records than its header counts) is refused once its header has been shown. kFailed once the
-// failure (missing file, cannot open, read error, refused file) has been reported, with the
-// system's cause where the system refused the file. The file is closed on return. It never ends
-// the run itself (only a message may: a break key, a log file that fails).
+// such version, fewer records than its header counts) is refused once its header has been shown.
+// kFailed once the failure (missing file, cannot open, read error, refused file) has been reported,
+// with the system's cause where the system refused the file. The file is closed on return. It never
+// ends the run itself (only a message may: a break key, a log file that fails).
 report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
                              const std::string& fmail_dir, const std::string& hudson_path,
                              area::AreaList& areas);

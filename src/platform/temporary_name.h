@@ -11,8 +11,8 @@ namespace platform {
 
 // The `counter`-th temporary name of process `process_id` for the target named `name`.
 template <class Char>
-std::basic_string<Char> temporary_name(std::basic_string_view<Char> name,
-                                       std::uint64_t process_id, std::uint64_t counter) {
+std::basic_string<Char> temporary_name(std::basic_string_view<Char> name, std::uint64_t process_id,
+                                       std::uint64_t counter) {
   std::basic_string<Char> out(1, Char('.'));
   out += name;
   auto add_number = [&out](std::uint64_t n) {

@@ -38,7 +38,8 @@ bool Inputs::unchanged(Messages& out) const {
   for (const Noted& input : noted_) {
     const platform::Result<platform::FileIdentity> now = fs_.identity(input.path);
     if (input.identity && now && *now == *input.identity) continue;
-    out.STDOUT("! " + input.what + " " + base::shown_path(input.path) + " changed while it was read, run again");
+    out.STDOUT("! " + input.what + " " + base::shown_path(input.path) +
+               " changed while it was read, run again");
     // A file that cannot be looked at now (or could not be then) cannot be vouched for either.
     if (!input.identity) {
       out.say_cause(input.identity.error());

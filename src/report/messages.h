@@ -22,10 +22,10 @@ struct ExitRequest {
 };
 
 // What a stage came to, as the exit code it gives the run.
-enum class [[nodiscard]] Result : int {
-  kDone = 0,
-  kDiffers = 1,  // a dry run whose result differs from the file it would replace
-  kFailed = 5,   // a failure, already reported
+enum class [[nodiscard]] Result : int{
+    kDone = 0,
+    kDiffers = 1,  // a dry run whose result differs from the file it would replace
+    kFailed = 5,   // a failure, already reported
 };
 
 inline int exit_code(Result result) { return static_cast<int>(result); }

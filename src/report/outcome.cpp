@@ -26,9 +26,8 @@ bool comparison_area_line(std::string_view message) {
   if (message.size() < 3 || (message[0] != '?' && message[0] != '+') || message[1] != ' ')
     return false;
   const std::string_view rest = message.substr(2);
-  return rest.starts_with("Area ") ||
-         (std::isdigit(static_cast<unsigned char>(rest.front())) &&
-          rest.find(" more ") != std::string_view::npos);
+  return rest.starts_with("Area ") || (std::isdigit(static_cast<unsigned char>(rest.front())) &&
+                                       rest.find(" more ") != std::string_view::npos);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run.h"
 #include "report/trace.h"
+#include "run/run.h"
 
 namespace run {
 

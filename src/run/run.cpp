@@ -24,7 +24,10 @@ bool is_break_key(std::optional<int> key) {
 }  // namespace
 
 Run::Run(platform::System& sys)
-    : sys_(sys), inputs_(sys.fs), screen_(sys.terminal.rows(), sys.terminal.columns()), windows_(screen_) {}
+    : sys_(sys),
+      inputs_(sys.fs),
+      screen_(sys.terminal.rows(), sys.terminal.columns()),
+      windows_(screen_) {}
 
 int Run::STRDCHECK(std::string_view message) const {
   if (message.empty()) return 1;

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/virtual_screen.h"
 #include "config/config_reader.h"
 #include "platform/system.h"
 #include "report/input_file.h"
@@ -13,6 +12,7 @@
 #include "report/messages.h"
 #include "report/outcome.h"
 #include "run/run_state.h"
+#include "screen/virtual_screen.h"
 #include "screen/window_stack.h"
 
 namespace run {
@@ -77,6 +77,5 @@ class Run final : public report::Messages {
   report::Outcome outcome_;
   bool after_error_ = false;  // the last message was a "!" one
 };
-
 
 }  // namespace run

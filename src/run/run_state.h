@@ -30,8 +30,8 @@ struct RunState : config::RunSettings {
   std::string CONFIGNAME = "KORVALIN.INI";
   int STATUSWIN = 0;
   bool NOWAIT = false;
-  bool dry_run = false;  // --dry-run: convert, compare, replace and write nothing
-  bool adopt = false;    // --adopt: a new database learns the boards of the existing MAREAS.DAT
+  bool dry_run = false;   // --dry-run: convert, compare, replace and write nothing
+  bool adopt = false;     // --adopt: a new database learns the boards of the existing MAREAS.DAT
   bool renumber = false;  // --renumber: a first run beside an old MAREAS.DAT numbers afresh
   bool LOGREADY = false;
   double STARTTIME = 0;

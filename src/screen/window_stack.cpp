@@ -114,7 +114,7 @@ void WindowStack::draw_frame(int left, int top, int right, int bottom, std::stri
 }
 
 int WindowStack::ADDWINDOW(int left, int top, int right, int bottom, bool colored,
-                       std::string_view title, int style) {
+                           std::string_view title, int style) {
   if (const int below = topmost(); below != 0 && open_window(below)->FRAMESTYLE == 1)
     DEACTWINDO(below);
   Window w;
@@ -133,8 +133,8 @@ int WindowStack::ADDWINDOW(int left, int top, int right, int bottom, bool colore
   return static_cast<int>(windows_.size());
 }
 
-void WindowStack::BOX3D(int left, int top, int right, int bottom, bool colored, std::string_view title,
-                    int style) {
+void WindowStack::BOX3D(int left, int top, int right, int bottom, bool colored,
+                        std::string_view title, int style) {
   const KeepColor keep(screen_);
   if (style == 1 || style == 2) {
     COLOR(style == 1 ? kActive : kStyle2Colors, colored);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/virtual_screen.h"
 #include "screen/color_set.h"
+#include "screen/virtual_screen.h"
 
 namespace screen {
 

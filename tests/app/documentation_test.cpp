@@ -153,8 +153,8 @@ TEST(Documentation, TheInstalledSamplesAreForAnInstalledProgram) {
 TEST(Documentation, TheGuideAndTheManualPagesGiveTheSameExitCodesAndSignals) {
   const std::string readme = source_file("README.md");
   const std::string page = source_file("man/korvalin.1");
-  const auto guide_codes = words_between(section(readme, "## Exit codes", "## "), "| ", " |",
-                                         std::isdigit);
+  const auto guide_codes =
+      words_between(section(readme, "## Exit codes", "## "), "| ", " |", std::isdigit);
   EXPECT_EQ(guide_codes, (Names{"0", "1", "5"}));  // 1: a dry run that would change MAREAS.DAT
   EXPECT_EQ(tagged_paragraphs(section(page, ".SH \"EXIT STATUS\"", ".SH ")), guide_codes);
   EXPECT_FALSE(signal_names(readme).empty());
@@ -200,7 +200,8 @@ TEST(Documentation, EveryLinkOfTheGuidesLeadsToAFileAndHeading) {
       if (link.starts_with("http")) continue;
       const std::size_t hash = link.find('#');
       std::string file = link.substr(0, hash);
-      file = file.empty() ? guide : std::filesystem::path(dir + file).lexically_normal().generic_string();
+      file = file.empty() ? guide
+                          : std::filesystem::path(dir + file).lexically_normal().generic_string();
       targets.insert(file);
       SCOPED_TRACE(guide + ": " + link);
       ASSERT_TRUE(std::filesystem::exists(std::string(KV_SOURCE_DIR) + "/" + file));
@@ -213,8 +214,8 @@ TEST(Documentation, EveryLinkOfTheGuidesLeadsToAFileAndHeading) {
   EXPECT_EQ(targets.count("README.md"), 1u);
   // The developers' parts live in their guide alone.
   const std::set<std::string> user_sections = anchors_in(source_file("README.md"));
-  for (const char* section : {"code-map", "design-note-the-platform-layer",
-                              "building-for-windows"}) {
+  for (const char* section :
+       {"code-map", "design-note-the-platform-layer", "building-for-windows"}) {
     EXPECT_EQ(user_sections.count(section), 0u) << section;
     EXPECT_EQ(anchors_in(source_file("docs/DEVELOPING.md")).count(section), 1u) << section;
   }

@@ -94,7 +94,8 @@ TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothi
       {true, "", "C:\\Z\x81rich\\korvalin.exe", "Default DATABASE: C:\\Z\xC3\xBCrich\\\n"},
       {true, "", "/srv/Z\xC3\xBCrich/korvalin", "Default DATABASE: /srv/Z\xC3\xBCrich/\n"},
       {true, "", "", "Default DATABASE: the program's directory, which cannot be found\n"},
-      {true, "/var/lib/korvalin", "/opt/korvalin/korvalin", "Default DATABASE: /var/lib/korvalin/\n"},
+      {true, "/var/lib/korvalin", "/opt/korvalin/korvalin",
+       "Default DATABASE: /var/lib/korvalin/\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database_line);
@@ -103,11 +104,11 @@ TEST(MainRoutine, VersionPrintsTheVersionLineAndTheBuildsDefaultDatabaseAndNothi
     fake.terminal.plain_mode = c.plain;
     fake.fs.put("KORVALIN.INI", "[SETTINGS]\r\nLOGNAME=K.LOG\r\n");
     app::Epilogue epilogue;
-    EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT", "--Version"}, epilogue, {c.build_database}),
-              0);
-    EXPECT_EQ(epilogue.out,
-              std::string("Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n") +
-                  c.database_line);
+    EXPECT_EQ(app::run_tool(fake.sys, {"/NOWAIT", "--Version"}, epilogue, {c.build_database}), 0);
+    EXPECT_EQ(
+        epilogue.out,
+        std::string("Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\n") +
+            c.database_line);
     EXPECT_EQ(epilogue.err, "");
     EXPECT_TRUE(fake.terminal.lines.empty());
     EXPECT_EQ(fake.terminal.shows, 0) << "the screen is not touched";
@@ -152,9 +153,10 @@ TEST(MainRoutine, AnInstalledProgramsErrorReportGoesToItsDirectoryThenToStandard
     if (!directory_takes_it) t.fake.faults.fail_create("/var/lib/korvalin/KORVALIN.ERR");
     app::Epilogue epilogue;
     EXPECT_EQ(app::run_tool(t.fake.sys, {"/NOWAIT"}, epilogue, {"/var/lib/korvalin/"}), 5);
-    EXPECT_TRUE(t.shown(directory_takes_it
-                            ? "! Runtime error detected, see file /var/lib/korvalin/KORVALIN.ERR"
-                            : "! Runtime error detected, the error report follows on standard error"));
+    EXPECT_TRUE(
+        t.shown(directory_takes_it
+                    ? "! Runtime error detected, see file /var/lib/korvalin/KORVALIN.ERR"
+                    : "! Runtime error detected, the error report follows on standard error"));
     EXPECT_EQ(t.fake.fs.has("/var/lib/korvalin/KORVALIN.ERR"), directory_takes_it);
     EXPECT_EQ(epilogue.err.find("[Error]\n") != std::string::npos, !directory_takes_it);
     EXPECT_FALSE(t.fake.fs.has("/opt/korvalin/KORVALIN.ERR"));
@@ -188,9 +190,10 @@ TEST(MainRoutine, CommandLineWords) {
       // A configuration file named on the command line must be there.
       {{"/cmine"}, 5, "! Config-file mine.INI not found, exiting..."},
       {{"/Cmine.cfg", "/NOWAIT"}, 5, "! Config-file mine.cfg not found, exiting..."},
-      {{"/C"}, 5,
-       "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI"},
-      {{"/NOWAIT", "/?"}, 0, "Usage: Korvalin [/C<Config>] [/NOWAIT] [--dry-run] [--adopt | --renumber]"},
+      {{"/C"}, 5, "! /C needs the configuration file's name right after it, as in /CKORVALIN.INI"},
+      {{"/NOWAIT", "/?"},
+       0,
+       "Usage: Korvalin [/C<Config>] [/NOWAIT] [--dry-run] [--adopt | --renumber]"},
       {{"/CKORVALIN", "/NOWAIT", "--dryrun"}, 5, "! Unknown parameter: --dryrun"},
       {{"--adopt", "--renumber"}, 5, "! --adopt and --renumber cannot be used together"},
       {{"/NOWAITX"}, 5, "! Unknown parameter: /NOWAITX"},
@@ -199,7 +202,8 @@ TEST(MainRoutine, CommandLineWords) {
       {{" /NOWAIT"}, 5, "! Unknown parameter:  /NOWAIT"},
       {{"--adopt", "--dry-run", "/NOWAIT", "/bad"}, 5, "! Unknown parameter: /bad"},
       // Every word counts, wherever it stands.
-      {{"--dry-run", "/Cnothere", "/NOWAIT", "--adopt"}, 5,
+      {{"--dry-run", "/Cnothere", "/NOWAIT", "--adopt"},
+       5,
        "! Config-file nothere.INI not found, exiting..."},
   };
   for (const Case& c : cases) {

@@ -8,7 +8,7 @@ TEST(Text, UpperChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(base::upper("abc xyz_09 ABC"), "ABC XYZ_09 ABC");
   // Code-page-437 letters such as the umlauts and the sharp s stay as they are.
   EXPECT_EQ(base::upper("\x84\x94\x81\xE1"
-                         "a{`"),
+                        "a{`"),
             "\x84\x94\x81\xE1"
             "A{`");
   EXPECT_EQ(base::upper(""), "");

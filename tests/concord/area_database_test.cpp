@@ -167,7 +167,7 @@ TEST_F(OpenDatabase, RowsAreInIndexOrderWithEqualBoardsInRecordOrder) {
   EXPECT_EQ(db.rows(),
             (std::vector<concord::StoredBoard>{{"LOW", 2}, {"MID", 5}, {"TWIN", 5}, {"HIGH", 9}}));
   EXPECT_EQ(run.lines(), (std::vector<std::string>{"+ Opening areas database",
-                                      "- Areas database: /opt/korvalin/AREAS.FDD"}));
+                                                   "- Areas database: /opt/korvalin/AREAS.FDD"}));
 }
 
 TEST_F(OpenDatabase, FlagsSetByRowLandOnTheirRecordsAfterAReset) {

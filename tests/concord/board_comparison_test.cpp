@@ -97,16 +97,18 @@ TEST(BoardComparison, AtMostTwentyAreasOfEachKindAreNamed) {
       {"moved",
        rotated,
        22,
-       {{0, "+ Compared with the old Concord area-configuration: 0 areas on the same board, 25 "
-            "moved, 0 new, 0 gone"},
+       {{0,
+         "+ Compared with the old Concord area-configuration: 0 areas on the same board, 25 "
+         "moved, 0 new, 0 gone"},
         {1, "? Area AREA.25 moved from board 25 to board 1"},
         {20, "? Area AREA.19 moved from board 19 to board 20"},
         {21, "? 5 more areas moved"}}},
       {"new and gone",
        renamed,
        43,
-       {{0, "+ Compared with the old Concord area-configuration: 0 areas on the same board, 0 "
-            "moved, 25 new, 25 gone"},
+       {{0,
+         "+ Compared with the old Concord area-configuration: 0 areas on the same board, 0 "
+         "moved, 25 new, 25 gone"},
         {1, "+ Area NEW.1 is new, on board 1"},
         {20, "+ Area NEW.20 is new, on board 20"},
         {21, "+ 5 more new areas"},

@@ -343,7 +343,8 @@ TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
 }
 
 TEST(BoardPlan, AHugeReserveIsOneStep) {
-  const BoardSteps plan = concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4000000000u));
+  const BoardSteps plan =
+      concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4000000000u));
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_EQ(plan[1].kind, PlanStep::Kind::kWriteFillers);
   EXPECT_EQ(plan[1].board, 1u);

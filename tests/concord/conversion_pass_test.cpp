@@ -284,8 +284,8 @@ TEST(ConversionPass, AChoiceAmongNamesInUtf8IsSaidInCodePage437) {
     c.fake.fs.put_exact(std::string("/bbs/Z\xC3\xBCrich/") + name, "other");
   }
   ASSERT_EQ(c.run(), 0);
-  EXPECT_TRUE(c.shown(
-      "? /bbs/z\x81rich matches several names but for letter case, using /bbs/Z\x81Rich"));
+  EXPECT_TRUE(
+      c.shown("? /bbs/z\x81rich matches several names but for letter case, using /bbs/Z\x81Rich"));
   EXPECT_TRUE(c.shown("+ Opening FMail-configuration file /bbs/z\x81rich/FMAIL.CFG"));
 }
 

@@ -245,8 +245,8 @@ TEST(FailurePaths, EveryRefusedFileGivesItsCause) {
     ASSERT_NE(at, lines.end());
     ASSERT_NE(at + 1, lines.end());
     EXPECT_EQ(*(at + 1), "- Cause: " + platform::cause_text(k.error));
-    const std::string holder = "- Another program holds " + std::string(kMareas) +
-                               " open; convert while the BBS is down";
+    const std::string holder =
+        "- Another program holds " + std::string(kMareas) + " open; convert while the BBS is down";
     EXPECT_EQ(at + 2 != lines.end() && *(at + 2) == holder, k.held);
     EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
   }

@@ -31,9 +31,7 @@ TEST(InputChanges, AnInputChangedBeforeTheReplacementFailsTheRunAndReplacesNothi
   };
   const Change changes[] = {
       {"replaced by a new file of the same contents",
-       [](support::MemoryFileSystem& fs, const std::string& path) {
-         fs.put(path, *fs.get(path));
-       },
+       [](support::MemoryFileSystem& fs, const std::string& path) { fs.put(path, *fs.get(path)); },
        false},
       {"rewritten in place, same size",
        [](support::MemoryFileSystem& fs, const std::string& path) {
@@ -96,8 +94,8 @@ TEST(InputChanges, WithoutTheDatabaseTheCheckComesJustBeforeTheReplacement) {
   c.fake.faults.on_call(Call::kCreateReplacement, kMareas,
                         [&fs] { fs.put("/bbs/fmail/FMAIL.AR", *fs.get("/bbs/fmail/FMAIL.AR")); });
   EXPECT_EQ(c.run(), 5);
-  EXPECT_TRUE(
-      c.shown("! FMail area-configuration /bbs/fmail/FMAIL.AR changed while it was read, run again"));
+  EXPECT_TRUE(c.shown(
+      "! FMail area-configuration /bbs/fmail/FMAIL.AR changed while it was read, run again"));
   EXPECT_EQ(*c.fake.fs.get(kMareas), kOldList);
 
   EXPECT_EQ(c.run(), 0) << "run again";

@@ -101,8 +101,7 @@ TEST(MareasDiff, EveryFieldThatChangedIsNamedAndTheUnnamedOnesLast) {
             Lines{"!     1  name \"R28.CHAT area\" -> \"Chat\"; group \"FN\" -> \"LOC\"; flags " +
                   codec::DEC2HEX(was.flags, 4) + " -> " + codec::DEC2HEX(now.flags, 4) +
                   "; in directory 0 -> 3; opens directory 0 -> 7; security 2 level " +
-                  std::to_string(was.blocks[1].SECURITY) +
-                  " -> 20; security 3 flags; AKA 0 -> 2"});
+                  std::to_string(was.blocks[1].SECURITY) + " -> 20; security 3 flags; AKA 0 -> 2"});
 
   now.VALUEB ^= 1;  // no name of its own
   EXPECT_TRUE(concord::board_differences({was}, {now})[0].ends_with("; AKA 0 -> 2; other fields"));

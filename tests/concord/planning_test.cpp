@@ -153,7 +153,7 @@ TEST(Planning, MinimumSecurityIsCappedAt32767) {
   groups.echo_group(1) = {"High", "HI"};
   groups.echo_group(2) = {"Low", "LO"};
   area::AreaList areas = {area(1, 1, 40000), area(2, 1, 65535), area(1, 1, 32768),
-                           area(2, 1, 32766)};
+                          area(2, 1, 32766)};
   const concord::DirectoryLayout plan =
       concord::plan_structure(r.run, areas, groups, structured(false));
   expect_groups(plan.groups, {{"HI", "High", 32767, 1}, {"LO", "Low", 32766, 2}});

@@ -84,8 +84,8 @@ TEST(RecordWriter, FmailAreaLandsFieldByField) {
   EXPECT_EQ(r.MAPPEDBYTE, 2u);
   EXPECT_EQ(r.BITCLASS, 3u);
   const concord::MareasSecurityBlock want[] = {{0, 7, 10, 0x01020304, 0, 0x10203040, 0},
-                                         {0, 7, 20, 0x05060708, 0, 0x50607080, 0},
-                                         {0, 7, 30, 0x090A0B0C, 0, 0x90A0B0C0, 0}};
+                                               {0, 7, 20, 0x05060708, 0, 0x50607080, 0},
+                                               {0, 7, 30, 0x090A0B0C, 0, 0x90A0B0C0, 0}};
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.blocks[i], want[i]) << "block " << i + 1;
   EXPECT_EQ(r.VALUEA, 1000u);
   EXPECT_EQ(r.VALUEB, 2000u);
@@ -428,8 +428,8 @@ TEST(RecordWriter, AreaTagAsNameAndConvertOriginChooseTheTexts) {
       {false, true, " x ", " x ", "The far side"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tag_as_name << c.convert_origin << "[" << c.comment
-                                    << "]");
+    SCOPED_TRACE(testing::Message()
+                 << c.tag_as_name << c.convert_origin << "[" << c.comment << "]");
     config::Settings s;
     s.AREATAGASNAME = c.tag_as_name;
     s.CONVERTORIGIN = c.convert_origin;

@@ -368,9 +368,9 @@ TEST_F(ConfigReader, AYesNoValueOrASectionThatIsAlmostRightIsNamed) {
       "[SETTINGS]",
       "KEEPBOARDNUMBERS=YSE",
       "sortdir = noo",
-      "STRUCTURED=Y",        // as near to NO as to YES: no guess
-      "COLOR=perhaps",       // near to neither
-      "PARENTDIRNAME=YES",   // no YES/NO key: taken as it is
+      "STRUCTURED=Y",       // as near to NO as to YES: no guess
+      "COLOR=perhaps",      // near to neither
+      "PARENTDIRNAME=YES",  // no YES/NO key: taken as it is
       "[NETGROUP]",
       "[GROUPS]",
   }));

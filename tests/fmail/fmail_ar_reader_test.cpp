@@ -714,7 +714,7 @@ codec::Bytes bytes_of(const std::string& s) {
 TEST(FmailArDecoder, GivesTheStagesEntriesAndLinesFromBytesAlone) {
   FmailAreaFile later;
   later.export_links = 100;
-  later.areas = {hudson_area("KEPT", 1), hudson_area("NO.BASE", 0), hudson_area("OFF.BBS", 2),
+  later.areas = {hudson_area("KEPT", 1),   hudson_area("NO.BASE", 0),  hudson_area("OFF.BBS", 2),
                  hudson_area("PAST.Z", 3), hudson_area("OWN.PATH", 0), hudson_area("ASLEEP", 5)};
   later.areas[2].export_to_bbs = false;
   later.areas[5].active = false;

@@ -260,10 +260,18 @@ TEST(FmailCfgReader, OnlyTheVersionsFMailWritesAreRead) {
   const Case cases[] = {
       {.major = 0, .minor = 94, .refusal = nullptr},
       {.major = 0, .minor = 92, .refusal = nullptr},
-      {.major = 0, .minor = 91, .refusal = " has version 0.91, which FMail 1.20 to 2.x never write"},
-      {.major = 0, .minor = 95, .refusal = " has version 0.95, which FMail 1.20 to 2.x never write"},
-      {.major = 1, .minor = 22, .refusal = " has version 1.22, which FMail 1.20 to 2.x never write"},
-      {.major = 255, .minor = 1, .refusal = " has version 255.1, which FMail 1.20 to 2.x never write"},
+      {.major = 0,
+       .minor = 91,
+       .refusal = " has version 0.91, which FMail 1.20 to 2.x never write"},
+      {.major = 0,
+       .minor = 95,
+       .refusal = " has version 0.95, which FMail 1.20 to 2.x never write"},
+      {.major = 1,
+       .minor = 22,
+       .refusal = " has version 1.22, which FMail 1.20 to 2.x never write"},
+      {.major = 255,
+       .minor = 1,
+       .refusal = " has version 255.1, which FMail 1.20 to 2.x never write"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));

@@ -23,13 +23,13 @@ TEST(TemporaryName, TheWriterIsReadOnlyFromATemporaryNameOfThatTarget) {
       {".MAREAS.DAT.1-99999.tmp", 1},
       {"MAREAS.DAT", 0},
       {".MAREAS.DAT.tmp", 0},
-      {".MAREAS.DAT.4711.tmp", 0},         // no count
-      {".MAREAS.DAT.4711-.tmp", 0},        // an empty count
-      {".MAREAS.DAT.-2.tmp", 0},           // no process id
-      {".MAREAS.DAT.47x1-2.tmp", 0},       // not a number
+      {".MAREAS.DAT.4711.tmp", 0},          // no count
+      {".MAREAS.DAT.4711-.tmp", 0},         // an empty count
+      {".MAREAS.DAT.-2.tmp", 0},            // no process id
+      {".MAREAS.DAT.47x1-2.tmp", 0},        // not a number
       {".MAREAS.DAT.1234567890-1.tmp", 0},  // longer than any process id
       {".MAREAS.DAT.4711-2.tmp~", 0},
-      {".OTHER.DAT.4711-2.tmp", 0},        // another target's
+      {".OTHER.DAT.4711-2.tmp", 0},  // another target's
       {".MAREAS.DATX4711-2.tmp", 0},
   };
   for (const Case& c : cases) {

@@ -47,23 +47,22 @@ TEST(Outcome, WhatMattersInTheOrderTheRunShowedIt) {
       "+ Exiting at errorlevel 5",
       "+ Korvalin active for 0.52 seconds",
   };
-  EXPECT_EQ(outcome_of(messages),
-            (Lines{"? Config-file KORVALIN.INI not found, using defaults",
-                   "? Incorrect setting, line 3: KeepBoardNumber=YES",
-                   "- Did you mean KEEPBOARDNUMBERS?",
-                   "! Invalid size of FMail-configuration file F/FMAIL.CFG",
-                   "This version of Korvalin is only for FMail 1.22!",
-                   "+ Adopting board numbers from Concord area-configuration C/MAREAS.DAT",
-                   "- Adopted 3 board numbers",
-                   "! Error creating Concord area-configuration C/MAREAS.DAT",
-                   "- Cause: Permission denied (C/)",
-                   "+ Compared with the old Concord area-configuration: 2 areas on the same "
-                   "board, 1 moved, 1 new, 1 gone",
-                   "? Area B moved from board 3 to board 4", "+ Area N is new, on board 5",
-                   "? Area G is gone from board 6",
-                   "? Area X: not kept, after the comparison ended",
-                   "+ Dry run: nothing was written", "! Operation failed!",
-                   "+ Exiting at errorlevel 5", "+ Korvalin active for 0.52 seconds"}));
+  EXPECT_EQ(
+      outcome_of(messages),
+      (Lines{"? Config-file KORVALIN.INI not found, using defaults",
+             "? Incorrect setting, line 3: KeepBoardNumber=YES", "- Did you mean KEEPBOARDNUMBERS?",
+             "! Invalid size of FMail-configuration file F/FMAIL.CFG",
+             "This version of Korvalin is only for FMail 1.22!",
+             "+ Adopting board numbers from Concord area-configuration C/MAREAS.DAT",
+             "- Adopted 3 board numbers",
+             "! Error creating Concord area-configuration C/MAREAS.DAT",
+             "- Cause: Permission denied (C/)",
+             "+ Compared with the old Concord area-configuration: 2 areas on the same "
+             "board, 1 moved, 1 new, 1 gone",
+             "? Area B moved from board 3 to board 4", "+ Area N is new, on board 5",
+             "? Area G is gone from board 6", "? Area X: not kept, after the comparison ended",
+             "+ Dry run: nothing was written", "! Operation failed!", "+ Exiting at errorlevel 5",
+             "+ Korvalin active for 0.52 seconds"}));
 }
 
 TEST(Outcome, OnlyWhatWasShownAndOnlyTheLastTwentyWarningsAndErrors) {

@@ -108,7 +108,7 @@ TEST(ErrorReport, ReportFileFailuresAreSaidWithTheirCauseAndTheReportGoesToTheNe
     std::string database;  // the DATABASE setting
     void (*arrange)(support::FakeSystem&);
     Lines messages;
-    const char* filed_in;  // null: kept for standard error
+    const char* filed_in;               // null: kept for standard error
     std::string default_database = "";  // the build's; empty: the program directory
   };
   const auto cause = [](platform::FsError error, const char* path) {
@@ -240,8 +240,7 @@ TEST(ErrorReport, ExceptionsAreDescribedWithTheirClass) {
   EXPECT_EQ(platform_failure.GenCode, 40);
   EXPECT_EQ(platform_failure.OsCode, 11);
   EXPECT_EQ(platform_failure.Operation, "open");
-  EXPECT_EQ(run::describe(std::make_exception_ptr(std::bad_alloc())).Description,
-            "Out of memory");
+  EXPECT_EQ(run::describe(std::make_exception_ptr(std::bad_alloc())).Description, "Out of memory");
   EXPECT_EQ(run::describe(std::make_exception_ptr(std::logic_error("broken"))).Description,
             "broken");
 }

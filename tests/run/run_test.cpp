@@ -85,7 +85,8 @@ TEST(Messages, ColorNeedsAColourDisplayAndOffRestoresTheStartColour) {
       {.color_display = false, .wanted = true, .want_usecolor = false, .want_screen_color = kStart},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "wanted=" << c.wanted << " colour display=" << c.color_display);
+    SCOPED_TRACE(testing::Message()
+                 << "wanted=" << c.wanted << " colour display=" << c.color_display);
     PlainRun r;
     r.run.state().color_display = c.color_display;
     r.run.state().USECOLOR = c.color_display;

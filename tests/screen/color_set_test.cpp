@@ -10,9 +10,16 @@ TEST(ColorSet, NamesBrightnessBlanksAndCaseOfTheFirstPair) {
     std::uint8_t attr;
   };
   const Case cases[] = {
-      {"N/B", 0x10},        {"B/N", 0x01}, {"G/N", 0x02},  {"BG/N", 0x03}, {"R/N", 0x04},
-      {"GR/N", 0x06},       {"W/N", 0x07}, {"W+/N", 0x0F}, {"W/B+", 0x97},  // a bright background
-                                                                            // sets the top bit
+      {"N/B", 0x10},
+      {"B/N", 0x01},
+      {"G/N", 0x02},
+      {"BG/N", 0x03},
+      {"R/N", 0x04},
+      {"GR/N", 0x06},
+      {"W/N", 0x07},
+      {"W+/N", 0x0F},
+      {"W/B+", 0x97},        // a bright background
+                             // sets the top bit
       {" GR + / B ", 0x1E},  // blanks around names and the "+" do not count
       {"Gr+/b", 0x1E},       // names in any letter case
       {"RB/N", 0x00},        // not one of the seven names: black

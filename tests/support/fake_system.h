@@ -68,7 +68,7 @@ class FakeTerminal : public platform::Terminal {
   bool color = true;
   int start_rows = 25;
   int start_columns = 80;
-  std::vector<std::string> lines;  // plain mode output, both streams in the order written
+  std::vector<std::string> lines;        // plain mode output, both streams in the order written
   std::vector<std::size_t> error_lines;  // the positions in `lines` written to standard error
   int shows = 0;
   std::optional<screen::VirtualScreen> last_shown;

@@ -81,8 +81,8 @@ struct FmailArea {
   // Flag word bit 12, "Export to BBS", which only FMail 1.4x to 2.x write (its setup sets it on
   // every area of a 1.2x file it takes over); the 1.2x records never have it.
   bool export_to_bbs = true;
-  std::string origin;                       // field of 59 bytes
-  std::string qwk_name;                     // field of 13 bytes
+  std::string origin;    // field of 59 bytes
+  std::string qwk_name;  // field of 13 bytes
   BoardOptions options;
   std::vector<FidoAddress> export_to;  // as many as the layout holds; not read by the tool
 };

@@ -77,7 +77,9 @@ class MemoryFile : public platform::File {
   }
   Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(node_->bytes.size()); }
   Status flush() override { return {}; }
-  Result<platform::FileIdentity> identity() override { return MemoryFileSystem::identity_of(*node_); }
+  Result<platform::FileIdentity> identity() override {
+    return MemoryFileSystem::identity_of(*node_);
+  }
 
  private:
   bool readable() const { return !append_; }

@@ -35,8 +35,8 @@ void AnsiPainter::set_attr(std::uint8_t attr, std::string& out) {
   attr_ = attr;
 }
 
-void AnsiPainter::paint(const screen::VirtualScreen& screen, int terminal_rows, int terminal_columns,
-                        std::string& out) {
+void AnsiPainter::paint(const screen::VirtualScreen& screen, int terminal_rows,
+                        int terminal_columns, std::string& out) {
   if (!painted_ || screen.rows() != screen_rows_ || screen.columns() != screen_columns_ ||
       terminal_rows != terminal_rows_ || terminal_columns != terminal_columns_) {
     // Start from a known terminal: default colours, all blank, so blanks need not be sent.

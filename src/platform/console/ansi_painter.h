@@ -41,7 +41,7 @@ class AnsiPainter {
   int screen_columns_ = 0;
   int terminal_rows_ = 0;
   int terminal_columns_ = 0;
-  std::vector<screen::Cell> shown_;           // what the terminal shows, screen-sized
+  std::vector<screen::Cell> shown_;   // what the terminal shows, screen-sized
   std::optional<std::uint8_t> attr_;  // the terminal's current attribute, when known
   int row_ = -1;                      // where the terminal's cursor is; -1 when unknown
   int column_ = -1;

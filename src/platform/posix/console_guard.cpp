@@ -117,7 +117,8 @@ bool catch_break_signals_at_start() {
 }  // namespace
 
 ConsoleGuard::ConsoleGuard(int keyboard_fd, bool screen_reset) {
-  if (g_active) throw base::Error("a second console guard", base::GenCode::kInternal, "ConsoleGuard");
+  if (g_active)
+    throw base::Error("a second console guard", base::GenCode::kInternal, "ConsoleGuard");
   if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0)
     throw base::Error(std::strerror(errno), base::GenCode::kInternal, "pipe2", errno);
   // Not cleared: a break that came before the guard still counts.

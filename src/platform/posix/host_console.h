@@ -3,8 +3,8 @@
 // output is a terminal; plain mode otherwise (batch jobs, cron, pipes, CI).
 #include <memory>
 
-#include "platform/posix/console_guard.h"
 #include "platform/keyboard.h"
+#include "platform/posix/console_guard.h"
 #include "platform/terminal.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 // are reported as a pending Ctrl-C so that the run ends through its break path.
 #include <string>
 
-#include "platform/posix/console_guard.h"
 #include "platform/console/queued_keyboard.h"
+#include "platform/posix/console_guard.h"
 
 namespace platform {
 

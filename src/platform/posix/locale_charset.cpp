@@ -6,8 +6,8 @@
 #include <clocale>
 #include <cwchar>
 
-#include "base/text.h"
 #include "base/cp437.h"
+#include "base/text.h"
 
 namespace platform {
 namespace {

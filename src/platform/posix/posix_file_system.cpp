@@ -174,8 +174,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_append_now(const std::string
   const auto resolved = resolve(path);
   if (!resolved) return resolved.error();
   const std::string& host_path = *resolved;
-  const auto fd = open_to_write(host_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666,
-                                Kinds::kAny);
+  const auto fd =
+      open_to_write(host_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666, Kinds::kAny);
   if (!fd) {
     // Only a FIFO without a reader refuses a writer with ENXIO (a device without its hardware
     // does too, and is no FIFO).

@@ -21,8 +21,8 @@
 namespace platform {
 namespace {
 
-using posix_fs::DescriptorFile;
 using posix_fs::Descriptor;
+using posix_fs::DescriptorFile;
 using posix_fs::error_of;
 using posix_fs::last_error;
 using posix_fs::open_file_at;
@@ -49,13 +49,15 @@ void remove_stale_temporaries(int dir, const std::string& name) {
     return;
   }
   while (const dirent* entry = ::readdir(d)) {
-    const std::uint64_t pid = temporary_writer(std::string_view(entry->d_name), std::string_view(name));
+    const std::uint64_t pid =
+        temporary_writer(std::string_view(entry->d_name), std::string_view(name));
     if (pid == 0 || pid == static_cast<std::uint64_t>(::getpid())) continue;
     if (pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) continue;
     struct stat st {};
     if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(dir, entry->d_name, 0);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlinkat(dir, entry->d_name, 0);
   }
   ::closedir(d);
 }
@@ -201,9 +203,7 @@ Result<Place> replacement_place(PosixFileSystem& fs, const std::string& target) 
 }
 
 // An unnamed file in the directory `dir`, or -1.
-int unnamed_file(int dir) {
-  return ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-}
+int unnamed_file(int dir) { return ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ ConsoleGuard::ConsoleGuard(ConsoleApi& api, bool keyboard, bool screen) {
   g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!g_wake)
     throw base::Error("cannot create an event", base::GenCode::kInternal, "CreateEvent",
-                        static_cast<int>(GetLastError()));
+                      static_cast<int>(GetLastError()));
   g_break = false;
   g_raw = g_vt = false;
   g_cursor_saved = false;

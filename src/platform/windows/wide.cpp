@@ -23,7 +23,8 @@ std::string wide_to_cp437(std::wstring_view text, bool* exact) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t code = static_cast<char16_t>(text[i]);
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) ++i;  // a pair: never in CP437
-    const auto byte = code >= 0xD800 && code < 0xE000 ? std::nullopt : base::cp437_from_unicode(code);
+    const auto byte =
+        code >= 0xD800 && code < 0xE000 ? std::nullopt : base::cp437_from_unicode(code);
     if (!byte && exact) *exact = false;
     out += static_cast<char>(byte.value_or('?'));
   }

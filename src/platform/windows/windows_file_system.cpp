@@ -9,8 +9,8 @@
 #include "base/cp437.h"
 #include "platform/temporary_name.h"
 #include "platform/windows/wide.h"
-#include "platform/windows/windows_file_checks.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/windows_file_checks.h"
 // clang-format off
 #include <aclapi.h>  // needs windows.h first
 // clang-format on
@@ -132,13 +132,14 @@ Ownership keep_security(HANDLE handle, const std::wstring& old) {
   const SECURITY_INFORMATION inheritance = control & SE_DACL_PROTECTED
                                                ? PROTECTED_DACL_SECURITY_INFORMATION
                                                : UNPROTECTED_DACL_SECURITY_INFORMATION;
-  const bool dacl_kept = SetSecurityInfo(handle, SE_FILE_OBJECT,
-                                         DACL_SECURITY_INFORMATION | inheritance, nullptr,
-                                         nullptr, dacl, nullptr) == ERROR_SUCCESS;
+  const bool dacl_kept =
+      SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance, nullptr,
+                      nullptr, dacl, nullptr) == ERROR_SUCCESS;
   // Most often the owner is this user already; giving a file away needs a privilege.
   bool owner_kept =
-      GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
-                      &new_owner, &new_group, nullptr, nullptr, &now) == ERROR_SUCCESS &&
+      GetSecurityInfo(handle, SE_FILE_OBJECT,
+                      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, &new_owner,
+                      &new_group, nullptr, nullptr, &now) == ERROR_SUCCESS &&
       owner && group && EqualSid(owner, new_owner) && EqualSid(group, new_group);
   if (!owner_kept)
     owner_kept = SetSecurityInfo(handle, SE_FILE_OBJECT,
@@ -530,8 +531,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_read(const std::string& pa
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open_update(const std::string& path) {
   if (const Status links = check_links_to_write(path); !links) return links.error();
-  if (const Status writable = refuse_read_only(host_path(path)); !writable)
-    return writable.error();
+  if (const Status writable = refuse_read_only(host_path(path)); !writable) return writable.error();
   return wrap(open_handle(host_path(path), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
 }
 

@@ -1,6 +1,6 @@
 // The real program in a temporary directory, run as a batch job would run it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
@@ -293,8 +293,8 @@ TEST(BinaryRun, ARootRunFollowsNoLinkThatAnotherUserPlantedWhereItWrites) {
     ASSERT_EQ(::lchown(inst.path(c.link).c_str(), kBbs, kBbs), 0);
     const support::ProcessResult run = inst.run();
     EXPECT_EQ(run.exit_code, 5);
-    const auto said = std::search(run.lines.begin(), run.lines.end(), c.lines.begin(),
-                                  c.lines.end());
+    const auto said =
+        std::search(run.lines.begin(), run.lines.end(), c.lines.begin(), c.lines.end());
     EXPECT_NE(said, run.lines.end());
     if (c.report) {
       EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
@@ -402,14 +402,15 @@ TEST(BinaryRun, ABreakSignalAtTheVeryStartEndsTheRunAsABreak) {
 class Account {
  public:
   Account() : name_("kvrace" + std::to_string(::getpid() % 100000)) {
-    const std::string add = "useradd --system --no-create-home --shell /usr/sbin/nologin " +
-                            name_ + " >/dev/null 2>&1";
+    const std::string add =
+        "useradd --system --no-create-home --shell /usr/sbin/nologin " + name_ + " >/dev/null 2>&1";
     if (std::system(add.c_str()) != 0) return;
     made_ = true;
     if (const passwd* pw = ::getpwnam(name_.c_str())) uid_ = pw->pw_uid, gid_ = pw->pw_gid;
   }
   ~Account() {
-    if (made_) [[maybe_unused]] const int removed = std::system(("userdel " + name_).c_str());
+    if (made_) [[maybe_unused]]
+      const int removed = std::system(("userdel " + name_).c_str());
   }
   Account(const Account&) = delete;
   Account& operator=(const Account&) = delete;

@@ -123,7 +123,8 @@ TEST(ListMareasTool, CommandLine) {
     int code;
     std::string starts;  // the output begins so
   };
-  const std::string usage = "Usage: list_mareas [--json] FILE\n       list_mareas [--json] OLD NEW\n";
+  const std::string usage =
+      "Usage: list_mareas [--json] FILE\n       list_mareas [--json] OLD NEW\n";
   const std::string wrong = "list_mareas: ";
   const Case cases[] = {
       {"--help", 0, usage},

@@ -419,8 +419,10 @@ TEST_F(TerminalSession, VersionAtATerminalIsItsLinesAndLeavesTheScreenAlone) {
   std::string database = config::PREPPATH(KV_DEFAULT_DATABASE_FOR_TESTS);
   if (database.empty())
     database = std::filesystem::canonical(KV_BINARY).parent_path().string() + "/";
-  EXPECT_EQ(r.output, "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n"
-                      "Default DATABASE: " + database + "\r\n");
+  EXPECT_EQ(r.output,
+            "Korvalin V1.00\xC3\x9F-2 (7-May-97), FMail to Concord area converter\r\n"
+            "Default DATABASE: " +
+                database + "\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no log, no database";
 }
 

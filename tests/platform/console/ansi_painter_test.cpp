@@ -103,9 +103,8 @@ TEST(Painter, ScreenColoursMapToTheAnsiColours) {
 TEST(Painter, EveryByteIsSentAsItsGlyphNeverAsAControlCharacter) {
   screen::VirtualScreen screen(16, 16);
   for (int b = 0; b < 256; ++b)
-    screen.set(
-        b / 16, b % 16,
-        screen::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(0x10 + b % 7)});
+    screen.set(b / 16, b % 16,
+               screen::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(0x10 + b % 7)});
   AnsiPainter painter(true);
   const Parsed p = parse(paint(painter, screen));
   ASSERT_TRUE(p.well_formed);

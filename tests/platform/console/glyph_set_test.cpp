@@ -93,7 +93,8 @@ TEST(GlyphSet, AsciiStandInsFollowTheShapeOfTheGlyph) {
 // changes at the start, in the middle and at the end) gives what the glyphs give one by one.
 TEST(GlyphSet, AppendEncodedIsEachByteInTurn) {
   std::string text;
-  for (int b = 0; b < 256; ++b) text += std::string(static_cast<std::size_t>(b % 4), static_cast<char>(b));
+  for (int b = 0; b < 256; ++b)
+    text += std::string(static_cast<std::size_t>(b % 4), static_cast<char>(b));
   text += "\x01plain\xE1\xE1 text\x7F";
   for (const GlyphSet& set : {GlyphSet(), GlyphSet::ascii()}) {
     std::string want = "kept ";

@@ -79,11 +79,11 @@ TEST(PosixLinks, AnotherUsersLinkIsFollowedForWritingOnlyIntoWhatItsOwnerOwns) {
        [](const TempDir& d) { link_as(kBbs, d / "bbs/own.dat", d / "bbs/LINK"); }, "bbs/LINK",
        nullptr, "bbs/own.dat"},
       {"the run's own link to another user's file",
-       [](const TempDir& d) { link_as(0, d / "bbs/own.dat", d / "bbs/LINK"); }, "bbs/LINK",
-       nullptr, "bbs/own.dat"},
+       [](const TempDir& d) { link_as(0, d / "bbs/own.dat", d / "bbs/LINK"); }, "bbs/LINK", nullptr,
+       "bbs/own.dat"},
       {"a third user's link to the BBS account's file",
-       [](const TempDir& d) { link_as(kOther, "own.dat", d / "bbs/LINK"); }, "bbs/LINK",
-       "bbs/LINK", nullptr},
+       [](const TempDir& d) { link_as(kOther, "own.dat", d / "bbs/LINK"); }, "bbs/LINK", "bbs/LINK",
+       nullptr},
       {"every link of a chain is looked at",
        [](const TempDir& d) {
          link_as(0, "NEXT", d / "bbs/LINK");

@@ -26,9 +26,9 @@ class ScratchConsole {
     SetStdHandle(STD_INPUT_HANDLE, in);
     SetStdHandle(STD_OUTPUT_HANDLE, out);
     SetStdHandle(STD_ERROR_HANDLE, err);
-    screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+    screen_ =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   }
   ~ScratchConsole() {
     if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
@@ -43,8 +43,7 @@ class ScratchConsole {
   std::wstring first_row(DWORD length) const {
     std::wstring cells(length, L' ');
     DWORD read = 0;
-    if (!ReadConsoleOutputCharacterW(screen_, cells.data(), length, COORD{0, 0}, &read))
-      return L"";
+    if (!ReadConsoleOutputCharacterW(screen_, cells.data(), length, COORD{0, 0}, &read)) return L"";
     cells.resize(read);
     return cells;
   }
@@ -60,7 +59,8 @@ TEST(WindowsStandardOutput, AConsoleInCodePage437GetsTheCharacters) {
   const UINT code_page = GetConsoleOutputCP();
   SetConsoleOutputCP(437);
   EXPECT_TRUE(platform::is_console(console.screen()));
-  EXPECT_TRUE(platform::write_text(console.screen(), "Z\xC3\xBCrich \xC5\x81\xC3\xB3\x64\xC5\xBA\n"));
+  EXPECT_TRUE(
+      platform::write_text(console.screen(), "Z\xC3\xBCrich \xC5\x81\xC3\xB3\x64\xC5\xBA\n"));
   EXPECT_EQ(console.first_row(11), L"Z\u00FCrich \u0141\u00F3d\u017A");
   SetConsoleOutputCP(code_page);
 }
@@ -71,8 +71,8 @@ TEST(WindowsStandardOutput, AFileOrPipeGetsUtf8WithCrLf) {
 
   TempDir dir;
   const HANDLE file =
-      CreateFileW(platform::WindowsFileSystem::host_path(dir / "out.txt").c_str(), GENERIC_WRITE,
-                  0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(platform::WindowsFileSystem::host_path(dir / "out.txt").c_str(), GENERIC_WRITE, 0,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(platform::is_console(file));
   EXPECT_TRUE(platform::write_text(file, text));

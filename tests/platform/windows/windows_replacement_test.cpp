@@ -28,14 +28,13 @@ DWORD attributes_of(const std::string& path) { return GetFileAttributesW(wide(pa
 std::wstring dacl_of(const std::string& path) {
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (GetNamedSecurityInfoW(wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                            nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+  if (GetNamedSecurityInfoW(wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
     return L"";
   LPWSTR text = nullptr;
   std::wstring out;
-  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
-                                                           DACL_SECURITY_INFORMATION, &text,
-                                                           nullptr)) {
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
     out = text;
     LocalFree(text);
   }
@@ -64,8 +63,8 @@ TEST(WindowsReplacement, TheReplacedFilesAttributesAreKept) {
   TempDir dir;
   dir.put("MAREAS.DAT", "old");
   const std::string path = dir / "MAREAS.DAT";
-  ASSERT_TRUE(SetFileAttributesW(wide(path).c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(
+      SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   WindowsFileSystem fs;
   const auto committed = replace(fs, dir / "mareas.dat", "new");
   ASSERT_TRUE(committed) << committed.error().os_code;
@@ -142,8 +141,7 @@ TEST(WindowsReplacement, AFileAnotherProgramHoldsOpenIsInUse) {
 TEST(WindowsReplacement, ACommitSaysHowManyNamesTheReplacedFileHad) {
   TempDir dir;
   dir.put("MAREAS.DAT", "old");
-  if (!CreateHardLinkW(wide(dir / "MAREAS.BAK").c_str(), wide(dir / "MAREAS.DAT").c_str(),
-                       nullptr))
+  if (!CreateHardLinkW(wide(dir / "MAREAS.BAK").c_str(), wide(dir / "MAREAS.DAT").c_str(), nullptr))
     GTEST_SKIP() << "no hard links on this file system";
   WindowsFileSystem fs;
   const auto committed = replace(fs, dir / "MAREAS.DAT", "new");
