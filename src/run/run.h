@@ -1,6 +1,7 @@
 #pragma once
 // The run: the host, the run state, the screen with its windows, the log file, and the one way
-// a message leaves the tool (STDOUT). Every layer above gets a Run&.
+// a message leaves the tool (STDOUT). The stages below see it only as report::Messages; the entry
+// routine and the converter routine get the whole Run.
 #include <string>
 #include <string_view>
 #include <vector>
