@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "platform/temp_dir.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/windows_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::TempDir;
+using support::TempDir;
 
 // A console screen buffer of this process's console, made for the test: wine gives a process
 // started without one a console of its own where it can.
