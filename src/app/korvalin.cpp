@@ -13,6 +13,7 @@
 #include "concord/planning.h"
 #include "fmail/fmail_ar_reader.h"
 #include "fmail/fmail_cfg_reader.h"
+#include "report/outcome.h"
 #include "report/trace.h"
 
 namespace app {
@@ -128,7 +129,7 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     (void)concord::convert_areas(look, settings, groups, trial_areas, trial_directories);
     if (compared && compared->old_areas != 0 && !compared->match.moved.empty()) {
       for (const std::string& line : held.lines())
-        if (line != "+ Dry run: nothing was written") run.STDOUT(line);
+        if (line != report::kDryRunLine) run.STDOUT(line);
       run.STDOUT("! Concord area-configuration " + base::shown_path(mareas) + " numbers " +
                  std::to_string(compared->old_areas) +
                  " areas, and there is no area database yet: this run would move " +

@@ -23,20 +23,6 @@ Refill refill_after(BlockSource& source, std::size_t in_use, std::uint64_t& rema
   return Refill::kRead;
 }
 
-template <class Buffer>
-bool fill_or_say(BlockSource& source, Buffer& buffer, std::uint64_t& remaining) {
-  switch (refill(source, buffer, remaining)) {
-    case Refill::kNothingLeft:
-      return false;
-    case Refill::kRead:
-      return true;
-    case Refill::kCameShort:
-      break;
-  }
-  source.say("? Error while reading");
-  return false;
-}
-
 }  // namespace
 
 void BlockBuffer::drop_front(std::size_t n) {
@@ -65,12 +51,17 @@ Refill refill(BlockSource& source, BlockBuffer& buffer, std::uint64_t& remaining
       [&](std::size_t n) { buffer.grow(n); });
 }
 
-bool FILLBUF(BlockSource& source, std::string& buffer, std::uint64_t& remaining) {
-  return fill_or_say(source, buffer, remaining);
-}
-
 bool FILLBUF(BlockSource& source, BlockBuffer& buffer, std::uint64_t& remaining) {
-  return fill_or_say(source, buffer, remaining);
+  switch (refill(source, buffer, remaining)) {
+    case Refill::kNothingLeft:
+      return false;
+    case Refill::kRead:
+      return true;
+    case Refill::kCameShort:
+      break;
+  }
+  source.say("? Error while reading");
+  return false;
 }
 
 }  // namespace codec

@@ -57,7 +57,6 @@ Refill refill(BlockSource& source, BlockBuffer& buffer, std::uint64_t& remaining
 
 // The refill that reports its own failure: false when nothing was read, because remaining was 0
 // or because the read came short ("? Error while reading"; buffer and remaining unchanged).
-bool FILLBUF(BlockSource& source, std::string& buffer, std::uint64_t& remaining);
 bool FILLBUF(BlockSource& source, BlockBuffer& buffer, std::uint64_t& remaining);
 
 }  // namespace codec

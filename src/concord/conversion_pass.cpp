@@ -17,6 +17,7 @@
 #include "concord/mareas_layout.h"
 #include "concord/record_writer.h"
 #include "platform/file_system_wrapper.h"
+#include "report/outcome.h"
 #include "report/trace.h"
 
 namespace concord {
@@ -173,7 +174,7 @@ class Pass {
     std::uint8_t board[4] = {};
     base::le::put_u32(board, 0, mareas::kMagic);
     if (*arrived == sizeof start && std::equal(start, start + 4, board)) return true;
-    out_.STDOUT("! Concord area-configuration " + path_ +
+    out_.STDOUT("! Concord area-configuration " + shown_ +
                 " does not begin with a board record, not replaced");
     return false;
   }
@@ -210,7 +211,7 @@ class Pass {
     if (!same) old_->failure = same.error();  // only an old file is read
     const bool compared = !old_ || say_comparison(out_, *old_, written_areas_.areas());
     note_match();
-    out_.STDOUT("+ Dry run: nothing was written");
+    out_.STDOUT(report::kDryRunLine);
     close_output();
     if (!compared) return report::Result::kFailed;
     return *same ? report::Result::kDone : report::Result::kDiffers;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <span>
 
 #include "base/text.h"
@@ -84,6 +83,8 @@ struct SettingKey {
   bool (*apply)(std::string_view value, Targets& to);
   // A path: handed to the host, never written into MAREAS.DAT, so it keeps the line's UTF-8.
   bool names_a_file = false;
+  // Takes YES or NO only, so a value near one of them can be named.
+  bool yes_no = false;
 };
 
 constexpr SettingKey kSettingKeys[] = {
@@ -93,7 +94,8 @@ constexpr SettingKey kSettingKeys[] = {
        if (answer == YesNo::none) return false;
        to.color = answer == YesNo::yes;
        return true;
-     }},
+     },
+     false, true},
     {"LOGNAME",
      [](std::string_view value, Targets& to) {
        to.run.LOGNAME = value;  // as written: the file system looks it up in this spelling first
@@ -113,18 +115,27 @@ constexpr SettingKey kSettingKeys[] = {
     {"DATABASE",
      [](std::string_view value, Targets& to) { return set_directory(value, to.run.DATABASE); },
      true},
-    {"AREATAGASNAME", [](std::string_view value,
-                         Targets& to) { return set_yes_no(value, to.settings.AREATAGASNAME); }},
-    {"CONVERTORIGIN", [](std::string_view value,
-                         Targets& to) { return set_yes_no(value, to.settings.CONVERTORIGIN); }},
+    {"AREATAGASNAME",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.AREATAGASNAME);
+     },
+     false, true},
+    {"CONVERTORIGIN",
+     [](std::string_view value, Targets& to) {
+       return set_yes_no(value, to.settings.CONVERTORIGIN);
+     },
+     false, true},
     {"STRUCTURED",
-     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.STRUCTURED); }},
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.STRUCTURED); },
+     false, true},
     {"SORTDIR",
-     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.SORTDIR); }},
+     [](std::string_view value, Targets& to) { return set_yes_no(value, to.settings.SORTDIR); },
+     false, true},
     {"KEEPBOARDNUMBERS",
      [](std::string_view value, Targets& to) {
        return set_yes_no(value, to.settings.KEEPBOARDNUMBERS);
-     }},
+     },
+     false, true},
     {"PARENTDIRGROUP",
      [](std::string_view value, Targets& to) {
        return set_group_string(value, to.settings.PARENTDIRGROUP);
@@ -233,10 +244,8 @@ std::optional<std::string> near_yes_no_setting(std::string_view line) {
   std::string key;
   std::string value;
   if (!GETSETTING(line, key, value)) return std::nullopt;
-  constexpr std::string_view kYesNoKeys[] = {"COLOR",      "AREATAGASNAME", "CONVERTORIGIN",
-                                             "STRUCTURED", "SORTDIR",       "KEEPBOARDNUMBERS"};
-  if (std::find(std::begin(kYesNoKeys), std::end(kYesNoKeys), key) == std::end(kYesNoKeys))
-    return std::nullopt;
+  const SettingKey* known = find_key(key);
+  if (known == nullptr || !known->yes_no) return std::nullopt;
   if (YESNOCHECK(value) != YesNo::none) return std::nullopt;
   constexpr std::string_view kAnswers[] = {"YES", "NO"};
   const std::optional<std::string_view> near = near_word(base::upper(value), kAnswers);

@@ -177,18 +177,17 @@ report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
     return report::Result::kFailed;
   }
 
-  DecodedCfg decoded = decode_fmail_cfg(codec::Bytes(buffer), groups);
+  DecodedCfg decoded = decode_fmail_cfg(codec::Bytes(buffer), std::move(groups));
+  for (const std::string& note : decoded.notes) out.STDOUT(note);
   if (decoded.refusal) {
-    for (const std::string& note : decoded.notes) out.STDOUT(note);
-    out.STDOUT("! FMail-configuration file " + file_name + *decoded.refusal);
-    out.STDOUT("- Closing FMail-configuration file " + file_name);
+    out.STDOUT("! FMail-configuration file " + shown + *decoded.refusal);
+    out.STDOUT("- Closing FMail-configuration file " + shown);
     return report::Result::kFailed;
   }
   hudson_path = std::move(decoded.hudson_path);
   groups = std::move(decoded.groups);
   areas.insert(areas.end(), std::make_move_iterator(decoded.netmail.begin()),
                std::make_move_iterator(decoded.netmail.end()));
-  for (const std::string& note : decoded.notes) out.STDOUT(note);
 
   out.STDOUT("- Closing FMail-configuration file " + shown);
   input.file.reset();

@@ -19,11 +19,6 @@ bool FileBlocks::read(std::span<std::uint8_t> into) {
   return false;
 }
 
-bool FileBlocks::FILLBUF(std::string& buffer, std::uint64_t& remaining) {
-  KV_ROUTINE("FILLBUF");
-  return codec::FILLBUF(*this, buffer, remaining);
-}
-
 bool FileBlocks::FILLBUF(codec::BlockBuffer& buffer, std::uint64_t& remaining) {
   KV_ROUTINE("FILLBUF");
   return codec::FILLBUF(*this, buffer, remaining);

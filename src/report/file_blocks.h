@@ -23,7 +23,6 @@ class FileBlocks final : public codec::BlockSource {
   const platform::FsError& why() const { return why_; }
 
   // codec::FILLBUF from this file, in a frame of its own that the error report names.
-  bool FILLBUF(std::string& buffer, std::uint64_t& remaining);
   bool FILLBUF(codec::BlockBuffer& buffer, std::uint64_t& remaining);
 
  private:

@@ -11,8 +11,8 @@ constexpr std::string_view kClassChars = "-+#$?!";
 
 // Lines kept on their own wherever they come.
 constexpr std::array<std::string_view, 5> kKeptSteps = {
-    "+ Adopting board numbers from ", "- Adopted ", "+ Dry run: nothing was written",
-    "+ Exiting at errorlevel ", "+ Korvalin active for "};
+    "+ Adopting board numbers from ", "- Adopted ", kDryRunLine, "+ Exiting at errorlevel ",
+    "+ Korvalin active for "};
 
 // Says more about the warning or error right before it.
 bool explains(std::string_view message) {

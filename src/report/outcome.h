@@ -9,6 +9,10 @@
 
 namespace report {
 
+// The line a dry run ends with; the outcome keeps it, and a look that is no dry run of the
+// user's does not say it.
+inline constexpr std::string_view kDryRunLine = "+ Dry run: nothing was written";
+
 class Outcome {
  public:
   // At most this many warnings and errors are kept: the last ones.

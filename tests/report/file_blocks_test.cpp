@@ -70,23 +70,14 @@ TEST(FileBlocks, AppendsWhatFitsOrWhatIsLeft) {
     const std::string file_bytes = pattern(40000);
     r.fake.fs.put("FMAIL.AR", file_bytes);
     auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
-    std::string buffer(c.buffer_size, 'x');
-    std::uint64_t remaining = c.remaining;
-
-    EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining), c.want_result);
-    EXPECT_EQ(buffer, std::string(c.buffer_size, 'x') + file_bytes.substr(0, c.want_read));
-    EXPECT_EQ(remaining, c.remaining - c.want_read);
-
-    // The same into the fixed buffer, from the same place in the file.
-    ASSERT_TRUE(file->seek(0));
     codec::BlockBuffer block;
     hold(block, std::string(c.buffer_size, 'x'));
-    std::uint64_t block_remaining = c.remaining;
-    EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(block, block_remaining), c.want_result);
-    EXPECT_EQ(held(block), buffer);
-    EXPECT_EQ(block_remaining, remaining);
+    std::uint64_t remaining = c.remaining;
+    EXPECT_EQ(report::FileBlocks(r.run, *file).FILLBUF(block, remaining), c.want_result);
+    EXPECT_EQ(held(block), std::string(c.buffer_size, 'x') + file_bytes.substr(0, c.want_read));
+    EXPECT_EQ(remaining, c.remaining - c.want_read);
     if (c.want_message) {
-      EXPECT_EQ(r.lines(), (std::vector<std::string>{c.want_message, c.want_message}));
+      EXPECT_EQ(r.lines(), std::vector<std::string>{c.want_message});
     } else {
       EXPECT_TRUE(r.lines().empty());
     }
@@ -98,22 +89,14 @@ TEST(FileBlocks, ShortReadLeavesBufferAndCountUnchanged) {
   r.fake.fs.put("FMAIL.AR", pattern(1000));
   r.fake.fs.cut_reads_after("FMAIL.AR", 999);
   auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
-  std::string buffer = "tail";
   std::uint64_t remaining = 1000;
-
-  EXPECT_FALSE(report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining));
-  EXPECT_EQ(buffer, "tail");
-  EXPECT_EQ(remaining, 1000u);
-
-  ASSERT_TRUE(file->seek(0));
   codec::BlockBuffer block;
   hold(block, "tail");
   EXPECT_FALSE(report::FileBlocks(r.run, *file).FILLBUF(block, remaining));
   EXPECT_EQ(held(block), "tail");
   EXPECT_EQ(remaining, 1000u);
   EXPECT_EQ(r.lines(),
-            (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading",
-                                      "- Reading 1000 bytes from file", "? Error while reading"}));
+            (std::vector<std::string>{"- Reading 1000 bytes from file", "? Error while reading"}));
 }
 
 TEST(FileBlocks, KeepsWhyAReadCameShort) {
@@ -149,7 +132,7 @@ TEST(FileBlocks, ReadsAndAnnouncesInsideTheFillbufFrame) {
   PlainRun r;
   r.fake.fs.put("FMAIL.AR", pattern(10));
   auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
-  std::string buffer;
+  codec::BlockBuffer buffer;
   std::uint64_t remaining = 10;
   ASSERT_TRUE(report::FileBlocks(out, *file).FILLBUF(buffer, remaining));
   ASSERT_FALSE(out.chain.empty());
@@ -161,17 +144,17 @@ TEST(FileBlocks, CallerDroppingConsumedBytesWalksTheWholeFileInBoundedBlocks) {
   const std::string file_bytes = pattern(70001);
   r.fake.fs.put("FMAIL.AR", file_bytes);
   auto file = std::move(*r.fake.fs.open_read("FMAIL.AR"));
-  std::string buffer;
+  codec::BlockBuffer buffer;
   std::uint64_t remaining = file_bytes.size();
   std::string seen;
   // Consume 300-byte records, keeping the unconsumed tail in front as the area reader does.
   while (report::FileBlocks(r.run, *file).FILLBUF(buffer, remaining)) {
     EXPECT_LE(buffer.size(), codec::kBufferCapacity);
     const std::size_t whole = buffer.size() / 300 * 300;
-    seen += buffer.substr(0, whole);
-    buffer.erase(0, whole);
+    seen += held(buffer).substr(0, whole);
+    buffer.drop_front(whole);
   }
-  seen += buffer;
+  seen += held(buffer);
   EXPECT_EQ(seen, file_bytes);
   EXPECT_EQ(r.lines(), (std::vector<std::string>{"- Reading 32000 bytes from file",
                                                  "- Reading 31800 bytes from file",
