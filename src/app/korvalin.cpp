@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "base/cp437.h"
 #include "concord/adoption.h"
 #include "concord/area_database.h"
@@ -123,10 +124,8 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     concord::PassContext look = pass_context(run, held, database_dir, trial_committed);
     look.dry_run = true;
     look.compared = &compared;
-    area::AreaList trial_areas = areas;
-    area::AreaList trial_directories = plan.directory_entries;
     KV_LINE();
-    (void)concord::convert_areas(look, settings, groups, trial_areas, trial_directories);
+    (void)concord::convert_areas(look, settings, groups, areas, plan.directory_entries);
     if (compared && compared->old_areas != 0 && !compared->match.moved.empty()) {
       for (const std::string& line : held.lines())
         if (line != report::kDryRunLine) run.STDOUT(line);

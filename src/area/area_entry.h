@@ -49,9 +49,7 @@ struct AreaEntry {
   std::uint32_t OPENSDIR = 0;  // directory a directory or parent record opens
   bool ISDIR = false;
   bool ACTIVE = true;
-  bool WRITTEN = false;  // written to MAREAS.DAT in this run (area list entries only)
+  bool operator==(const AreaEntry&) const = default;
 };
-
-using AreaList = std::vector<AreaEntry>;
 
 }  // namespace area

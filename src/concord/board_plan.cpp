@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "area/area_list.h"
 #include "concord/area_matching.h"
 #include "concord/fillers.h"
 #include "concord/occurrences.h"
@@ -87,7 +88,7 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas,
   unwritten.reserve(areas.size());
   std::string key;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten.add(tag_key_in(key, areas[i].TAG, LeadingBlanks::kIgnored), i);
+    unwritten.add(tag_key_in(key, areas.tag(i), LeadingBlanks::kIgnored), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
@@ -112,14 +113,14 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas,
     // CBOARD has five digits: a larger board would be stored as asterisks, read back as no
     // number, and move the boards behind it on every later run.
     if (written + 1 > kLargestStoredBoard) {
-      plan.push_back(say("? Board " + std::to_string(written + 1) + " of area " + areas[i].TAG +
-                         " is above " + std::to_string(kLargestStoredBoard) +
-                         " and is not kept in the database"));
+      plan.push_back(say("? Board " + std::to_string(written + 1) + " of area " +
+                         std::string(areas.tag(i)) + " is above " +
+                         std::to_string(kLargestStoredBoard) + " and is not kept in the database"));
       write(plan, PlanStep::Kind::kWriteArea, i, written);
       continue;
     }
     PlanStep& step = write(plan, PlanStep::Kind::kWriteArea, i, written);
-    step.append = StoredBoard{tag_key(areas[i].TAG), static_cast<long>(step.board)};
+    step.append = StoredBoard{tag_key(areas.tag(i)), static_cast<long>(step.board)};
   }
 
   plan.push_back(marker(PlanStep::Kind::kCloseDatabase));

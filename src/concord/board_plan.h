@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "config/settings.h"
 
 namespace concord {

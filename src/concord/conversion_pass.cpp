@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "area/area_list.h"
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/little_endian.h"
@@ -82,7 +83,7 @@ class Pass {
         shown_(base::shown_path(path_)),
         dry_run_(context.dry_run) {}
 
-  report::Result run(area::AreaList& areas, area::AreaList& directory_entries) {
+  report::Result run(const area::AreaList& areas, const area::AreaList& directory_entries) {
     if (!open_output()) return report::Result::kFailed;
 
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
@@ -271,14 +272,16 @@ class Pass {
   }
 
   // False once a record could not be written; the steps after it are not taken.
-  bool carry_out(const BoardSteps& plan, area::AreaList& areas, area::AreaList& directory_entries) {
+  bool carry_out(const BoardSteps& plan, const area::AreaList& areas,
+                 const area::AreaList& directory_entries) {
     for (const PlanStep& step : plan)
       if (!carry_out(step, areas, directory_entries)) return false;
     return true;
   }
 
   // False when the step's record could not be written.
-  bool carry_out(const PlanStep& step, area::AreaList& areas, area::AreaList& directory_entries) {
+  bool carry_out(const PlanStep& step, const area::AreaList& areas,
+                 const area::AreaList& directory_entries) {
     switch (step.kind) {
       case PlanStep::Kind::kSay:
         out_.STDOUT(step.text);
@@ -287,16 +290,15 @@ class Pass {
         database_->reset_converted();
         break;
       case PlanStep::Kind::kWriteDirectory:
-        if (!write(directory_entries[step.index])) return false;
+        directory_entries.read(step.index, entry_);
+        if (!write(entry_)) return false;
         break;
-      case PlanStep::Kind::kWriteArea: {
-        area::AreaEntry& entry = areas[step.index];
+      case PlanStep::Kind::kWriteArea:
         if (step.convert_row) database_->set_converted(*step.convert_row, true);
         if (step.append) database_->append(step.append->AREATAG, step.append->CBOARD, true);
-        entry.WRITTEN = true;
-        if (!write(entry)) return false;
+        areas.read(step.index, entry_);
+        if (!write(entry_)) return false;
         break;
-      }
       case PlanStep::Kind::kWriteFillers:
         for (std::uint64_t k = 0; k < step.count; ++k) {
           area::AreaEntry filler = filler_entry(step.filler, step.board + k);
@@ -371,13 +373,14 @@ class Pass {
   AreaScanner written_areas_;                      // of the records handed to blocks_
   std::unique_ptr<AreaDatabase> database_;
   std::uint64_t written_ = 0;
+  area::AreaEntry entry_;  // the entry being written, its texts' room kept for the next
 };
 
 }  // namespace
 
 report::Result convert_areas(const PassContext& context, const config::Settings& settings,
-                             const config::GroupTables& groups, area::AreaList& areas,
-                             area::AreaList& directory_entries) {
+                             const config::GroupTables& groups, const area::AreaList& areas,
+                             const area::AreaList& directory_entries) {
   return Pass(context, settings, groups).run(areas, directory_entries);
 }
 

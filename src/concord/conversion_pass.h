@@ -5,6 +5,7 @@
 #include <string>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "concord/area_matching.h"
 #include "config/group_tables.h"
 #include "config/settings.h"
@@ -42,7 +43,7 @@ struct PassContext {
 // reported (the old MAREAS.DAT then stays exactly as it was). A dry run: kDone when the new file
 // would be byte for byte the old one, kDiffers when it would differ or there is none.
 report::Result convert_areas(const PassContext& context, const config::Settings& settings,
-                             const config::GroupTables& groups, area::AreaList& areas,
-                             area::AreaList& directory_entries);
+                             const config::GroupTables& groups, const area::AreaList& areas,
+                             const area::AreaList& directory_entries);
 
 }  // namespace concord

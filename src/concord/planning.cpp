@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "area/area_list.h"
 #include "base/text.h"
 #include "fmail/area_rules.h"
 
@@ -41,8 +42,13 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
 
   // Looked up once: every later step needs each area's group string again.
   std::vector<fmail::GroupOf> group_of_area;
+  std::vector<std::uint32_t> level_of_area;
   group_of_area.reserve(areas.size());
-  for (const area::AreaEntry& area : areas) group_of_area.push_back(fmail::group_of(area, groups));
+  level_of_area.reserve(areas.size());
+  for (const area::AreaEntry& area : areas) {
+    group_of_area.push_back(fmail::group_of(area, groups));
+    level_of_area.push_back(area.security[0].level);
+  }
 
   DirectoryLayout plan;
   for (const fmail::GroupOf& g : group_of_area) {
@@ -60,8 +66,8 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
     out.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
     for (std::size_t i = 0; i < areas.size(); ++i) {
       if (!base::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
-      low = std::min(low, areas[i].security[0].level);
-      areas[i].INDIR = group.DIRNO;
+      low = std::min(low, level_of_area[i]);
+      areas.set_indir(i, group.DIRNO);
     }
     group.MINSEC = low;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "config/group_tables.h"
 #include "config/settings.h"
 #include "report/messages.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "area/area_list.h"
 #include "base/cp437.h"
 #include "base/text.h"
 #include "codec/dates.h"

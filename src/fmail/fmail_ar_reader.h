@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "codec/fields.h"
 #include "fmail/area_layouts.h"
 #include "report/input_file.h"

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "area/area_list.h"
 #include "base/cp437.h"
 #include "base/text.h"
 #include "fmail/area_rules.h"
@@ -186,8 +187,7 @@ report::Result read_fmail_cfg(report::Messages& out, report::Inputs& inputs,
   }
   hudson_path = std::move(decoded.hudson_path);
   groups = std::move(decoded.groups);
-  areas.insert(areas.end(), std::make_move_iterator(decoded.netmail.begin()),
-               std::make_move_iterator(decoded.netmail.end()));
+  for (const area::AreaEntry& netmail : decoded.netmail) areas.push_back(netmail);
 
   out.STDOUT("- Closing FMail-configuration file " + shown);
   input.file.reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "area/area_entry.h"
+#include "area/area_list.h"
 #include "codec/fields.h"
 #include "config/group_tables.h"
 #include "report/input_file.h"
@@ -19,7 +20,8 @@ inline constexpr std::size_t kFmailCfgSize = 18432;  // FMail 1.22 is known by t
 // What FMAIL.CFG gives, and the lines that show it in order.
 struct DecodedCfg {
   std::string hudson_path;
-  area::AreaList netmail;      // one entry per netmail board of a defined AKA, in AKA order
+  std::vector<area::AreaEntry>
+      netmail;                 // one entry per netmail board of a defined AKA, in AKA order
   config::GroupTables groups;  // the tables given, completed
   std::vector<std::string> notes;
   // Why no FMail 1.20 to 2.x wrote these bytes, as the end of the message that names the file;

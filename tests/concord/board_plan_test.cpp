@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "area/area_list.h"
+
 namespace {
 
 using concord::BoardSteps;

@@ -2,6 +2,7 @@
 // what a failure, a break key or a short write leaves behind.
 #include "concord/conversion_pass.h"
 
+#include "area/area_list.h"
 #include "concord/conversion_run.h"
 
 namespace {

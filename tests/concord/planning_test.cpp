@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "area/area_list.h"
 #include "concord/mareas_reader.h"
 #include "concord/record_writer.h"
 #include "support/run_fixture.h"

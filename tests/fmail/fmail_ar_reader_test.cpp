@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../concord/conversion_run.h"
+#include "area/area_list.h"
 #include "run/run.h"
 #include "support/fake_system.h"
 #include "support/fmail_builder.h"
@@ -161,7 +162,6 @@ TEST(FmailArReader, AreaEntryTakesEveryFieldOfItsRecord) {
   EXPECT_EQ(e.OPENSDIR, 0u);
   EXPECT_FALSE(e.ISDIR);
   EXPECT_TRUE(e.ACTIVE);
-  EXPECT_FALSE(e.WRITTEN);
 }
 
 TEST(FmailArReader, MessageBaseOfAnAreaIsItsOwnPathOrItsHudsonBoard) {

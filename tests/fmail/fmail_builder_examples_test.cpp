@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../tools/example_installation.h"
+#include "area/area_list.h"
 #include "fmail/fmail_ar_reader.h"
 #include "fmail/fmail_cfg_reader.h"
 #include "run/run.h"

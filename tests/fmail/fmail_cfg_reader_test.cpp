@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "area/area_list.h"
 #include "fmail/area_rules.h"
 #include "run/run.h"
 #include "support/fake_system.h"
@@ -129,7 +130,6 @@ TEST(FmailCfgReader, NetmailEntryTakesEveryFieldOfItsAka) {
   EXPECT_EQ(e.OPENSDIR, 0u);
   EXPECT_FALSE(e.ISDIR);
   EXPECT_TRUE(e.ACTIVE);
-  EXPECT_FALSE(e.WRITTEN);
 }
 
 TEST(FmailCfgReader, SecondFlagSetLosesTheBitsOfTheFirst) {

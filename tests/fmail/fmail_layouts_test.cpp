@@ -8,6 +8,7 @@
 
 #include "../../tools/example_installation.h"
 #include "app/main_routine.h"
+#include "area/area_list.h"
 #include "fmail/area_rules.h"
 #include "fmail/fmail_ar_reader.h"
 #include "run/run.h"

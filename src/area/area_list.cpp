@@ -1,0 +1,201 @@
+#include "area/area_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace area {
+namespace {
+
+// The texts of an entry, in the order they are stored; the two group texts only where there are.
+enum TextField { kTag, kComment, kQwkDesc, kBasePath, kOrigin, kGroupText, kCGroup, kTextFields };
+constexpr std::size_t kIndirBytes = 4;
+constexpr std::uint32_t kNoText = 0xFFFFFFFF;  // INDIR, fixed, so the planning can set it in place
+// An equal text of the entry before is named rather than held again when it is at least this
+// long: a reference takes a few bytes itself.
+constexpr std::size_t kSharedText = 4;
+
+enum Flag : std::uint8_t { kIsDir = 1, kActive = 2 };
+enum GroupKind : std::uint8_t { kGroupNumber = 0, kGroupText_ = 1 };
+
+void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::uint64_t get_varint(const std::uint8_t*& in) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = *in++;
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+std::uint32_t get_u32(const std::uint8_t*& in) {
+  return static_cast<std::uint32_t>(get_varint(in));
+}
+
+// The integers of an entry, in the order they are stored.
+template <class Entry, class Visit>
+void each_integer(Entry& e, Visit&& visit) {
+  for (auto& block : e.security) {
+    visit(block.level);
+    visit(block.flags_on);
+    visit(block.flags_off);
+  }
+  visit(e.BLOCKBYTE);
+  visit(e.TYPE);
+  visit(e.BASEKIND);
+  visit(e.BOARD);
+  visit(e.MAPPEDBYTE);
+  visit(e.ATTRIBUTES);
+  visit(e.COPIEDBYTE);
+  visit(e.BITCLASS);
+  visit(e.VALUEA);
+  visit(e.VALUEB);
+  visit(e.VALUEC);
+  visit(e.AKANO);
+  visit(e.OPENSDIR);
+}
+
+}  // namespace
+
+AreaList::AreaList(std::initializer_list<AreaEntry> entries) {
+  reserve(entries.size());
+  for (const AreaEntry& e : entries) push_back(e);
+}
+
+std::string_view AreaList::text_at(Start start) const {
+  const std::uint8_t* in = at(start);
+  const std::uint64_t length = get_varint(in) >> 1;
+  return {reinterpret_cast<const char*>(in), static_cast<std::size_t>(length)};
+}
+
+void AreaList::push_back(const AreaEntry& e) {
+  scratch_.clear();
+  scratch_.resize(kIndirBytes);
+  if (last_texts_.empty()) last_texts_.assign(kTextFields, Start{kNoText, 0});
+  // Where this entry's own texts begin, relative to its start (kNoText: none of its own), and
+  // the texts of the entry before that it names.
+  std::array<std::uint32_t, kTextFields> own{};
+  own.fill(kNoText);
+  std::array<Start, kTextFields> named{};
+  named.fill(Start{kNoText, 0});
+
+  // A text: (length << 1) and its bytes, or 1 and where an equal text of the entry before lies.
+  const auto text = [&](TextField field, std::string_view value) {
+    if (value.size() >= kSharedText && last_texts_[field].block != kNoText &&
+        text_at(last_texts_[field]) == value) {
+      named[field] = last_texts_[field];
+      put_varint(scratch_, 1);
+      put_varint(scratch_, last_texts_[field].block);
+      put_varint(scratch_, last_texts_[field].offset);
+      return;
+    }
+    own[field] = static_cast<std::uint32_t>(scratch_.size());
+    put_varint(scratch_, static_cast<std::uint64_t>(value.size()) << 1);
+    scratch_.insert(scratch_.end(), value.begin(), value.end());
+  };
+
+  text(kTag, e.TAG);
+  text(kComment, e.COMMENT);
+  text(kQwkDesc, e.QWKDESC);
+  text(kBasePath, e.BASEPATH);
+  text(kOrigin, e.ORIGIN);
+  if (const int* number = std::get_if<int>(&e.GROUPNO)) {
+    scratch_.push_back(kGroupNumber);
+    put_varint(scratch_, static_cast<std::uint32_t>(*number));
+  } else {
+    scratch_.push_back(kGroupText_);
+    text(kGroupText, std::get<std::string>(e.GROUPNO));
+  }
+  scratch_.push_back(e.CGROUP ? 1 : 0);
+  if (e.CGROUP) text(kCGroup, *e.CGROUP);
+  each_integer(e, [&](std::uint32_t value) { put_varint(scratch_, value); });
+  scratch_.push_back(static_cast<std::uint8_t>((e.ISDIR ? kIsDir : 0) | (e.ACTIVE ? kActive : 0)));
+  for (std::size_t k = 0; k < kIndirBytes; ++k)
+    scratch_[k] = static_cast<std::uint8_t>(e.INDIR >> (8 * k));
+
+  if (blocks_.empty() || blocks_.back().size() + scratch_.size() > blocks_.back().capacity()) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlock, scratch_.size()));
+  }
+  std::vector<std::uint8_t>& block = blocks_.back();
+  const Start start{static_cast<std::uint32_t>(blocks_.size() - 1),
+                    static_cast<std::uint32_t>(block.size())};
+  block.insert(block.end(), scratch_.begin(), scratch_.end());
+  starts_.push_back(start);
+
+  for (std::size_t f = 0; f < kTextFields; ++f)
+    last_texts_[f] = own[f] != kNoText ? Start{start.block, start.offset + own[f]} : named[f];
+}
+
+void AreaList::read(std::size_t i, AreaEntry& e) const {
+  const std::uint8_t* in = at(starts_.at(i));
+  e.INDIR = 0;
+  for (std::size_t k = 0; k < kIndirBytes; ++k)
+    e.INDIR |= static_cast<std::uint32_t>(in[k]) << (8 * k);
+  in += kIndirBytes;
+  const auto text = [&](std::string& into) {
+    const std::uint64_t head = get_varint(in);
+    if ((head & 1) == 0) {
+      into.assign(reinterpret_cast<const char*>(in), static_cast<std::size_t>(head >> 1));
+      in += head >> 1;
+      return;
+    }
+    const std::uint32_t block = get_u32(in);
+    const std::uint32_t offset = get_u32(in);
+    const std::string_view shared = text_at({block, offset});
+    into.assign(shared.data(), shared.size());
+  };
+  text(e.TAG);
+  text(e.COMMENT);
+  text(e.QWKDESC);
+  text(e.BASEPATH);
+  text(e.ORIGIN);
+  if (*in++ == kGroupNumber) {
+    e.GROUPNO = static_cast<int>(get_u32(in));
+  } else {
+    if (!std::holds_alternative<std::string>(e.GROUPNO)) e.GROUPNO = std::string();
+    text(std::get<std::string>(e.GROUPNO));
+  }
+  if (*in++ != 0) {
+    if (!e.CGROUP) e.CGROUP.emplace();
+    text(*e.CGROUP);
+  } else {
+    e.CGROUP.reset();
+  }
+  each_integer(e, [&](std::uint32_t& value) { value = get_u32(in); });
+  const std::uint8_t flags = *in;
+  e.ISDIR = (flags & kIsDir) != 0;
+  e.ACTIVE = (flags & kActive) != 0;
+}
+
+AreaEntry AreaList::operator[](std::size_t i) const {
+  AreaEntry e;
+  read(i, e);
+  return e;
+}
+
+std::string_view AreaList::tag(std::size_t i) const {
+  const Start start = starts_.at(i);
+  const std::uint8_t* in = at(start) + kIndirBytes;
+  const std::uint64_t head = get_varint(in);
+  if ((head & 1) == 0)
+    return {reinterpret_cast<const char*>(in), static_cast<std::size_t>(head >> 1)};
+  const std::uint32_t block = get_u32(in);
+  return text_at({block, get_u32(in)});
+}
+
+void AreaList::set_indir(std::size_t i, std::uint32_t indir) {
+  std::uint8_t* out = at(starts_.at(i));
+  for (std::size_t k = 0; k < kIndirBytes; ++k)
+    out[k] = static_cast<std::uint8_t>(indir >> (8 * k));
+}
+
+}  // namespace area
