@@ -86,44 +86,40 @@ report::Result AreaDatabase::CREATEDBAS() {
   return report::Result::kDone;
 }
 
-std::vector<StoredBoard> AreaDatabase::rows() {
-  std::vector<StoredBoard> out;
-  out.reserve(table_->record_count());
-  for (table_->go_top(); !table_->at_end(); table_->skip())
-    out.push_back(
-        {tag_key(table_->text_view("AREATAG")), static_cast<long>(table_->get_number("CBOARD"))});
-  walking_ = false;
-  appended_ = false;  // the list just made places every record
-  return out;
+StoredRows& AreaDatabase::rows() {
+  appended_ = false;  // the order from here places every record
+  return *this;
+}
+
+std::size_t AreaDatabase::size() { return table_->record_count(); }
+
+StoredRow AreaDatabase::row(std::size_t position) {
+  go_to_row(position);
+  return {table_->text_view("AREATAG"), static_cast<long>(table_->get_number("CBOARD"))};
 }
 
 void AreaDatabase::reset_converted() {
   for (table_->go_top(); !table_->at_end(); table_->skip()) table_->set_logical("CONVERTED", false);
-  walking_ = false;
 }
 
-// CONVERTED is not the index key, so setting it leaves the index order, and the walk, as it is.
+// An appended record may take any place in the index order, so the rows listed before it no
+// longer say which record is which. CONVERTED is not the index key: setting it leaves the order
+// as it is.
 void AreaDatabase::go_to_row(std::size_t row) {
-  if (!walking_ || row < row_) {
-    table_->go_top();
-    row_ = 0;
-    walking_ = true;
-  }
-  for (; row_ < row; ++row_) table_->skip();
+  if (appended_)
+    throw std::logic_error("area database row " + std::to_string(row) + " used after an append");
+  table_->go_to(row);
+  if (table_->at_end())
+    throw std::logic_error("area database row " + std::to_string(row) + " past the last");
 }
 
 void AreaDatabase::set_converted(std::size_t row, bool converted) {
-  // An appended record may take any place in the index order, so the rows listed before it no
-  // longer say which record is which.
-  if (appended_)
-    throw std::logic_error("area database row " + std::to_string(row) + " set after an append");
   go_to_row(row);
   table_->set_logical("CONVERTED", converted);
 }
 
 void AreaDatabase::append(const std::string& area_tag, long board, bool converted) {
   table_->append_blank();
-  walking_ = false;
   appended_ = true;
   table_->set_text("AREATAG", area_tag);
   table_->set_number("CBOARD", board);

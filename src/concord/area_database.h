@@ -21,7 +21,7 @@ const dbase::DbaseLayout& area_table_layout();
 // Whether AREAS.FDD is there in `database_dir`.
 platform::Existence area_table_exists(platform::FileSystem& fs, const std::string& database_dir);
 
-class AreaDatabase {
+class AreaDatabase final : public StoredRows {
  public:
   // In a preview (a dry run) the database is read, held and changed as in an update, and nothing
   // is written: not created where it is missing, its changes dropped at close().
@@ -45,8 +45,11 @@ class AreaDatabase {
   report::Result CREATEDBAS();
 
   // The records in index order (ascending CBOARD, equal boards in record order), records
-  // appended so far included; a row below is a position in the latest such list.
-  std::vector<StoredBoard> rows();
+  // appended so far included, read in place; a row below is a position in this order, until the
+  // next append.
+  StoredRows& rows();
+  std::size_t size() override;
+  StoredRow row(std::size_t position) override;  // not after an append: logic_error
   // Sets CONVERTED false in every record.
   void reset_converted();
   void set_converted(std::size_t row, bool converted);  // not after an append: logic_error
@@ -63,8 +66,6 @@ class AreaDatabase {
   std::string dir_;
   dbase::TableMode mode_;
   std::unique_ptr<dbase::DbaseTable> table_;
-  std::size_t row_ = 0;   // of the table's current record in index order, while walking
-  bool walking_ = false;  // false after an append has moved the table off the walk
   bool appended_ = false;
 
   void go_to_row(std::size_t row);

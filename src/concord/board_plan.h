@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "area/area_entry.h"
@@ -20,6 +21,37 @@ struct StoredBoard {
   std::string AREATAG;  // upper case, without trailing blanks and zero bytes
   long CBOARD = 0;
   bool operator==(const StoredBoard&) const = default;
+};
+
+// A record of the area database as it is stored, read in place: valid until the database
+// changes.
+struct StoredRow {
+  std::string_view AREATAG;  // as stored, blanks or zero bytes after the tag included
+  long CBOARD = 0;
+};
+
+// The records of the area database in index order (ascending CBOARD, equal boards in record
+// order), read where they lie rather than copied.
+class StoredRows {
+ public:
+  virtual std::size_t size() = 0;
+  virtual StoredRow row(std::size_t position) = 0;
+
+ protected:
+  ~StoredRows() = default;
+};
+
+// Rows held in a list of their own.
+class StoredBoardList final : public StoredRows {
+ public:
+  explicit StoredBoardList(const std::vector<StoredBoard>& boards) : boards_(boards) {}
+  std::size_t size() override { return boards_.size(); }
+  StoredRow row(std::size_t position) override {
+    return {boards_[position].AREATAG, boards_[position].CBOARD};
+  }
+
+ private:
+  const std::vector<StoredBoard>& boards_;
 };
 
 enum class Filler { kReservedForDirectory, kNoAreaDefined, kReservedForArea };
@@ -69,15 +101,13 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 // kept in the database" message just before, and not stored. Then "Reserved for an area"
 // fillers up to RESERVEAREAS records in all.
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                              const std::vector<StoredBoard>& rows,
-                              const config::Settings& settings);
+                              StoredRows& rows, const config::Settings& settings);
 
 // Takes one planned step; false (a record that could not be written) stops the plan.
 using TakeStep = std::function<bool(const PlanStep&)>;
 // The same plan handed to `take` step by step, in order, as it is made, so that no plan of the
 // whole file is held. False once `take` refused a step: none after it is handed on.
 bool plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                        const std::vector<StoredBoard>& rows, const config::Settings& settings,
-                        const TakeStep& take);
+                        StoredRows& rows, const config::Settings& settings, const TakeStep& take);
 
 }  // namespace concord

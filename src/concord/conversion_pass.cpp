@@ -89,17 +89,20 @@ class Pass {
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
     if (!carry_out(directory_section, areas, directory_entries)) return fail();
 
-    {  // the rows and the plan are gone before the comparison with the old file
-      std::vector<StoredBoard> rows;
+    {
+      const std::vector<StoredBoard> none;
+      StoredBoardList no_rows(none);
+      StoredRows* rows = &no_rows;
       if (settings_.KEEPBOARDNUMBERS) {
-        const Opened opened = open_database(rows);
+        const Opened opened = open_database();
         if (opened == Opened::kRefused) return fail();
         // Its message said "exiting...": the run ends without closing words.
         if (opened == Opened::kEndsRun) return report::Result::kFailed;
+        rows = &database_->rows();
       }
       // Each step is carried out as it is planned: no plan of the whole file is held.
       const bool all = plan_area_sections(
-          areas, written_, rows, settings_,
+          areas, written_, *rows, settings_,
           [&](const PlanStep& step) { return carry_out(step, areas, directory_entries); });
       if (!all) return fail();
     }
@@ -237,8 +240,8 @@ class Pass {
     kEndsRun,  // no database could be opened or made where it belongs: said "exiting..."
   };
 
-  // Opened after the directory section is written; `rows` get the rows in index order.
-  Opened open_database(std::vector<StoredBoard>& rows) {
+  // Opened after the directory section is written.
+  Opened open_database() {
     database_ = std::make_unique<AreaDatabase>(
         out_, context_.fs, context_.clock, context_.database_dir,
         dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
@@ -261,7 +264,6 @@ class Pass {
         if (database_->CREATEDBAS() == report::Result::kFailed) return ends_run();
       }
     }
-    rows = database_->rows();
     return Opened::kOpen;
   }
 

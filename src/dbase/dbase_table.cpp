@@ -232,8 +232,6 @@ void DbaseTable::read_table() {
             std::span(records_).subspan((r - 1) * record_size_ + key.offset, key.width)))
       damaged("record " + std::to_string(r) + ": " + key.name + " is not a number");
   }
-  keys_.resize(count);
-  for (std::uint32_t r = 1; r <= count; ++r) keys_[r - 1] = key_of(r);
   order_.resize(count);
   std::iota(order_.begin(), order_.end(), 1u);
   order_sorted_ = false;
@@ -268,20 +266,25 @@ void DbaseTable::check_index() {
   bool matches = index.usable() && index.entries.size() == count &&
                  (expression == index_expression() || expression == key_name);
   for (std::size_t i = 0; matches && i < count; ++i)
-    matches =
-        index.entries[i].record_no == order_[i] && index.entries[i].key == keys_[order_[i] - 1];
+    matches = index.entries[i].record_no == order_[i] && index.entries[i].key == key_of(order_[i]);
   index_changed_ = !matches;
 }
 
 void DbaseTable::sort_order() {
   if (order_sorted_) return;
   auto before = [this](std::uint32_t a, std::uint32_t b) {
-    const double ka = keys_[a - 1], kb = keys_[b - 1];
+    const double ka = key_of(a), kb = key_of(b);
     return ka < kb || (ka == kb && a < b);
   };
-  // Records appended in key order (every run's new boards) are in order already.
-  if (!std::is_sorted(order_.begin(), order_.end(), before))
-    std::sort(order_.begin(), order_.end(), before);
+  // Records appended in key order (every run's new boards) are in order already. Others are
+  // sorted by keys read once, for the sort alone.
+  if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+    std::vector<double> keys(order_.size() + 1);
+    for (std::uint32_t r = 1; r < keys.size(); ++r) keys[r] = key_of(r);
+    std::sort(order_.begin(), order_.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+      return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
+    });
+  }
   order_sorted_ = true;
   if (current_ != 0)
     position_ = static_cast<std::size_t>(
@@ -299,6 +302,12 @@ void DbaseTable::skip() {
     throw base::Error("skip past the end of " + files_.table, base::GenCode::kBound, "skip");
   sort_order();
   ++position_;
+  current_ = position_ < order_.size() ? order_[position_] : 0;
+}
+
+void DbaseTable::go_to(std::size_t position) {
+  sort_order();
+  position_ = std::min(position, order_.size());
   current_ = position_ < order_.size() ? order_[position_] : 0;
 }
 
@@ -358,7 +367,6 @@ void DbaseTable::store(const Field& f, std::string_view text) {
   std::memcpy(into.data(), text.data(), into.size());
   table_changed_ = true;
   if (&f == &fields_[key_field_]) {
-    keys_[current_ - 1] = key_of(current_);
     order_sorted_ = false;
     index_changed_ = true;
   }
@@ -390,7 +398,6 @@ void DbaseTable::append_blank() {
   records_.resize(records_.size() + record_size_, ' ');
   records_[records_.size() - record_size_] = kValidRecord;
   current_ = record_count() + 1;
-  keys_.push_back(key_of(current_));
   order_.push_back(current_);
   order_sorted_ = false;
   table_changed_ = index_changed_ = true;
@@ -456,7 +463,7 @@ std::unique_ptr<platform::File> DbaseTable::write_changes(platform::Naming table
   if (index_changed_) {
     sort_order();
     std::vector<NdxEntry> entries(order_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) entries[i] = {keys_[order_[i] - 1], order_[i]};
+    for (std::size_t i = 0; i < order_.size(); ++i) entries[i] = {key_of(order_[i]), order_[i]};
     index = prepare(files_.index, {build_ndx(entries, index_expression())});
   }
   auto commit = [this](platform::ReplacementFile& file, const std::string& path,

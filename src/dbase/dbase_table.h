@@ -67,12 +67,13 @@ class DbaseTable {
   ~DbaseTable();
 
   bool index_rebuilt() const { return index_rebuilt_; }
-  std::uint32_t record_count() const { return static_cast<std::uint32_t>(keys_.size()); }
+  std::uint32_t record_count() const { return static_cast<std::uint32_t>(order_.size()); }
 
   // Moves in index order: ascending key, equal keys by ascending record number. A record whose
   // key changes keeps the position; skip() goes on from its new place in the order.
-  void go_top();  // to the first record, or to the end when there is none
-  void skip();    // to the next record; throws kBound at the end
+  void go_top();                     // to the first record, or to the end when there is none
+  void skip();                       // to the next record; throws kBound at the end
+  void go_to(std::size_t position);  // to the record at `position` (0-based), or to the end
   bool at_end() const { return current_ == 0; }
   std::uint32_t record_no() const { return current_; }  // 1-based, 0 at the end
 
@@ -132,9 +133,10 @@ class DbaseTable {
   std::size_t record_size_ = 1;
   std::unique_ptr<platform::File> hold_;  // the open table file, held exclusively
 
-  std::vector<std::uint8_t> records_;  // record_count() * record_size_ bytes, flags included
-  std::vector<double> keys_;           // by record number - 1
-  std::vector<std::uint32_t> order_;   // record numbers in index order, once sorted
+  // record_count() * record_size_ bytes, flags included. The keys are read from the records
+  // where needed: a table of them would cost more memory than the reading costs time.
+  std::vector<std::uint8_t> records_;
+  std::vector<std::uint32_t> order_;  // record numbers in index order, once sorted
   bool order_sorted_ = true;
   std::size_t position_ = 0;  // of the current record in order_, while sorted
   std::uint32_t current_ = 0;

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "concord/area_matching.h"
 #include "concord/conversion_run.h"
 #include "support/run_fixture.h"
 
@@ -164,7 +165,13 @@ class OpenDatabase : public testing::Test {
 };
 
 TEST_F(OpenDatabase, RowsAreInIndexOrderWithEqualBoardsInRecordOrder) {
-  EXPECT_EQ(db.rows(),
+  concord::StoredRows& rows = db.rows();
+  std::vector<concord::StoredBoard> listed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const concord::StoredRow row = rows.row(i);
+    listed.push_back({concord::tag_key(row.AREATAG), row.CBOARD});
+  }
+  EXPECT_EQ(listed,
             (std::vector<concord::StoredBoard>{{"LOW", 2}, {"MID", 5}, {"TWIN", 5}, {"HIGH", 9}}));
   EXPECT_EQ(run.lines(), (std::vector<std::string>{"+ Opening areas database",
                                                    "- Areas database: /opt/korvalin/AREAS.FDD"}));

@@ -50,6 +50,13 @@ struct BoardList {
   std::size_t run = 0;
 };
 
+// The plan over rows held in a list.
+BoardSteps plan_over(const area::AreaList& areas, std::size_t directory_records,
+                     const std::vector<StoredBoard>& rows, const config::Settings& settings) {
+  concord::StoredBoardList list(rows);
+  return concord::plan_area_sections(areas, directory_records, list, settings);
+}
+
 Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
                   const std::vector<StoredBoard>& rows, const config::Settings& settings) {
   const area::AreaList areas = entries(area_tags);
@@ -60,7 +67,7 @@ Outcome carry_out(const Texts& area_tags, const Texts& directory_tags,
     for (const PlanStep& s : plan) n += s.kind == PlanStep::Kind::kWriteFillers ? s.count : 1;
     return n;
   }();
-  for (PlanStep& s : concord::plan_area_sections(areas, directory_records, rows, settings))
+  for (PlanStep& s : plan_over(areas, directory_records, rows, settings))
     plan.push_back(std::move(s));
 
   Outcome out;
@@ -264,8 +271,7 @@ TEST(BoardPlan, TheSectionsAndTheStoredBoardNumbers) {
 // and the messages exactly there.
 TEST(BoardPlan, DatabaseChangesAndMessagesComeBetweenTheWritesInOrder) {
   const area::AreaList areas = entries({"B", "A", "C"});
-  const BoardSteps plan =
-      concord::plan_area_sections(areas, 1, {{"A", 1}, {"B", 3}}, settings(true, 0, true, 5));
+  const BoardSteps plan = plan_over(areas, 1, {{"A", 1}, {"B", 3}}, settings(true, 0, true, 5));
   Texts steps;
   for (const PlanStep& s : plan) {
     switch (s.kind) {
@@ -309,11 +315,12 @@ TEST(BoardPlan, StepsHandedOnAsPlannedStopAtTheFirstRefused) {
   const area::AreaList areas = entries({"B", "A", "C"});
   const std::vector<StoredBoard> rows = {{"A", 1}, {"B", 3}};
   const config::Settings s = settings(true, 0, true, 5);
-  const BoardSteps whole = concord::plan_area_sections(areas, 1, rows, s);
+  const BoardSteps whole = plan_over(areas, 1, rows, s);
+  concord::StoredBoardList list(rows);
   for (std::size_t refused = 0; refused <= whole.size(); ++refused) {
     SCOPED_TRACE(refused);
     std::vector<PlanStep::Kind> taken;
-    const bool all = concord::plan_area_sections(areas, 1, rows, s, [&](const PlanStep& step) {
+    const bool all = concord::plan_area_sections(areas, 1, list, s, [&](const PlanStep& step) {
       EXPECT_EQ(step.board, whole[taken.size()].board);
       taken.push_back(step.kind);
       return taken.size() != refused + 1;
@@ -326,8 +333,7 @@ TEST(BoardPlan, StepsHandedOnAsPlannedStopAtTheFirstRefused) {
 
 TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
   const area::AreaList areas = entries({"OLD", "A", "B", "C"});
-  const BoardSteps plan =
-      concord::plan_area_sections(areas, 99997, {{"OLD", 99998}}, settings(true, 0, true, 0));
+  const BoardSteps plan = plan_over(areas, 99997, {{"OLD", 99998}}, settings(true, 0, true, 0));
   Texts steps;
   for (const PlanStep& s : plan) {
     if (s.kind == PlanStep::Kind::kSay && s.text[0] == '?') steps.push_back(s.text);
@@ -345,8 +351,7 @@ TEST(BoardPlan, BoardsAboveWhatTheDatabaseHoldsAreWrittenButNotStored) {
 }
 
 TEST(BoardPlan, AHugeReserveIsOneStep) {
-  const BoardSteps plan =
-      concord::plan_area_sections({}, 0, {}, settings(false, 0, false, 4000000000u));
+  const BoardSteps plan = plan_over({}, 0, {}, settings(false, 0, false, 4000000000u));
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_EQ(plan[1].kind, PlanStep::Kind::kWriteFillers);
   EXPECT_EQ(plan[1].board, 1u);
