@@ -5,7 +5,7 @@
 #include "area/area_list.h"
 #include "concord/area_matching.h"
 #include "concord/fillers.h"
-#include "concord/occurrences.h"
+#include "concord/keyed_positions.h"
 
 namespace concord {
 namespace {
@@ -76,25 +76,26 @@ void fill(StepOut& plan, Filler filler, std::uint64_t& written, std::uint64_t un
 
 // Areas the database knows go to their stored board numbers, with fillers in the gaps; the
 // others follow and are added to the database. `written` counts the records planned so far.
-void keep_board_numbers(StepOut& plan, const area::AreaList& areas,
-                        const std::vector<StoredBoard>& rows, std::uint64_t& written) {
+void keep_board_numbers(StepOut& plan, const area::AreaList& areas, StoredRows& rows,
+                        std::uint64_t& written) {
   plan.push_back(say("- Resetting area status in database"));
   plan.push_back(marker(PlanStep::Kind::kResetFlags));
 
   // Entries by tag, in list order: a database record takes the first of its tag still
   // unwritten. Stored rows and entries meet with leading blanks ignored (see LeadingBlanks); the
   // row appended for a new area below keeps them, as every stored tag does.
-  Occurrences unwritten;
-  unwritten.reserve(areas.size());
+  KeyedPositions unwritten(areas.size(), [&areas](std::size_t i, std::string& buffer) {
+    return tag_key_in(buffer, areas.tag(i), LeadingBlanks::kIgnored);
+  });
   std::string key;
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    unwritten.add(tag_key_in(key, areas.tag(i), LeadingBlanks::kIgnored), i);
   std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string_view stored = tag_key_in(key, rows[row].AREATAG, LeadingBlanks::kIgnored);
-    const long board = rows[row].CBOARD;
+  const std::size_t stored_rows = rows.size();
+  for (std::size_t row = 0; row < stored_rows; ++row) {
+    const StoredRow stored_row = rows.row(row);
+    const std::string_view stored = tag_key_in(key, stored_row.AREATAG, LeadingBlanks::kIgnored);
+    const long board = stored_row.CBOARD;
     if (!unwritten.next(stored)) continue;
     if (static_cast<long long>(written) < board) {
       fill(plan, Filler::kNoAreaDefined, written, static_cast<std::uint64_t>(board - 1));
@@ -159,8 +160,7 @@ BoardSteps plan_directory_section(const area::AreaList& directory_entries,
 }
 
 BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                              const std::vector<StoredBoard>& rows,
-                              const config::Settings& settings) {
+                              StoredRows& rows, const config::Settings& settings) {
   BoardSteps steps;
   // A step per area and a few more, unless rows are refused or leave gaps.
   steps.reserve(areas.size() + 8);
@@ -172,8 +172,7 @@ BoardSteps plan_area_sections(const area::AreaList& areas, std::size_t directory
 }
 
 bool plan_area_sections(const area::AreaList& areas, std::size_t directory_records,
-                        const std::vector<StoredBoard>& rows, const config::Settings& settings,
-                        const TakeStep& take) {
+                        StoredRows& rows, const config::Settings& settings, const TakeStep& take) {
   StepOut plan(take);
   std::uint64_t written = directory_records;
   if (settings.KEEPBOARDNUMBERS) {

@@ -1,0 +1,48 @@
+#include "concord/keyed_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using concord::KeyedPositions;
+
+// Keys of a list that holds them, asked for again as the index needs them.
+KeyedPositions over(const std::vector<std::string>& keys) {
+  return KeyedPositions(keys.size(),
+                        [&keys](std::size_t i, std::string&) { return std::string_view(keys[i]); });
+}
+
+TEST(KeyedPositions, EachKeyHandsOutItsPositionsOnceInOrder) {
+  const std::vector<std::string> keys = {"B", "A", "", "A", "C", "A"};
+  KeyedPositions k = over(keys);
+  EXPECT_EQ(k.next("A"), 1u);
+  EXPECT_EQ(k.next("A"), 1u);  // looking takes nothing
+  EXPECT_EQ(k.take("A"), 1u);
+  EXPECT_EQ(k.take("A"), 3u);
+  EXPECT_EQ(k.take("A"), 5u);
+  EXPECT_EQ(k.take("A"), std::nullopt);
+  EXPECT_EQ(k.next("A"), std::nullopt);
+  EXPECT_EQ(k.take(""), 2u);  // an empty key is a key like any other
+  EXPECT_EQ(k.take("D"), std::nullopt);
+  EXPECT_EQ(k.take("B"), 0u);
+  EXPECT_EQ(over({}).take("A"), std::nullopt);
+}
+
+// Keys made in the buffer (as tag keys are), many of them, and keys that are prefixes of one
+// another stay apart.
+TEST(KeyedPositions, ManyKeysMadeInTheBufferStayApart) {
+  KeyedPositions k(3000, [](std::size_t i, std::string& buffer) {
+    buffer = "TAG" + std::to_string(i % 1000);
+    return std::string_view(buffer);
+  });
+  for (std::size_t round = 0; round < 3; ++round)
+    for (std::size_t key = 0; key < 1000; ++key)
+      ASSERT_EQ(k.take("TAG" + std::to_string(key)), round * 1000 + key);
+  EXPECT_EQ(k.take("TAG1"), std::nullopt);
+  EXPECT_EQ(k.take("TAG"), std::nullopt);
+}
+
+}  // namespace
