@@ -83,7 +83,7 @@ class Pass {
         shown_(base::shown_path(path_)),
         dry_run_(context.dry_run) {}
 
-  report::Result run(const area::AreaList& areas, const area::AreaList& directory_entries) {
+  report::Result run(area::AreaList& areas, const area::AreaList& directory_entries) {
     if (!open_output()) return report::Result::kFailed;
 
     const BoardSteps directory_section = plan_directory_section(directory_entries, settings_);
@@ -106,6 +106,10 @@ class Pass {
           [&](const PlanStep& step) { return carry_out(step, areas, directory_entries); });
       if (!all) return fail();
     }
+    // Every record is written: a real run lets the areas go before the comparison with the old
+    // file, since a large list is most of the run's memory. A dry run may be tried before the
+    // real one, over the same list.
+    if (!dry_run_) areas = area::AreaList();
 
     // The database was written back above, before MAREAS.DAT takes the old file's place: a
     // database ahead of MAREAS.DAT only leaves gaps on the next run, while a MAREAS.DAT ahead of
@@ -381,7 +385,7 @@ class Pass {
 }  // namespace
 
 report::Result convert_areas(const PassContext& context, const config::Settings& settings,
-                             const config::GroupTables& groups, const area::AreaList& areas,
+                             const config::GroupTables& groups, area::AreaList& areas,
                              const area::AreaList& directory_entries) {
   return Pass(context, settings, groups).run(areas, directory_entries);
 }

@@ -39,11 +39,12 @@ struct PassContext {
   std::optional<OldAreaMatch>* compared = nullptr;
 };
 
+// A pass that is no dry run empties `areas` once their records are written.
 // kDone when every record was written and MAREAS.DAT replaced; kFailed once a failure was
 // reported (the old MAREAS.DAT then stays exactly as it was). A dry run: kDone when the new file
 // would be byte for byte the old one, kDiffers when it would differ or there is none.
 report::Result convert_areas(const PassContext& context, const config::Settings& settings,
-                             const config::GroupTables& groups, const area::AreaList& areas,
+                             const config::GroupTables& groups, area::AreaList& areas,
                              const area::AreaList& directory_entries);
 
 }  // namespace concord
