@@ -19,12 +19,14 @@ constexpr std::size_t kSharedText = 4;
 enum Flag : std::uint8_t { kIsDir = 1, kActive = 2 };
 enum GroupKind : std::uint8_t { kGroupNumber = 0, kGroupText_ = 1 };
 
-void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+constexpr std::size_t kLongestVarint = 10;  // of 64 bits, 7 a byte
+
+void put_varint(std::uint8_t*& out, std::uint64_t value) {
   while (value >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    *out++ = static_cast<std::uint8_t>(value | 0x80);
     value >>= 7;
   }
-  out.push_back(static_cast<std::uint8_t>(value));
+  *out++ = static_cast<std::uint8_t>(value);
 }
 
 std::uint64_t get_varint(const std::uint8_t*& in) {
@@ -77,29 +79,42 @@ std::string_view AreaList::text_at(Start start) const {
 }
 
 void AreaList::push_back(const AreaEntry& e) {
-  scratch_.clear();
-  scratch_.resize(kIndirBytes);
   if (last_texts_.empty()) last_texts_.assign(kTextFields, Start{kNoText, 0});
-  // Where this entry's own texts begin, relative to its start (kNoText: none of its own), and
-  // the texts of the entry before that it names.
-  std::array<std::uint32_t, kTextFields> own{};
-  own.fill(kNoText);
-  std::array<Start, kTextFields> named{};
-  named.fill(Start{kNoText, 0});
+  const std::string* group_text = std::get_if<std::string>(&e.GROUPNO);
+  // The most the entry can take: every text its own, every integer at its widest.
+  const std::size_t most = kIndirBytes + 3 + (kTextFields + 24) * kLongestVarint + e.TAG.size() +
+                           e.COMMENT.size() + e.QWKDESC.size() + e.BASEPATH.size() +
+                           e.ORIGIN.size() + (group_text ? group_text->size() : 0) +
+                           (e.CGROUP ? e.CGROUP->size() : 0);
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < most) {
+    const std::size_t size = std::max(kBlock, most);
+    blocks_.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), size, 0});
+  }
+  Block& block = blocks_.back();
+  const Start start{static_cast<std::uint32_t>(blocks_.size() - 1),
+                    static_cast<std::uint32_t>(block.used)};
+  std::uint8_t* const begin = block.bytes.get() + block.used;
+  std::uint8_t* out = begin;
+  for (std::size_t k = 0; k < kIndirBytes; ++k)
+    *out++ = static_cast<std::uint8_t>(e.INDIR >> (8 * k));
 
+  // Where this entry's texts lie, own or named, for the entry after it.
+  std::array<Start, kTextFields> now{};
+  now.fill(Start{kNoText, 0});
   // A text: (length << 1) and its bytes, or 1 and where an equal text of the entry before lies.
   const auto text = [&](TextField field, std::string_view value) {
-    if (value.size() >= kSharedText && last_texts_[field].block != kNoText &&
-        text_at(last_texts_[field]) == value) {
-      named[field] = last_texts_[field];
-      put_varint(scratch_, 1);
-      put_varint(scratch_, last_texts_[field].block);
-      put_varint(scratch_, last_texts_[field].offset);
+    const Start before = last_texts_[field];
+    if (value.size() >= kSharedText && before.block != kNoText && text_at(before) == value) {
+      now[field] = before;
+      put_varint(out, 1);
+      put_varint(out, before.block);
+      put_varint(out, before.offset);
       return;
     }
-    own[field] = static_cast<std::uint32_t>(scratch_.size());
-    put_varint(scratch_, static_cast<std::uint64_t>(value.size()) << 1);
-    scratch_.insert(scratch_.end(), value.begin(), value.end());
+    now[field] = {start.block, static_cast<std::uint32_t>(start.offset + (out - begin))};
+    put_varint(out, static_cast<std::uint64_t>(value.size()) << 1);
+    std::memcpy(out, value.data(), value.size());
+    out += value.size();
   };
 
   text(kTag, e.TAG);
@@ -107,32 +122,21 @@ void AreaList::push_back(const AreaEntry& e) {
   text(kQwkDesc, e.QWKDESC);
   text(kBasePath, e.BASEPATH);
   text(kOrigin, e.ORIGIN);
-  if (const int* number = std::get_if<int>(&e.GROUPNO)) {
-    scratch_.push_back(kGroupNumber);
-    put_varint(scratch_, static_cast<std::uint32_t>(*number));
+  if (group_text) {
+    *out++ = kGroupText_;
+    text(kGroupText, *group_text);
   } else {
-    scratch_.push_back(kGroupText_);
-    text(kGroupText, std::get<std::string>(e.GROUPNO));
+    *out++ = kGroupNumber;
+    put_varint(out, static_cast<std::uint32_t>(std::get<int>(e.GROUPNO)));
   }
-  scratch_.push_back(e.CGROUP ? 1 : 0);
+  *out++ = e.CGROUP ? 1 : 0;
   if (e.CGROUP) text(kCGroup, *e.CGROUP);
-  each_integer(e, [&](std::uint32_t value) { put_varint(scratch_, value); });
-  scratch_.push_back(static_cast<std::uint8_t>((e.ISDIR ? kIsDir : 0) | (e.ACTIVE ? kActive : 0)));
-  for (std::size_t k = 0; k < kIndirBytes; ++k)
-    scratch_[k] = static_cast<std::uint8_t>(e.INDIR >> (8 * k));
+  each_integer(e, [&](std::uint32_t value) { put_varint(out, value); });
+  *out++ = static_cast<std::uint8_t>((e.ISDIR ? kIsDir : 0) | (e.ACTIVE ? kActive : 0));
 
-  if (blocks_.empty() || blocks_.back().size() + scratch_.size() > blocks_.back().capacity()) {
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlock, scratch_.size()));
-  }
-  std::vector<std::uint8_t>& block = blocks_.back();
-  const Start start{static_cast<std::uint32_t>(blocks_.size() - 1),
-                    static_cast<std::uint32_t>(block.size())};
-  block.insert(block.end(), scratch_.begin(), scratch_.end());
+  block.used += static_cast<std::size_t>(out - begin);
   starts_.push_back(start);
-
-  for (std::size_t f = 0; f < kTextFields; ++f)
-    last_texts_[f] = own[f] != kNoText ? Start{start.block, start.offset + own[f]} : named[f];
+  for (std::size_t f = 0; f < kTextFields; ++f) last_texts_[f] = now[f];
 }
 
 void AreaList::read(std::size_t i, AreaEntry& e) const {

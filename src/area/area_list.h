@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,17 +62,23 @@ class AreaList {
     std::uint32_t block;
     std::uint32_t offset;
   };
-  const std::uint8_t* at(Start start) const { return blocks_[start.block].data() + start.offset; }
-  std::uint8_t* at(Start start) { return blocks_[start.block].data() + start.offset; }
+  struct Block {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::size_t used = 0;
+  };
+  const std::uint8_t* at(Start start) const {
+    return blocks_[start.block].bytes.get() + start.offset;
+  }
+  std::uint8_t* at(Start start) { return blocks_[start.block].bytes.get() + start.offset; }
   // The text at `start` (its length, then its bytes).
   std::string_view text_at(Start start) const;
 
-  std::vector<std::vector<std::uint8_t>> blocks_;
+  std::vector<Block> blocks_;
   std::vector<Start> starts_;
   // Where the last entry's texts lie, field by field, so the next entry names an equal text (an
   // origin line that every area shares) instead of holding it again.
   std::vector<Start> last_texts_;
-  std::vector<std::uint8_t> scratch_;  // the entry being encoded
 };
 
 }  // namespace area

@@ -1,6 +1,7 @@
 #include "codec/fields.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/little_endian.h"
 
@@ -15,10 +16,6 @@ std::uint32_t BIN2DEC(Bytes bytes, int n) {
 Bytes slice(Bytes buffer, std::size_t offset, std::size_t width) {
   if (offset >= buffer.size()) return {};
   return buffer.subspan(offset, std::min(width, buffer.size() - offset));
-}
-
-std::uint32_t field(Bytes buffer, std::size_t offset, int n) {
-  return BIN2DEC(slice(buffer, offset, static_cast<std::size_t>(std::max(n, 0))), n);
 }
 
 std::string DEC2BIN(std::uint64_t value, int n) {
@@ -36,13 +33,18 @@ std::string DEC2HEX(std::uint64_t value, int n) {
   return digits;
 }
 
-std::string GETSTRING(Bytes slot) {
-  const auto end = std::find(slot.begin(), slot.end(), std::uint8_t{0});
-  return std::string(slot.begin(), end);
-}
+std::string GETSTRING(Bytes slot) { return std::string(text_view(slot, 0, slot.size())); }
 
 std::string text_field(Bytes buffer, std::size_t offset, std::size_t width) {
-  return GETSTRING(slice(buffer, offset, width));
+  return std::string(text_view(buffer, offset, width));
+}
+
+std::string_view text_view(Bytes buffer, std::size_t offset, std::size_t width) {
+  const Bytes slot = slice(buffer, offset, width);
+  const auto* text = reinterpret_cast<const char*>(slot.data());
+  const void* zero = slot.empty() ? nullptr : std::memchr(text, 0, slot.size());
+  return {text,
+          zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : slot.size()};
 }
 
 std::string PUTBSTRING(std::string_view text, int n) {

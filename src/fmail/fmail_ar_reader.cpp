@@ -40,16 +40,21 @@ std::string stamp_text(std::uint32_t unix_time) {
   return codec::TIME2STR(date, codec::SECS2STR(seconds_of_day));
 }
 
-// The entry of one record; `record` begins with the record and holds all its fields.
-area::AreaEntry area_entry(codec::Bytes record, const AreaLayout& at,
-                           const std::string& hudson_path) {
+// The entry of one record into `e`, every field set; `record` begins with the record and holds all
+// its fields.
+void area_entry(codec::Bytes record, const AreaLayout& at, const std::string& hudson_path,
+                area::AreaEntry& e) {
   const auto u8 = [&](std::size_t offset) { return codec::field(record, offset, 1); };
   const auto u16 = [&](std::size_t offset) { return codec::field(record, offset, 2); };
   const auto u32 = [&](std::size_t offset) { return codec::field(record, offset, 4); };
-  area::AreaEntry e;
-  e.TAG = codec::text_field(record, at.tag, kTagSize);
-  e.COMMENT = codec::text_field(record, at.comment, kCommentSize);
-  e.QWKDESC = codec::text_field(record, at.qwk_name, kQwkNameSize);
+  // What an FMail area never sets keeps its default.
+  e.CGROUP.reset();
+  e.INDIR = e.OPENSDIR = 0;
+  e.ISDIR = false;
+  e.ACTIVE = true;
+  e.TAG.assign(codec::text_view(record, at.tag, kTagSize));
+  e.COMMENT.assign(codec::text_view(record, at.comment, kCommentSize));
+  e.QWKDESC.assign(codec::text_view(record, at.qwk_name, kQwkNameSize));
   e.GROUPNO = group_from_mask(u32(at.group_mask));
   for (std::size_t b = 0; b < 3; ++b) {
     // Both flag sets as read, unlike the netmail boards.
@@ -61,7 +66,7 @@ area::AreaEntry area_entry(codec::Bytes record, const AreaLayout& at,
   e.MAPPEDBYTE = mapped_byte(u8(at.mapped_byte));
   e.ATTRIBUTES = attributes(u8(at.option_byte), u16(at.option_word));
   e.COPIEDBYTE = u8(at.copied_byte);
-  e.ORIGIN = codec::text_field(record, at.origin, kOriginSize);
+  e.ORIGIN.assign(codec::text_view(record, at.origin, kOriginSize));
   e.BITCLASS = bit_class(u8(at.option_byte));
   e.VALUEA = u16(at.value_a);
   e.VALUEB = u16(at.value_b);
@@ -70,14 +75,13 @@ area::AreaEntry area_entry(codec::Bytes record, const AreaLayout& at,
 
   e.BASEKIND = u8(at.base_kind);
   e.BOARD = u16(at.board);
-  e.BASEPATH = codec::text_field(record, at.path, kPathSize);
+  e.BASEPATH.assign(codec::text_view(record, at.path, kPathSize));
   if (!base::is_blank(e.BASEPATH)) {
     e.BASEKIND = 1;
     e.BOARD = 0;
   } else if (e.BOARD != 0) {
     e.BASEPATH = hudson_path;
   }
-  return e;
 }
 
 bool has_message_base(const area::AreaEntry& e) {
@@ -140,28 +144,35 @@ ArHeader decode_ar_header(codec::Bytes start, std::uint64_t size_bytes) {
   return h;
 }
 
-ArRecord decode_ar_record(codec::Bytes record, const AreaLayout& layout,
-                          const std::string& hudson_path) {
-  ArRecord out;
-  area::AreaEntry entry = area_entry(record, layout, hudson_path);
-  if (!has_message_base(entry)) return out;
+void decode_ar_record(codec::Bytes record, const AreaLayout& layout, const std::string& hudson_path,
+                      DecodedRecord& into) {
+  using Fate = DecodedRecord::Fate;
+  area_entry(record, layout, hudson_path, into.entry);
+  into.invalid_group = false;
+  into.fate = Fate::kNoMessageBase;
+  if (!has_message_base(into.entry)) return;
   // FMail leaves both out of every BBS export: an area it does not run, and one the sysop took
   // off the BBS. 1.2x has neither bit (every area is active and exported), and FMail sets both
   // on every area it takes over from a 1.2x file.
   const std::uint32_t flags = codec::field(record, layout.flag_word, 2);
   if (layout.active_flag != 0 && (flags & layout.active_flag) == 0) {
-    out.notes.push_back("- Area " + entry.TAG + " is not active in FMail, skipped");
-    return out;
+    into.fate = Fate::kInactive;
+  } else if (layout.export_to_bbs_flag != 0 && (flags & layout.export_to_bbs_flag) == 0) {
+    into.fate = Fate::kNotExported;
+  } else {
+    into.fate = Fate::kFound;
+    into.invalid_group = std::get<int>(into.entry.GROUPNO) > 26;
   }
-  if (layout.export_to_bbs_flag != 0 && (flags & layout.export_to_bbs_flag) == 0) {
-    out.notes.push_back("- Area " + entry.TAG + " is not exported to the BBS in FMail, skipped");
-    return out;
-  }
-  if (std::get<int>(entry.GROUPNO) > 26) {
-    out.notes.push_back("? Invalid group mask for area " + entry.TAG + ", no group assigned");
-  }
-  out.notes.push_back("+ Found area " + entry.TAG + " (" + entry.COMMENT + ")");
-  out.entry = std::move(entry);
+}
+
+ArRecord decode_ar_record(codec::Bytes record, const AreaLayout& layout,
+                          const std::string& hudson_path) {
+  DecodedRecord decoded;
+  decode_ar_record(record, layout, hudson_path, decoded);
+  ArRecord out;
+  std::string line;
+  each_note(decoded, line, [&](std::string_view note) { out.notes.emplace_back(note); });
+  if (decoded.fate == DecodedRecord::Fate::kFound) out.entry = std::move(decoded.entry);
   return out;
 }
 
@@ -223,13 +234,15 @@ report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
       areas.size() +
       std::min<std::uint64_t>(header.record_count,
                               input.size_bytes / std::max<std::uint64_t>(header.record_size, 1)));
+  DecodedRecord decoded;
+  std::string line;
   for (std::uint32_t k = 1; k <= header.record_count; ++k) {
     KV_LINE();
     const std::optional<codec::Bytes> record = cursor.next(header.record_size);
     if (!record) return give_up();
-    ArRecord decoded = decode_ar_record(*record, *header.layout->row, hudson_path);
-    if (decoded.entry) areas.push_back(std::move(*decoded.entry));
-    say_all(out, decoded.notes);
+    decode_ar_record(*record, *header.layout->row, hudson_path, decoded);
+    if (decoded.fate == DecodedRecord::Fate::kFound) areas.push_back(decoded.entry);
+    each_note(decoded, line, [&](std::string_view note) { out.STDOUT(note); });
   }
 
   out.STDOUT("- Closing FMail area-configuration file " + shown);

@@ -49,6 +49,25 @@ struct ArRecord {
 ArRecord decode_ar_record(codec::Bytes record, const AreaLayout& layout,
                           const std::string& hudson_path);
 
+// The same decoded into room that the next record reuses, so that a large file costs no
+// allocation per record: what became of the record, and its entry.
+struct DecodedRecord {
+  enum class Fate {
+    kNoMessageBase,  // said nothing
+    kInactive,
+    kNotExported,
+    kFound,  // `entry` is an area
+  };
+  Fate fate = Fate::kNoMessageBase;
+  bool invalid_group = false;  // found, with a group mask past Z
+  area::AreaEntry entry;
+};
+void decode_ar_record(codec::Bytes record, const AreaLayout& layout, const std::string& hudson_path,
+                      DecodedRecord& into);
+// Each line that says what became of `record`, in order, made in `line` and handed to `say`.
+template <class Say>
+void each_note(const DecodedRecord& record, std::string& line, Say&& say);
+
 // A whole FMAIL.AR in memory: the header and each record, their notes in order. A refused file
 // gives the header's notes, the refusal and no areas.
 struct DecodedAr {
@@ -70,5 +89,33 @@ DecodedAr decode_fmail_ar(codec::Bytes file, const std::string& hudson_path);
 report::Result read_fmail_ar(report::Messages& out, report::Inputs& inputs,
                              const std::string& fmail_dir, const std::string& hudson_path,
                              area::AreaList& areas);
+
+template <class Say>
+void each_note(const DecodedRecord& record, std::string& line, Say&& say) {
+  const std::string& tag = record.entry.TAG;
+  const auto area_line = [&](std::string_view before, std::string_view after) {
+    line.assign(before);
+    line += tag;
+    line += after;
+    say(std::string_view(line));
+  };
+  switch (record.fate) {
+    case DecodedRecord::Fate::kNoMessageBase:
+      return;
+    case DecodedRecord::Fate::kInactive:
+      return area_line("- Area ", " is not active in FMail, skipped");
+    case DecodedRecord::Fate::kNotExported:
+      return area_line("- Area ", " is not exported to the BBS in FMail, skipped");
+    case DecodedRecord::Fate::kFound:
+      if (record.invalid_group) area_line("? Invalid group mask for area ", ", no group assigned");
+      line.assign("+ Found area ");
+      line += tag;
+      line += " (";
+      line += record.entry.COMMENT;
+      line += ')';
+      say(std::string_view(line));
+      return;
+  }
+}
 
 }  // namespace fmail

@@ -869,4 +869,37 @@ TEST(FmailTexts, AreShownAsFMailWroteThemAndPathsInCodePage437) {
   EXPECT_EQ(boards[1].name.text, "NO.DESC");
 }
 
+// Decoded into the room of the record before, a record comes out as it does on its own: nothing
+// of the one before stays (a longer text, a text group, a path that made it no Hudson area).
+TEST(FmailArDecoder, ARecordDecodedIntoUsedRoomIsAsOnItsOwn) {
+  FmailAreaFile ar;
+  ar.export_links = 64;
+  FmailArea first = hudson_area("A.MUCH.LONGER.TAG.THAN.THE.NEXT", 0);
+  first.comment = "A comment longer than the next one's";
+  first.path = "/bbs/jam/first";
+  first.origin = "An origin of its own";
+  first.qwk_name = "FIRSTQWK";
+  first.group_mask = 0xFFFFFFFF;  // past Z: said as invalid
+  ar.areas = {first, hudson_area("NEXT", 7)};
+  const std::string bytes = ar.bytes();
+  const fmail::AreaLayout& later = fmail::kAreaLayouts[1];
+  const std::size_t size = (bytes.size() - fmail::kFirstRecord) / 2;
+  const std::string records[] = {bytes.substr(fmail::kFirstRecord, size),
+                                 bytes.substr(fmail::kFirstRecord + size, size)};
+  const auto record = [&](std::size_t k) { return bytes_of(records[k]); };
+  fmail::DecodedRecord room;
+  room.entry.CGROUP = "LEFT OVER";
+  room.entry.ISDIR = true;
+  for (std::size_t k : {0u, 1u}) {
+    fmail::decode_ar_record(record(k), later, "H\\", room);
+    const fmail::ArRecord alone = fmail::decode_ar_record(record(k), later, "H\\");
+    ASSERT_TRUE(alone.entry);
+    EXPECT_EQ(room.entry, *alone.entry) << k;
+    std::vector<std::string> notes;
+    std::string line;
+    fmail::each_note(room, line, [&](std::string_view note) { notes.emplace_back(note); });
+    EXPECT_EQ(notes, alone.notes) << k;
+  }
+}
+
 }  // namespace
