@@ -1,5 +1,6 @@
 #include "report/log_file.h"
 
+#include "base/text.h"
 #include "base/version.h"
 #include "codec/dates.h"
 
@@ -63,10 +64,9 @@ std::string safe_to_display(std::string_view text) {
 void append_safe_to_display(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out += text;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(out[i]);
-    if (byte < 0x20 || byte == 0x7F) out[i] = '?';
-  }
+  for (std::size_t at = base::first_unplain(text, 0, false); at < text.size();
+       at = base::first_unplain(text, at + 1, false))
+    out[start + at] = '?';
 }
 
 }  // namespace report

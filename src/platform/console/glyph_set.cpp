@@ -1,6 +1,7 @@
 #include "platform/console/glyph_set.h"
 
 #include "base/cp437.h"
+#include "base/text.h"
 
 namespace platform {
 
@@ -12,6 +13,13 @@ GlyphSet::GlyphSet() {
     e.length = static_cast<std::uint8_t>(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) e.bytes[i] = utf8[i];
   }
+  note_ascii();
+}
+
+void GlyphSet::note_ascii() {
+  ascii_as_itself_ = true;
+  for (int b = 0x20; b < 0x7F; ++b)
+    ascii_as_itself_ = ascii_as_itself_ && as_itself(static_cast<std::uint8_t>(b));
 }
 
 GlyphSet GlyphSet::utf8(const Width& width) {
@@ -22,6 +30,7 @@ GlyphSet GlyphSet::utf8(const Width& width) {
       set.entries_[byte].one_column = width(base::cp437_glyph(byte)) == 1;
     }
   }
+  set.note_ascii();
   return set;
 }
 
@@ -42,6 +51,7 @@ GlyphSet GlyphSet::single_byte(const ByteOf& byte_of, const Width& width) {
       e.one_column = true;
     }
   }
+  set.note_ascii();
   return set;
 }
 
@@ -62,7 +72,7 @@ std::string GlyphSet::encode(std::string_view text) const {
 void GlyphSet::append_encoded(std::string& out, std::string_view text) const {
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t plain_end = at;
+    std::size_t plain_end = ascii_as_itself_ ? base::first_unplain(text, at, true) : at;
     while (plain_end < text.size() && as_itself(static_cast<std::uint8_t>(text[plain_end])))
       ++plain_end;
     out.append(text.substr(at, plain_end - at));
