@@ -43,8 +43,8 @@ std::size_t areas_kept_in(platform::FileSystem& fs, const std::string& path) {
   auto file = fs.open_read(path);
   if (!file) return 0;
   const concord::OldAreas old = concord::read_old_areas(**file);
-  if (old.failure || !old.scanned.whole()) return 0;
-  return old.scanned.areas().size();
+  if (old.failure || !old.areas.whole()) return 0;
+  return old.areas.size();
 }
 
 // The pass as this run asks for it, speaking through `out`.
@@ -126,13 +126,13 @@ report::Result KORVALIN(run::Run& run, const config::Settings& settings,
     look.compared = &compared;
     KV_LINE();
     (void)concord::convert_areas(look, settings, groups, areas, plan.directory_entries);
-    if (compared && compared->old_areas != 0 && !compared->match.moved.empty()) {
+    if (compared && compared->old_areas != 0 && compared->moved != 0) {
       for (const std::string& line : held.lines())
         if (line != report::kDryRunLine) run.STDOUT(line);
       run.STDOUT("! Concord area-configuration " + base::shown_path(mareas) + " numbers " +
                  std::to_string(compared->old_areas) +
                  " areas, and there is no area database yet: this run would move " +
-                 std::to_string(compared->match.moved.size()) + " of them");
+                 std::to_string(compared->moved) + " of them");
       run.STDOUT(
           "- Run with --adopt to keep their board numbers, or with --renumber to number "
           "them afresh");

@@ -24,11 +24,11 @@ bool may_begin_database(report::Messages& out, platform::FileSystem& fs,
 }
 
 report::Result areas_to_adopt(report::Messages& out, const std::string& path,
-                              const std::optional<OldAreas>& old, std::vector<BoardArea>& areas) {
+                              const std::optional<OldAreas>& old, const AreaStore*& areas) {
   const std::string shown = base::shown_path(path);
+  areas = nullptr;
   if (!old) {
     out.STDOUT("? No Concord area-configuration " + shown + " to adopt board numbers from");
-    areas.clear();
     return report::Result::kDone;
   }
   out.STDOUT("+ Adopting board numbers from Concord area-configuration " + shown);
@@ -37,27 +37,26 @@ report::Result areas_to_adopt(report::Messages& out, const std::string& path,
     out.say_cause(*old->failure);
     return report::Result::kFailed;
   }
-  if (!old->scanned.whole()) {
+  if (!old->areas.whole()) {
     out.STDOUT(cannot_adopt(shown) + "it is not a whole number of " +
                std::to_string(mareas::kRecordSize) + "-byte records");
     return report::Result::kFailed;
   }
-  if (old->scanned.areas().empty()) {
+  if (old->areas.empty()) {
     out.STDOUT(cannot_adopt(shown) + "it holds no area");
     return report::Result::kFailed;
   }
-  areas = old->scanned.areas();
+  areas = &old->areas;
   return report::Result::kDone;
 }
 
-void adopt_boards(report::Messages& out, AreaDatabase& database,
-                  const std::vector<BoardArea>& areas) {
+void adopt_boards(report::Messages& out, AreaDatabase& database, const AreaStore& areas) {
   std::size_t adopted = 0;
-  for (const BoardArea& area : areas) {
+  for (; adopted < areas.size(); ++adopted) {
     // A board written as asterisks would read back as 0 and move on every later run.
-    if (area.board > kLargestStoredBoard) break;
-    database.append(tag_key(area.tag), static_cast<long>(area.board), false);
-    ++adopted;
+    const std::uint64_t board = areas.board(adopted);
+    if (board > kLargestStoredBoard) break;
+    database.append(tag_key(areas.tag(adopted)), static_cast<long>(board), false);
   }
   out.STDOUT("- Adopted " + std::to_string(adopted) + " board numbers");
 }

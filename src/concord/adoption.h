@@ -4,7 +4,6 @@
 // setup still has stays on the board its callers' last-read pointers and access lists name.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "concord/area_database.h"
 #include "concord/area_matching.h"
@@ -24,15 +23,15 @@ bool may_begin_database(report::Messages& out, platform::FileSystem& fs,
                         const std::string& option);
 
 // The areas of the MAREAS.DAT at `path` as read before it is replaced (`old`; none: there is no
-// such file), in board order, into `areas`. kFailed after "! Cannot adopt board numbers from
-// PATH: " and the reason (no whole number of records, no area, cannot be read). Without an old
-// file, none, after "? No Concord area-configuration PATH to adopt board numbers from".
+// such file): `areas` points at them. kFailed after "! Cannot adopt board numbers from PATH: "
+// and the reason (no whole number of records, no area, cannot be read). Without an old file,
+// none (null), after "? No Concord area-configuration PATH to adopt board numbers from".
 report::Result areas_to_adopt(report::Messages& out, const std::string& path,
-                              const std::optional<OldAreas>& old, std::vector<BoardArea>& areas);
+                              const std::optional<OldAreas>& old, const AreaStore*& areas);
 
-// The new, empty database learns each area's tag and board ("- Adopted N board numbers"); a
-// board that CBOARD's five digits cannot hold is not learnt, so its area counts as new.
-void adopt_boards(report::Messages& out, AreaDatabase& database,
-                  const std::vector<BoardArea>& areas);
+// The new, empty database learns each area's tag and board, in board order ("- Adopted N board
+// numbers"); a board that CBOARD's five digits cannot hold is not learnt, so its area counts as
+// new.
+void adopt_boards(report::Messages& out, AreaDatabase& database, const AreaStore& areas);
 
 }  // namespace concord

@@ -1,10 +1,10 @@
 #include "concord/area_matching.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/little_endian.h"
 #include "base/text.h"
-#include "concord/occurrences.h"
 
 namespace concord {
 namespace {
@@ -19,6 +19,18 @@ std::string_view without_trailing_fill(std::string_view text) {
 
 bool is_area_flags(std::uint32_t flags) {
   return (flags & m::kFlagActive) != 0 && (flags & m::kFlagDirectory) == 0;
+}
+
+// area_tag, in the record's own bytes.
+std::string_view tag_in(RecordBytes record) {
+  const std::size_t length = std::min<std::size_t>(record[m::kTag.offset], m::kTag.size - 1);
+  const auto* text = reinterpret_cast<const char*>(record.data() + m::kTag.offset + 1);
+  return without_trailing_fill(std::string_view(text, length));
+}
+
+std::string counts(std::size_t same, std::size_t moved, std::size_t added, std::size_t gone) {
+  return std::to_string(same) + " areas on the same board, " + std::to_string(moved) + " moved, " +
+         std::to_string(added) + " new, " + std::to_string(gone) + " gone";
 }
 
 }  // namespace
@@ -42,71 +54,142 @@ bool is_area(RecordBytes record) {
 
 bool is_area(const MareasRecord& record) { return is_area_flags(record.flags); }
 
-std::string area_tag(RecordBytes record) {
-  const std::size_t length = std::min<std::size_t>(record[m::kTag.offset], m::kTag.size - 1);
-  const auto* text = reinterpret_cast<const char*>(record.data() + m::kTag.offset + 1);
-  return std::string(without_trailing_fill(std::string_view(text, length)));
-}
+std::string area_tag(RecordBytes record) { return std::string(tag_in(record)); }
 
 std::string area_tag(const MareasRecord& record) {
   return std::string(without_trailing_fill(record.TAG.text));
 }
 
-void AreaScanner::add(std::span<const std::uint8_t> bytes) {
-  if (!partial_.empty()) {
-    const std::size_t missing = m::kRecordSize - partial_.size();
-    const std::size_t taken = std::min(missing, bytes.size());
-    partial_.insert(partial_.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
-    bytes = bytes.subspan(taken);
-    if (partial_.size() < m::kRecordSize) return;
-    take(RecordBytes(partial_.data(), m::kRecordSize));
-    partial_.clear();
-  }
-  for (; bytes.size() >= m::kRecordSize; bytes = bytes.subspan(m::kRecordSize))
-    take(bytes.first<m::kRecordSize>());
-  partial_.assign(bytes.begin(), bytes.end());
-}
-
-void AreaScanner::take(RecordBytes record) {
-  ++records_;
-  if (is_area(record)) areas_.push_back({area_tag(record), records_});
-}
-
 std::vector<BoardArea> areas_of(std::span<const std::uint8_t> file) {
-  AreaScanner scanner;
-  scanner.add(file);
-  return scanner.areas();
+  std::vector<BoardArea> areas;
+  RecordStream records;
+  records.add(file, [&](RecordBytes record, std::uint64_t board) {
+    if (is_area(record)) areas.push_back({area_tag(record), board});
+  });
+  return areas;
+}
+
+void AreaStore::scan(std::span<const std::uint8_t> bytes) {
+  records_.add(bytes, [this](RecordBytes record, std::uint64_t board) {
+    if (is_area(record)) add(tag_in(record), board);
+  });
+}
+
+void AreaStore::add(std::string_view tag, std::uint64_t board) {
+  tags_ += tag;
+  ends_.push_back(static_cast<std::uint32_t>(tags_.size()));
+  boards_.push_back(static_cast<std::uint32_t>(board));
+  taken_.push_back(false);
+  slots_.clear();  // an index is made again at the next take
+}
+
+std::string_view AreaStore::tag(std::size_t area) const {
+  const std::uint32_t begin = area == 0 ? 0 : ends_[area - 1];
+  return std::string_view(tags_).substr(begin, ends_[area] - begin);
+}
+
+void AreaStore::compact() {
+  tags_.shrink_to_fit();
+  ends_.shrink_to_fit();
+  boards_.shrink_to_fit();
+  taken_.shrink_to_fit();
+}
+
+void AreaStore::make_index() {
+  // Of the areas not taken; a third of the slots stay empty, which keeps the probes short.
+  const auto untaken = static_cast<std::size_t>(std::count(taken_.begin(), taken_.end(), false));
+  slots_.assign(untaken + untaken / 2 + 1, 0);
+  next_.assign(size(), kNone);
+  // From the last area to the first: each key's slot ends at its first area, and its chain runs
+  // in board order.
+  for (std::size_t area = size(); area-- > 0;) {
+    if (taken_[area]) continue;
+    std::uint32_t& slot = slots_[slot_of(tag_key_in(key_, tag(area)))];
+    if (slot != 0) next_[area] = slot - 1;
+    slot = static_cast<std::uint32_t>(area + 1);
+  }
+}
+
+std::size_t AreaStore::slot_of(std::string_view key) {
+  const std::size_t slots = slots_.size();
+  for (std::size_t s = std::hash<std::string_view>{}(key) % slots;;
+       s = s + 1 == slots ? 0 : s + 1) {
+    const std::uint32_t held = slots_[s];
+    if (held == 0 || tag_key_in(probe_, tag(held - 1)) == key) return s;
+  }
+}
+
+std::optional<std::size_t> AreaStore::take(std::string_view asked) {
+  if (!indexed_) {
+    // While the tags ask in the store's own order, as in a run that moves no area, each takes
+    // the next area, and no index is made.
+    if (in_order_ < size() && tag_key_in(probe_, tag(in_order_)) == tag_key_in(key_, asked)) {
+      taken_[in_order_] = true;
+      return in_order_++;
+    }
+    if (in_order_ == size()) return std::nullopt;  // every area is taken
+    indexed_ = true;
+  }
+  if (slots_.empty()) make_index();
+  std::uint32_t& slot = slots_[slot_of(tag_key_in(key_, asked))];
+  if (slot == 0) return std::nullopt;
+  const std::uint32_t area = slot - 1;
+  if (taken_[area]) return std::nullopt;
+  taken_[area] = true;
+  if (next_[area] != kNone) slot = next_[area] + 1;
+  return area;
+}
+
+std::vector<BoardArea> AreaStore::untaken() const {
+  std::vector<BoardArea> areas;
+  for (std::size_t area = 0; area < size(); ++area)
+    if (!taken_[area]) areas.push_back({std::string(tag(area)), board(area)});
+  return areas;
 }
 
 AreaMatch match_areas(const std::vector<BoardArea>& old_areas,
                       const std::vector<BoardArea>& new_areas) {
-  Occurrences old_by_tag;  // in board order
-  old_by_tag.reserve(old_areas.size());
-  std::string key;
-  for (std::size_t i = 0; i < old_areas.size(); ++i)
-    old_by_tag.add(tag_key_in(key, old_areas[i].tag), i);
-
+  AreaStore old;
+  for (const BoardArea& area : old_areas) old.add(area.tag, area.board);
   AreaMatch match;
-  std::vector<bool> old_matched(old_areas.size(), false);
   for (const BoardArea& area : new_areas) {
-    const std::optional<std::size_t> old = old_by_tag.take(tag_key_in(key, area.tag));
-    if (!old) {
+    const std::optional<std::size_t> taken = old.take(area.tag);
+    if (!taken) {
       match.added.push_back(area);
       continue;
     }
-    old_matched[*old] = true;
-    const AreaMatch::Pair pair{area.tag, old_areas[*old].board, area.board};
+    const AreaMatch::Pair pair{area.tag, old.board(*taken), area.board};
     (pair.old_board == pair.new_board ? match.same : match.moved).push_back(pair);
   }
-  for (std::size_t i = 0; i < old_areas.size(); ++i)
-    if (!old_matched[i]) match.gone.push_back(old_areas[i]);
+  match.gone = old.untaken();
   return match;
 }
 
+void AreaMatcher::add(std::span<const std::uint8_t> bytes) {
+  records_.add(bytes, [this](RecordBytes record, std::uint64_t board) {
+    if (!is_area(record)) return;
+    const std::string_view tag = tag_in(record);
+    const std::optional<std::size_t> taken = old_.take(tag);
+    if (!taken)
+      changes_.added.push_back({std::string(tag), board});
+    else if (old_.board(*taken) == board)
+      ++changes_.same;
+    else
+      changes_.moved.push_back({std::string(tag), old_.board(*taken), board});
+  });
+}
+
+AreaChanges AreaMatcher::finish() {
+  changes_.gone = old_.untaken();
+  return std::move(changes_);
+}
+
 std::string match_counts(const AreaMatch& match) {
-  return std::to_string(match.same.size()) + " areas on the same board, " +
-         std::to_string(match.moved.size()) + " moved, " + std::to_string(match.added.size()) +
-         " new, " + std::to_string(match.gone.size()) + " gone";
+  return counts(match.same.size(), match.moved.size(), match.added.size(), match.gone.size());
+}
+
+std::string match_counts(const AreaChanges& changes) {
+  return counts(changes.same, changes.moved.size(), changes.added.size(), changes.gone.size());
 }
 
 std::string moved_text(const AreaMatch::Pair& moved) {

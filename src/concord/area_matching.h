@@ -3,7 +3,9 @@
 // the file it replaces and for list_mareas OLD NEW. An area is a record that is active and no
 // directory: netmail boards are areas, fillers, directory and parent records are not. Areas are
 // known by their tag; texts stay code page 437 as stored.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,24 +47,73 @@ struct BoardArea {
   bool operator==(const BoardArea&) const = default;
 };
 
-// The areas of a MAREAS.DAT whose bytes arrive in pieces of any size, in board order.
-class AreaScanner {
+// The whole records of a MAREAS.DAT whose bytes arrive in pieces of any size.
+class RecordStream {
  public:
-  void add(std::span<const std::uint8_t> bytes);
-  const std::vector<BoardArea>& areas() const { return areas_; }
+  // Hands each record that `bytes` completes to `take(record, board)`, in board order.
+  template <typename Take>
+  void add(std::span<const std::uint8_t> bytes, Take&& take);
   std::uint64_t records() const { return records_; }  // whole records so far
   bool whole() const { return partial_.empty(); }     // no bytes after the last whole record
 
  private:
-  void take(RecordBytes record);
-
-  std::vector<BoardArea> areas_;
   std::vector<std::uint8_t> partial_;  // the start of a record still to come
   std::uint64_t records_ = 0;
 };
 
 // The areas of a whole file, in board order; bytes after the last whole record are ignored.
 std::vector<BoardArea> areas_of(std::span<const std::uint8_t> file);
+
+// The areas of one file in board order, each to be taken once by a tag of the other file: the
+// matching rule of every comparison of two MAREAS.DAT. Areas meet by tag_key (leading blanks
+// counting); when a tag occurs several times, its first occurrence here goes to the first tag
+// that asks for it, the second to the second, and so on.
+//
+// Held compactly, since the run keeps the old file's areas all through its pass: the tags one
+// after another in one string, a 32-bit end and board each (4 G records would be 1.7 TB), and an
+// index by key that is only made when a tag asks out of the store's order (the keys themselves are
+// not kept, only the tags).
+class AreaStore {
+ public:
+  // The bytes of the file, in pieces of any size.
+  void scan(std::span<const std::uint8_t> bytes);
+  std::uint64_t records() const { return records_.records(); }  // whole records so far
+  bool whole() const { return records_.whole(); }  // no bytes after the last whole record
+
+  // One more area, on a board after the last one's; all are added before the first take.
+  void add(std::string_view tag, std::uint64_t board);
+  std::size_t size() const { return boards_.size(); }
+  bool empty() const { return boards_.empty(); }
+  std::string_view tag(std::size_t area) const;
+  std::uint64_t board(std::size_t area) const { return boards_[area]; }
+  // Gives back the room kept for more areas, once the last one is added.
+  void compact();
+
+  // The area that the tag `asked` meets, now taken: none when every area of its key is.
+  std::optional<std::size_t> take(std::string_view asked);
+  // The areas no tag took, in board order.
+  std::vector<BoardArea> untaken() const;
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  void make_index();
+  // The slot of the key's areas, or the empty slot where they would be.
+  std::size_t slot_of(std::string_view key);
+
+  RecordStream records_;
+  std::string tags_;                 // every tag, one after another
+  std::vector<std::uint32_t> ends_;  // an area's tag ends where the next one's begins
+  std::vector<std::uint32_t> boards_;
+  std::vector<bool> taken_;
+  // Until a tag asks out of order, the areas before in_order_ are the taken ones.
+  std::size_t in_order_ = 0;
+  bool indexed_ = false;
+  // The index: for each key a slot (area + 1; 0 is empty) holding its first area not taken, or
+  // its last area once all are taken; `next_` leads from an area to the key's following one.
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> next_;
+  std::string key_, probe_;  // the key asked for, and a held area's key, kept for their capacity
+};
 
 struct AreaMatch {
   struct Pair {
@@ -77,15 +128,55 @@ struct AreaMatch {
   std::vector<BoardArea> gone;   // only in the old file, in its board order
 };
 
-// Both lists in board order, as areas_of gives them. Areas are matched by tag_key; when a tag
-// occurs several times, its first occurrence in the old file is matched with its first in the new
-// one, the second with the second, and so on.
+// Both lists in board order, as areas_of gives them, matched as AreaStore matches.
 AreaMatch match_areas(const std::vector<BoardArea>& old_areas,
                       const std::vector<BoardArea>& new_areas);
 
+// The same match when the areas on the same board are only counted: the run's comparison, where
+// nearly every area stays.
+struct AreaChanges {
+  std::size_t same = 0;
+  std::vector<AreaMatch::Pair> moved;  // in new board order
+  std::vector<BoardArea> added;        // in new board order
+  std::vector<BoardArea> gone;         // in old board order
+};
+
+// Matches a file's areas with `old`'s as its records go out, one by one: no list of the new
+// file's areas is held. `old` is the matcher's to take from and must outlive it.
+class AreaMatcher {
+ public:
+  explicit AreaMatcher(AreaStore& old) : old_(old) {}
+  // The bytes of the new file, in pieces of any size.
+  void add(std::span<const std::uint8_t> bytes);
+  // After the last record: the changes, with the old areas that none of the new ones took.
+  AreaChanges finish();
+
+ private:
+  AreaStore& old_;
+  RecordStream records_;
+  AreaChanges changes_;
+};
+
 // "K areas on the same board, M moved, N new, G gone".
 std::string match_counts(const AreaMatch& match);
+std::string match_counts(const AreaChanges& changes);
 // "Area TAG moved from board X to board Y".
 std::string moved_text(const AreaMatch::Pair& moved);
+
+template <typename Take>
+void RecordStream::add(std::span<const std::uint8_t> bytes, Take&& take) {
+  constexpr std::size_t kSize = mareas::kRecordSize;
+  if (!partial_.empty()) {
+    const std::size_t taken = std::min(kSize - partial_.size(), bytes.size());
+    partial_.insert(partial_.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
+    bytes = bytes.subspan(taken);
+    if (partial_.size() < kSize) return;
+    take(RecordBytes(partial_.data(), kSize), ++records_);
+    partial_.clear();
+  }
+  for (; bytes.size() >= kSize; bytes = bytes.subspan(kSize))
+    take(bytes.first<kSize>(), ++records_);
+  partial_.assign(bytes.begin(), bytes.end());
+}
 
 }  // namespace concord

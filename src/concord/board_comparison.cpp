@@ -32,30 +32,32 @@ OldAreas read_old_areas(platform::File& file) {
       old.failure = arrived.error();
       return old;
     }
-    old.scanned.add(std::span(block).first(*arrived));
-    if (*arrived < block.size()) return old;
+    old.areas.scan(std::span(block).first(*arrived));
+    if (*arrived < block.size()) {
+      old.areas.compact();  // held all through the pass
+      return old;
+    }
   }
 }
 
-bool say_comparison(report::Messages& out, const OldAreas& old, const std::vector<BoardArea>& now) {
+bool say_comparison(report::Messages& out, const OldAreas& old, const AreaChanges& changes) {
   if (old.failure) {
     out.STDOUT("? The old Concord area-configuration cannot be read, not compared");
     out.say_cause(*old.failure);
     return false;
   }
-  if (!old.scanned.whole()) {
+  if (!old.areas.whole()) {
     out.STDOUT(
         "? The old Concord area-configuration is not a whole number of records, not compared");
     return true;
   }
-  const AreaMatch match = match_areas(old.scanned.areas(), now);
-  out.STDOUT("+ Compared with the old Concord area-configuration: " + match_counts(match));
-  const std::size_t shown = std::min(match.moved.size(), kMovedShown);
-  for (std::size_t i = 0; i < shown; ++i) out.STDOUT("? " + moved_text(match.moved[i]));
-  if (match.moved.size() > shown)
-    out.STDOUT("? " + std::to_string(match.moved.size() - shown) + " more areas moved");
-  say_areas(out, match.added, "+ ", " is new, on board ", " more new areas");
-  say_areas(out, match.gone, "? ", " is gone from board ", " more areas gone");
+  out.STDOUT("+ Compared with the old Concord area-configuration: " + match_counts(changes));
+  const std::size_t shown = std::min(changes.moved.size(), kMovedShown);
+  for (std::size_t i = 0; i < shown; ++i) out.STDOUT("? " + moved_text(changes.moved[i]));
+  if (changes.moved.size() > shown)
+    out.STDOUT("? " + std::to_string(changes.moved.size() - shown) + " more areas moved");
+  say_areas(out, changes.added, "+ ", " is new, on board ", " more new areas");
+  say_areas(out, changes.gone, "? ", " is gone from board ", " more areas gone");
   return true;
 }
 

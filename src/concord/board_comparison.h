@@ -1,8 +1,8 @@
 #pragma once
 // The run's comparison of the MAREAS.DAT it writes with the one it replaces: the old file's areas
-// are read before it is replaced (it is gone after), the new file's are noted by the caller as
-// its records go out, and a dry run compares the new records byte for byte with the old file
-// instead of writing them.
+// are read before it is replaced (it is gone after), the new file's are matched with them by the
+// caller's AreaMatcher as its records go out, and a dry run compares the new records byte for byte
+// with the old file instead of writing them.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,7 +17,7 @@ namespace concord {
 
 // The areas of the old file, or why they could not be read.
 struct OldAreas {
-  AreaScanner scanned;
+  AreaStore areas;
   std::optional<platform::FsError> failure;  // a read failed: nothing to compare with
 };
 
@@ -29,7 +29,9 @@ OldAreas read_old_areas(platform::File& file);
 // order of its new board, each new area in its new board's order and each gone area in its old
 // board's order (at most 20 of each, then how many more), or why the files were not compared.
 // False when the old file could not be read.
-bool say_comparison(report::Messages& out, const OldAreas& old, const std::vector<BoardArea>& now);
+// `changes` are those of the new file's areas against `old`'s, when `old` is a whole number of
+// records that could be read.
+bool say_comparison(report::Messages& out, const OldAreas& old, const AreaChanges& changes);
 
 // A dry run's MAREAS.DAT: written nowhere, each write compared with the old file's next bytes.
 class OldFileComparison : public platform::File {

@@ -26,12 +26,12 @@ namespace {
 
 // The records in blocks of about 64 KB: nothing reads the replacement before it is committed, so
 // one write per record would only cost system calls. A failure shows at the write that hands a
-// block on, or at drain(). The areas among the records are noted on the way, for the comparison
-// with the old file.
+// block on, or at drain(). The areas among the records are matched on the way with the old
+// file's (`areas`; null: there is nothing to compare with).
 class BlockedOutput : public platform::FileWrapper {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
-  BlockedOutput(platform::File& to, AreaScanner& areas) : FileWrapper(to), areas_(areas) {
+  BlockedOutput(platform::File& to, AreaMatcher* areas) : FileWrapper(to), areas_(areas) {
     pending_.reserve(kBlock + 512);
   }
 
@@ -40,7 +40,7 @@ class BlockedOutput : public platform::FileWrapper {
     return FileWrapper::read(into);
   }
   platform::Status write(std::span<const std::uint8_t> from) override {
-    areas_.add(from);
+    if (areas_ != nullptr) areas_->add(from);
     pending_.insert(pending_.end(), from.begin(), from.end());
     return pending_.size() >= kBlock ? drain() : platform::Status();
   }
@@ -64,7 +64,7 @@ class BlockedOutput : public platform::FileWrapper {
   }
 
  private:
-  AreaScanner& areas_;
+  AreaMatcher* areas_;
   std::vector<std::uint8_t> pending_;
 };
 
@@ -128,8 +128,7 @@ class Pass {
       return report::Result::kFailed;
     }
     context_.committed = true;
-    if (old_) (void)say_comparison(out_, *old_, written_areas_.areas());
-    note_match();
+    (void)compare_with_old();
     if (committed->ownership == platform::Ownership::kLost)
       out_.STDOUT("? Cannot keep the owner and group of " + shown_);
     if (committed->old_names > 1)
@@ -154,6 +153,7 @@ class Pass {
       if (!old) return cannot_create(old.error());
       if (!begins_as_board_list(**old)) return false;
       old_ = read_old_areas(**old);
+      if (!old_->failure && old_->areas.whole()) matcher_.emplace(old_->areas);
       if (dry_run_) old_file_ = std::move(*old);
     }
     KV_LINE();
@@ -162,13 +162,13 @@ class Pass {
       if (const platform::Status possible = fs.can_replace(path_); !possible)
         return cannot_create(possible.error());
       comparison_ = std::make_unique<OldFileComparison>(old_file_.get());
-      blocks_ = std::make_unique<BlockedOutput>(*comparison_, written_areas_);
+      blocks_ = std::make_unique<BlockedOutput>(*comparison_, matcher());
       return true;
     }
     auto output = fs.create_replacement(path_);
     if (!output) return cannot_create(output.error());
     output_ = std::move(*output);
-    blocks_ = std::make_unique<BlockedOutput>(*output_, written_areas_);
+    blocks_ = std::make_unique<BlockedOutput>(*output_, matcher());
     return true;
   }
 
@@ -217,18 +217,27 @@ class Pass {
   report::Result end_dry_run() {
     const platform::Result<bool> same = comparison_->same();
     if (!same) old_->failure = same.error();  // only an old file is read
-    const bool compared = !old_ || say_comparison(out_, *old_, written_areas_.areas());
-    note_match();
+    const bool compared = compare_with_old();
     out_.STDOUT(report::kDryRunLine);
     close_output();
     if (!compared) return report::Result::kFailed;
     return *same ? report::Result::kDone : report::Result::kDiffers;
   }
 
-  void note_match() {
-    if (context_.compared == nullptr || !old_ || old_->failure || !old_->scanned.whole()) return;
-    *context_.compared = OldAreaMatch{old_->scanned.areas().size(),
-                                      match_areas(old_->scanned.areas(), written_areas_.areas())};
+  AreaMatcher* matcher() { return matcher_ ? &*matcher_ : nullptr; }
+
+  // Once the last record went out: says how the new file compares with the old one, notes it for
+  // the caller, and lets go of the old file's areas. False when the old file could not be read.
+  bool compare_with_old() {
+    blocks_.reset();  // the last user of the matcher
+    if (!old_) return true;
+    const AreaChanges changes = matcher_ ? matcher_->finish() : AreaChanges{};
+    const bool compared = say_comparison(out_, *old_, changes);
+    if (context_.compared != nullptr && matcher_ && !old_->failure)
+      *context_.compared = OldAreaMatch{old_->areas.size(), changes.moved.size()};
+    matcher_.reset();
+    old_.reset();
+    return compared;
   }
 
   void close_output() {
@@ -249,7 +258,7 @@ class Pass {
     database_ = std::make_unique<AreaDatabase>(
         out_, context_.fs, context_.clock, context_.database_dir,
         dry_run_ ? dbase::TableMode::kPreview : dbase::TableMode::kUpdate);
-    std::vector<BoardArea> adopted;
+    const AreaStore* adopted = nullptr;
     if (context_.adopt) {
       // The old file's areas are judged before the database is made, so a file that cannot be
       // adopted leaves no database behind.
@@ -258,7 +267,7 @@ class Pass {
       // Never over a database made since the run began: creating one fails where one exists.
       KV_LINE();
       if (database_->CREATEDBAS() == report::Result::kFailed) return ends_run();
-      if (!adopted.empty()) adopt_boards(out_, *database_, adopted);
+      if (adopted != nullptr) adopt_boards(out_, *database_, *adopted);
     } else {
       KV_LINE();
       const AreaDatabase::Opened opened = database_->OPENDBASE();
@@ -372,11 +381,11 @@ class Pass {
   const std::string shown_;  // path_ as the messages show it
   const bool dry_run_;
   std::optional<OldAreas> old_;               // none: there was no old MAREAS.DAT
+  std::optional<AreaMatcher> matcher_;        // of old_'s areas, when they can be compared
   std::unique_ptr<platform::File> old_file_;  // kept open in a dry run, for the comparison
   std::unique_ptr<platform::ReplacementFile> output_;
   std::unique_ptr<OldFileComparison> comparison_;  // in a dry run, in place of output_
   std::unique_ptr<BlockedOutput> blocks_;          // in front of output_ or comparison_
-  AreaScanner written_areas_;                      // of the records handed to blocks_
   std::unique_ptr<AreaDatabase> database_;
   std::uint64_t written_ = 0;
   area::AreaEntry entry_;  // the entry being written, its texts' room kept for the next

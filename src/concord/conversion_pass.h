@@ -1,12 +1,12 @@
 #pragma once
 // The last stage of the conversion: MAREAS.DAT written end to end, with the directory section,
 // the areas at their board numbers, and the reserve section.
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "area/area_entry.h"
 #include "area/area_list.h"
-#include "concord/area_matching.h"
 #include "config/group_tables.h"
 #include "config/settings.h"
 #include "platform/clock.h"
@@ -16,10 +16,10 @@
 
 namespace concord {
 
-// The old file's areas and how the new file's match them.
+// How many areas the old file has, and how many of them the new file moves to other boards.
 struct OldAreaMatch {
   std::size_t old_areas = 0;
-  AreaMatch match;
+  std::size_t moved = 0;
 };
 
 // What the pass is given of the run.

@@ -42,9 +42,11 @@ std::span<const std::uint8_t> bytes(const std::string& file) {
 
 // The areas that changed boards between two files, as the run's comparison counts them.
 std::size_t moved(const std::string& old_file, const std::string& new_file) {
-  return concord::match_areas(concord::areas_of(bytes(old_file)),
-                              concord::areas_of(bytes(new_file)))
-      .moved.size();
+  concord::AreaStore old;
+  old.scan(bytes(old_file));
+  concord::AreaMatcher matcher(old);
+  matcher.add(bytes(new_file));
+  return matcher.finish().moved.size();
 }
 
 // The position of each line among the shown ones; fails the test for a line not shown.

@@ -36,6 +36,34 @@ std::span<const std::uint8_t> bytes_of_file(const std::string& file) {
   return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
 }
 
+// An area record whose tag field holds `tag` as given, blanks and letter case and all.
+std::string record_tagged(const std::string& tag) {
+  std::string r = record(area("OTHER"));
+  std::string field = tag;
+  field.resize(60, ' ');
+  r[344] = static_cast<char>(tag.size());
+  r.replace(345, 60, field);
+  return r;
+}
+
+// A file with the areas on their boards and fillers in between.
+std::string file_of(const Areas& areas) {
+  std::string file;
+  for (const BoardArea& a : areas) {
+    while (file.size() / 405 + 1 < a.board)
+      file += record(concord::no_area_defined(static_cast<std::uint32_t>(file.size() / 405 + 1)));
+    file += record_tagged(a.tag);
+  }
+  return file;
+}
+
+// `bytes` handed on in pieces of `piece` bytes.
+template <typename Add>
+void in_pieces(const std::string& bytes, std::size_t piece, Add add) {
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    add(bytes_of_file(bytes).subspan(at, std::min(piece, bytes.size() - at)));
+}
+
 TEST(AreaMatching, AnAreaIsAnActiveRecordThatIsNoDirectory) {
   area::AreaEntry netmail = area("NETMAIL");
   netmail.GROUPNO = 0;
@@ -114,7 +142,7 @@ TEST(AreaMatching, TheTagIsTheTextAtItsLengthWithoutTrailingBlanksAndZeroBytes) 
   }
 }
 
-TEST(AreaMatching, TheScannerGivesTheAreasWithTheirBoardsWhateverPiecesTheBytesComeIn) {
+TEST(AreaMatching, TheStoreHoldsTheAreasWithTheirBoardsWhateverPiecesTheBytesComeIn) {
   std::string file;
   for (const area::AreaEntry& e :
        {area("A"), concord::no_area_defined(2), area("B"), concord::reserved_for_area()})
@@ -124,17 +152,16 @@ TEST(AreaMatching, TheScannerGivesTheAreasWithTheirBoardsWhateverPiecesTheBytesC
 
   for (const std::size_t piece : {1u, 7u, 404u, 405u, 406u, 1000u}) {
     SCOPED_TRACE(piece);
-    concord::AreaScanner scanner;
-    for (std::size_t at = 0; at < file.size(); at += piece)
-      scanner.add(bytes_of_file(file).subspan(at, std::min(piece, file.size() - at)));
-    EXPECT_EQ(scanner.areas(), want);
-    EXPECT_EQ(scanner.records(), 4u);
-    EXPECT_TRUE(scanner.whole());
+    concord::AreaStore store;
+    in_pieces(file, piece, [&](auto bytes) { store.scan(bytes); });
+    EXPECT_EQ(store.untaken(), want);
+    EXPECT_EQ(store.records(), 4u);
+    EXPECT_TRUE(store.whole());
   }
 
-  concord::AreaScanner cut;
-  cut.add(bytes_of_file(file + record(area("C")).substr(0, 100)));
-  EXPECT_EQ(cut.areas(), want) << "a record cut short is no area";
+  concord::AreaStore cut;
+  cut.scan(bytes_of_file(file + record(area("C")).substr(0, 100)));
+  EXPECT_EQ(cut.untaken(), want) << "a record cut short is no area";
   EXPECT_EQ(cut.records(), 4u);
   EXPECT_FALSE(cut.whole());
 }
@@ -168,10 +195,24 @@ TEST(AreaMatching, AreasAreMatchedByTagInOrderOfOccurrence) {
        {},
        {{"NEW", 2}},
        {{"GONE", 2}}},
-      {"letter case and trailing fill do not count, the new file's spelling is kept",
-       {{"fido.sysop", 3}},
-       {{"FIDO.Sysop", 4}},
+      {"in order, then out of order",
+       {{"A", 1}, {"B", 2}, {"A", 3}, {"C", 4}},
+       {{"A", 1}, {"B", 2}, {"C", 3}, {"A", 4}, {"NEW", 5}},
+       {{"A", 1, 1}, {"B", 2, 2}},
+       {{"C", 4, 3}, {"A", 3, 4}},
+       {{"NEW", 5}},
+       {}},
+      {"new after every old area",
+       {{"A", 1}},
+       {{"A", 1}, {"A", 2}},
+       {{"A", 1, 1}},
        {},
+       {{"A", 2}},
+       {}},
+      {"letter case and trailing fill do not count, the new file's spelling is kept",
+       {{std::string("fido.sysop \0 ", 13), 3}, {"Echo", 5}},
+       {{"FIDO.Sysop", 4}, {"ECHO  ", 5}},
+       {{"ECHO  ", 5, 5}},
        {{"FIDO.Sysop", 3, 4}},
        {},
        {}},
@@ -189,6 +230,13 @@ TEST(AreaMatching, AreasAreMatchedByTagInOrderOfOccurrence) {
        {{"DUP", 1, 2}, {"DUP", 2, 3}},
        {{"DUP", 4}},
        {}},
+      {"duplicates in any letter case, among other tags",
+       {{"Dup", 1}, {"A", 2}, {"DUP", 3}, {"B", 4}, {"dup", 5}},
+       {{"DUP", 2}, {"dup", 3}, {"B", 4}, {"A", 6}},
+       {{"dup", 3, 3}, {"B", 4, 4}},
+       {{"DUP", 1, 2}, {"A", 2, 6}},
+       {},
+       {{"dup", 5}}},
       {"a duplicate dropped is the later one",
        {{"DUP", 1}, {"X", 2}, {"DUP", 3}},
        {{"DUP", 1}, {"X", 2}},
@@ -205,7 +253,38 @@ TEST(AreaMatching, AreasAreMatchedByTagInOrderOfOccurrence) {
     EXPECT_EQ(m.moved, c.moved);
     EXPECT_EQ(m.added, c.added);
     EXPECT_EQ(m.gone, c.gone);
+
+    // The run's way: the old file stored, the new one matched as its records go out, in pieces
+    // that cut records anywhere. Trailing fill is no part of a tag read from a file.
+    for (const std::size_t piece : {405u, 1u, 404u, 406u, 1000u}) {
+      SCOPED_TRACE(piece);
+      concord::AreaStore old;
+      in_pieces(file_of(c.was), piece, [&](auto bytes) { old.scan(bytes); });
+      concord::AreaMatcher matcher(old);
+      in_pieces(file_of(c.now), piece, [&](auto bytes) { matcher.add(bytes); });
+      const concord::AreaChanges changes = matcher.finish();
+      EXPECT_EQ(changes.same, c.same.size());
+      EXPECT_EQ(changes.moved, c.moved);
+      EXPECT_EQ(changes.added, c.added);
+      EXPECT_EQ(changes.gone, c.gone);
+    }
   }
+}
+
+// The index of many tags, several of them prefixes of others, each held three times: every ask
+// takes the next area of its tag, in board order, whatever the letter case.
+TEST(AreaMatching, TheStoreHandsEachAreaOutOnceAmongManyTags) {
+  concord::AreaStore store;
+  for (std::uint64_t board = 1; board <= 3000; ++board)
+    store.add("TAG" + std::to_string(board % 1000), board);
+  for (std::uint64_t round = 0; round < 3; ++round)
+    for (std::uint64_t k = 0; k < 1000; ++k)
+      ASSERT_EQ(store.board(*store.take("tag" + std::to_string(k))),
+                (k == 0 ? 1000 : k) + round * 1000);
+  EXPECT_EQ(store.take("TAG1"), std::nullopt);
+  EXPECT_EQ(store.take("TAG"), std::nullopt);
+  EXPECT_EQ(store.untaken(), Areas{});
+  EXPECT_EQ(concord::AreaStore().take("TAG1"), std::nullopt);
 }
 
 TEST(AreaMatching, TheCountsAndAMoveReadAsOneLineEach) {
