@@ -87,6 +87,7 @@ void AreaList::push_back(const AreaEntry& e) {
                            e.ORIGIN.size() + (group_text ? group_text->size() : 0) +
                            (e.CGROUP ? e.CGROUP->size() : 0);
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < most) {
+    if (blocks_.size() > 0xFFFF) throw std::length_error("more areas than a list holds");
     const std::size_t size = std::max(kBlock, most);
     blocks_.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), size, 0});
   }
@@ -135,12 +136,13 @@ void AreaList::push_back(const AreaEntry& e) {
   *out++ = static_cast<std::uint8_t>((e.ISDIR ? kIsDir : 0) | (e.ACTIVE ? kActive : 0));
 
   block.used += static_cast<std::size_t>(out - begin);
-  starts_.push_back(start);
+  if (block.size > kBlock) block.used = block.size;  // its one entry's own
+  starts_.push_back(start.block << 16 | start.offset);
   for (std::size_t f = 0; f < kTextFields; ++f) last_texts_[f] = now[f];
 }
 
 void AreaList::read(std::size_t i, AreaEntry& e) const {
-  const std::uint8_t* in = at(starts_.at(i));
+  const std::uint8_t* in = at(start_of(i));
   e.INDIR = 0;
   for (std::size_t k = 0; k < kIndirBytes; ++k)
     e.INDIR |= static_cast<std::uint32_t>(in[k]) << (8 * k);
@@ -187,7 +189,7 @@ AreaEntry AreaList::operator[](std::size_t i) const {
 }
 
 std::string_view AreaList::tag(std::size_t i) const {
-  const Start start = starts_.at(i);
+  const Start start = start_of(i);
   const std::uint8_t* in = at(start) + kIndirBytes;
   const std::uint64_t head = get_varint(in);
   if ((head & 1) == 0)
@@ -197,7 +199,7 @@ std::string_view AreaList::tag(std::size_t i) const {
 }
 
 void AreaList::set_indir(std::size_t i, std::uint32_t indir) {
-  std::uint8_t* out = at(starts_.at(i));
+  std::uint8_t* out = at(start_of(i));
   for (std::size_t k = 0; k < kIndirBytes; ++k)
     out[k] = static_cast<std::uint8_t>(indir >> (8 * k));
 }

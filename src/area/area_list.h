@@ -75,7 +75,13 @@ class AreaList {
   std::string_view text_at(Start start) const;
 
   std::vector<Block> blocks_;
-  std::vector<Start> starts_;
+  // Each entry's Start, packed into 32 bits: the block above, the offset below. An entry starts
+  // within the first 64 KB of its block: a block made larger for one entry holds that alone.
+  std::vector<std::uint32_t> starts_;
+  Start start_of(std::size_t i) const {
+    const std::uint32_t packed = starts_.at(i);
+    return {packed >> 16, packed & 0xFFFF};
+  }
   // Where the last entry's texts lie, field by field, so the next entry names an equal text (an
   // origin line that every area shares) instead of holding it again.
   std::vector<Start> last_texts_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "base/little_endian.h"
 #include "base/text.h"
@@ -76,11 +77,10 @@ void AreaStore::scan(std::span<const std::uint8_t> bytes) {
 }
 
 void AreaStore::add(std::string_view tag, std::uint64_t board) {
+  if (taken_) throw std::logic_error("an area added to a store after a take");
   tags_ += tag;
   ends_.push_back(static_cast<std::uint32_t>(tags_.size()));
   boards_.push_back(static_cast<std::uint32_t>(board));
-  taken_.push_back(false);
-  slots_.clear();  // an index is made again at the next take
 }
 
 std::string_view AreaStore::tag(std::size_t area) const {
@@ -92,58 +92,19 @@ void AreaStore::compact() {
   tags_.shrink_to_fit();
   ends_.shrink_to_fit();
   boards_.shrink_to_fit();
-  taken_.shrink_to_fit();
-}
-
-void AreaStore::make_index() {
-  // Of the areas not taken; a third of the slots stay empty, which keeps the probes short.
-  const auto untaken = static_cast<std::size_t>(std::count(taken_.begin(), taken_.end(), false));
-  slots_.assign(untaken + untaken / 2 + 1, 0);
-  next_.assign(size(), kNone);
-  // From the last area to the first: each key's slot ends at its first area, and its chain runs
-  // in board order.
-  for (std::size_t area = size(); area-- > 0;) {
-    if (taken_[area]) continue;
-    std::uint32_t& slot = slots_[slot_of(tag_key_in(key_, tag(area)))];
-    if (slot != 0) next_[area] = slot - 1;
-    slot = static_cast<std::uint32_t>(area + 1);
-  }
-}
-
-std::size_t AreaStore::slot_of(std::string_view key) {
-  const std::size_t slots = slots_.size();
-  for (std::size_t s = std::hash<std::string_view>{}(key) % slots;;
-       s = s + 1 == slots ? 0 : s + 1) {
-    const std::uint32_t held = slots_[s];
-    if (held == 0 || tag_key_in(probe_, tag(held - 1)) == key) return s;
-  }
 }
 
 std::optional<std::size_t> AreaStore::take(std::string_view asked) {
-  if (!indexed_) {
-    // While the tags ask in the store's own order, as in a run that moves no area, each takes
-    // the next area, and no index is made.
-    if (in_order_ < size() && tag_key_in(probe_, tag(in_order_)) == tag_key_in(key_, asked)) {
-      taken_[in_order_] = true;
-      return in_order_++;
-    }
-    if (in_order_ == size()) return std::nullopt;  // every area is taken
-    indexed_ = true;
-  }
-  if (slots_.empty()) make_index();
-  std::uint32_t& slot = slots_[slot_of(tag_key_in(key_, asked))];
-  if (slot == 0) return std::nullopt;
-  const std::uint32_t area = slot - 1;
-  if (taken_[area]) return std::nullopt;
-  taken_[area] = true;
-  if (next_[area] != kNone) slot = next_[area] + 1;
-  return area;
+  if (!taken_)
+    taken_.emplace(
+        size(), [this](std::size_t area, std::string& key) { return tag_key_in(key, tag(area)); });
+  return taken_->take(tag_key_in(key_, asked));
 }
 
 std::vector<BoardArea> AreaStore::untaken() const {
   std::vector<BoardArea> areas;
   for (std::size_t area = 0; area < size(); ++area)
-    if (!taken_[area]) areas.push_back({std::string(tag(area)), board(area)});
+    if (!taken_ || !taken_->taken(area)) areas.push_back({std::string(tag(area)), board(area)});
   return areas;
 }
 

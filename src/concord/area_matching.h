@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "concord/keyed_positions.h"
 #include "concord/mareas_layout.h"
 #include "concord/mareas_reader.h"
 
@@ -70,9 +71,8 @@ std::vector<BoardArea> areas_of(std::span<const std::uint8_t> file);
 // that asks for it, the second to the second, and so on.
 //
 // Held compactly, since the run keeps the old file's areas all through its pass: the tags one
-// after another in one string, a 32-bit end and board each (4 G records would be 1.7 TB), and an
-// index by key that is only made when a tag asks out of the store's order (the keys themselves are
-// not kept, only the tags).
+// after another in one string, a 32-bit end and board each (4 G records would be 1.7 TB), and
+// KeyedPositions over them.
 class AreaStore {
  public:
   // The bytes of the file, in pieces of any size.
@@ -95,24 +95,12 @@ class AreaStore {
   std::vector<BoardArea> untaken() const;
 
  private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  void make_index();
-  // The slot of the key's areas, or the empty slot where they would be.
-  std::size_t slot_of(std::string_view key);
-
   RecordStream records_;
   std::string tags_;                 // every tag, one after another
   std::vector<std::uint32_t> ends_;  // an area's tag ends where the next one's begins
   std::vector<std::uint32_t> boards_;
-  std::vector<bool> taken_;
-  // Until a tag asks out of order, the areas before in_order_ are the taken ones.
-  std::size_t in_order_ = 0;
-  bool indexed_ = false;
-  // The index: for each key a slot (area + 1; 0 is empty) holding its first area not taken, or
-  // its last area once all are taken; `next_` leads from an area to the key's following one.
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint32_t> next_;
-  std::string key_, probe_;  // the key asked for, and a held area's key, kept for their capacity
+  std::optional<KeyedPositions> taken_;  // made at the first take
+  std::string key_;                      // the key asked for, kept for its capacity
 };
 
 struct AreaMatch {

@@ -1,59 +1,65 @@
 #include "concord/keyed_positions.h"
 
+#include <algorithm>
+
 namespace concord {
 
-KeyedPositions::KeyedPositions(std::size_t count, KeyOf key_of) : key_of_(std::move(key_of)) {
-  std::size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  slots_.assign(slots, 0);
-  following_.assign(count, kNone);
-  std::string buffer;
-  // From the last position to the first, each put before the key's others: the chains come out
-  // in ascending order without a pointer to their ends.
-  for (std::size_t p = count; p-- > 0;) {
-    const std::string_view key = key_of_(p, buffer);
-    const std::uint32_t hash = hash_of(key);
-    const std::size_t s = slot_of(key, hash);
-    const auto position = static_cast<std::uint32_t>(p);
-    if (slots_[s] == 0) {
-      keys_.push_back({hash, position, position});
-      slots_[s] = static_cast<std::uint32_t>(keys_.size());
-      continue;
-    }
-    Key& k = keys_[slots_[s] - 1];
-    following_[p] = k.first;
-    k.first = k.untaken = position;
+KeyedPositions::KeyedPositions(std::size_t count, KeyOf key_of)
+    : key_of_(std::move(key_of)), taken_(count, false) {}
+
+std::uint32_t KeyedPositions::find(std::string_view key) {
+  if (!indexed_) {
+    if (in_order_ == size()) return kNone;  // every position is taken
+    if (key_of_(in_order_, probe_) == key) return static_cast<std::uint32_t>(in_order_);
+    indexed_ = true;
+    make_index();
   }
+  found_slot_ = slot_of(key);
+  const std::uint32_t held = slots_[found_slot_];
+  if (held == 0 || taken_[held - 1]) return kNone;
+  return held - 1;
 }
 
-std::uint32_t KeyedPositions::hash_of(std::string_view key) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
-}
-
-std::size_t KeyedPositions::slot_of(std::string_view key, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t held = slots_[s];
-    if (held == 0) return s;
-    const Key& k = keys_[held - 1];
-    if (k.hash == hash && key_of_(k.first, compared_) == key) return s;
-  }
-}
-
-std::optional<std::size_t> KeyedPositions::next(std::string_view key) const {
-  const std::uint32_t held = slots_[slot_of(key, hash_of(key))];
-  if (held == 0 || keys_[held - 1].untaken == kNone) return std::nullopt;
-  return keys_[held - 1].untaken;
+std::optional<std::size_t> KeyedPositions::next(std::string_view key) {
+  const std::uint32_t found = find(key);
+  if (found == kNone) return std::nullopt;
+  return found;
 }
 
 std::optional<std::size_t> KeyedPositions::take(std::string_view key) {
-  const std::uint32_t held = slots_[slot_of(key, hash_of(key))];
-  if (held == 0) return std::nullopt;
-  Key& k = keys_[held - 1];
-  if (k.untaken == kNone) return std::nullopt;
-  const std::uint32_t taken = k.untaken;
-  k.untaken = following_[taken];
-  return taken;
+  const std::uint32_t found = find(key);
+  if (found == kNone) return std::nullopt;
+  taken_[found] = true;
+  if (!indexed_) {
+    ++in_order_;
+  } else if (const std::uint32_t following = next_[found - in_order_]; following != kNone) {
+    slots_[found_slot_] = following + 1;
+  }
+  return found;
+}
+
+void KeyedPositions::make_index() {
+  // Of the positions not taken; a third of the slots stay empty, which keeps the probes short.
+  const std::size_t untaken = size() - in_order_;
+  slots_.assign(untaken + untaken / 2 + 1, 0);
+  next_.assign(untaken, kNone);
+  // From the last position to the first: each key's slot ends at its first position, and its
+  // chain runs in ascending order.
+  std::string key;
+  for (std::size_t p = size(); p-- > in_order_;) {
+    std::uint32_t& slot = slots_[slot_of(key_of_(p, key))];
+    if (slot != 0) next_[p - in_order_] = slot - 1;
+    slot = static_cast<std::uint32_t>(p + 1);
+  }
+}
+
+std::size_t KeyedPositions::slot_of(std::string_view key) {
+  const std::size_t slots = slots_.size();
+  for (std::size_t s = std::hash<std::string_view>{}(key) % slots;;
+       s = s + 1 == slots ? 0 : s + 1) {
+    const std::uint32_t held = slots_[s];
+    if (held == 0 || key_of_(held - 1, probe_) == key) return s;
+  }
 }
 
 }  // namespace concord

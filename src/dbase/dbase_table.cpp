@@ -260,13 +260,18 @@ void DbaseTable::check_index() {
     index_changed_ = true;
     return;
   }
-  const NdxContents index = read_ndx(bytes);
+  // Entry by entry as the index is read, against the table's own order.
+  std::size_t compared = 0;
+  bool same = true;
+  const NdxContents index = read_ndx(bytes, [&](const NdxEntry& e) {
+    same = same && compared < count && e.record_no == order_[compared] &&
+           e.key == key_of(order_[compared]);
+    ++compared;
+  });
   const std::string& key_name = fields_[key_field_].name;
   const std::string expression(base::trim(base::upper(index.expression)));
-  bool matches = index.usable() && index.entries.size() == count &&
-                 (expression == index_expression() || expression == key_name);
-  for (std::size_t i = 0; matches && i < count; ++i)
-    matches = index.entries[i].record_no == order_[i] && index.entries[i].key == key_of(order_[i]);
+  const bool matches = index.usable() && same && compared == count &&
+                       (expression == index_expression() || expression == key_name);
   index_changed_ = !matches;
 }
 

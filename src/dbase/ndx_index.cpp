@@ -47,11 +47,19 @@ std::size_t ceil_div(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
 class Walker {
  public:
-  Walker(std::span<const std::uint8_t> file, std::uint32_t page_count, NdxContents& out)
-      : file_(file), visited_(page_count, false), out_(out) {}
+  Walker(std::span<const std::uint8_t> file, std::uint32_t page_count, NdxContents& out,
+         const std::function<void(const NdxEntry&)>& each)
+      : file_(file), visited_(page_count, false), out_(out), each_(each) {}
 
-  // Appends the entries below `page` to the result; false (with the fault set) when damaged.
-  bool visit(std::uint32_t page, int depth) {
+  // The keys below a page, lowest and highest, when it holds any.
+  struct Keys {
+    bool any = false;
+    double low = 0;
+    double high = 0;
+  };
+
+  // Hands on the entries below `page`; false (with the fault set) when damaged.
+  bool visit(std::uint32_t page, int depth, Keys& keys) {
     // 31-way pages reach 2^32 records in 8 levels; deeper means a loop or garbage.
     if (depth > 12) return fail("the tree is deeper than any index can be");
     if (page == 0 || page >= visited_.size())
@@ -63,11 +71,12 @@ class Walker {
     if (n > kKeysPerPage)
       return fail("page " + std::to_string(page) + " counts " + std::to_string(n) + " keys");
     const bool branch = le::get_u32(p, kEntriesOffset + kChildOffset) != 0;
-    return branch ? visit_branch(page, p, n, depth) : visit_leaf(page, p, n);
+    return branch ? visit_branch(page, p, n, depth, keys) : visit_leaf(page, p, n, keys);
   }
 
  private:
-  bool visit_leaf(std::uint32_t page, std::span<const std::uint8_t> p, std::uint16_t n) {
+  bool visit_leaf(std::uint32_t page, std::span<const std::uint8_t> p, std::uint16_t n,
+                  Keys& keys) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = kEntriesOffset + i * kEntryLength;
       const NdxEntry e{key_at(p, at), le::get_u32(p, at + kRecordNoOffset)};
@@ -75,25 +84,33 @@ class Walker {
         return fail("leaf page " + std::to_string(page) + " holds a child pointer");
       if (e.record_no == 0 || std::isnan(e.key))
         return fail("leaf page " + std::to_string(page) + " holds an invalid entry");
-      if (!out_.entries.empty() && !in_order(out_.entries.back(), e))
+      if (last_ && !in_order(*last_, e))
         return fail("keys are out of order on page " + std::to_string(page));
-      out_.entries.push_back(e);
+      last_ = e;
+      if (!keys.any) keys.low = e.key;
+      keys.any = true;
+      keys.high = e.key;
+      each_(e);
     }
     return true;
   }
 
-  bool visit_branch(std::uint32_t page, std::span<const std::uint8_t> p, std::uint16_t n,
-                    int depth) {
+  bool visit_branch(std::uint32_t page, std::span<const std::uint8_t> p, std::uint16_t n, int depth,
+                    Keys& keys) {
     for (std::size_t i = 0; i <= n; ++i) {
       const std::size_t at = kEntriesOffset + i * kEntryLength;
-      const std::size_t first = out_.entries.size();
-      if (!visit(le::get_u32(p, at + kChildOffset), depth + 1)) return false;
+      Keys child;
+      if (!visit(le::get_u32(p, at + kChildOffset), depth + 1, child)) return false;
       // The key before a child is at most its lowest key; the key after it at least its highest.
-      const bool empty = out_.entries.size() == first;
-      if (i > 0 && !empty && out_.entries[first].key < key_at(p, at - kEntryLength))
+      if (i > 0 && child.any && child.low < key_at(p, at - kEntryLength))
         return fail("branch page " + std::to_string(page) + " has a key above its next child");
-      if (i < n && !empty && out_.entries.back().key > key_at(p, at))
+      if (i < n && child.any && child.high > key_at(p, at))
         return fail("branch page " + std::to_string(page) + " has a key below its child");
+      if (child.any) {
+        if (!keys.any) keys.low = child.low;
+        keys.any = true;
+        keys.high = child.high;
+      }
     }
     return true;
   }
@@ -112,6 +129,8 @@ class Walker {
   std::span<const std::uint8_t> file_;
   std::vector<bool> visited_;
   NdxContents& out_;
+  const std::function<void(const NdxEntry&)>& each_;
+  std::optional<NdxEntry> last_;  // the entry handed on last
 };
 
 }  // namespace
@@ -173,6 +192,14 @@ std::vector<std::uint8_t> build_ndx(std::span<const NdxEntry> entries,
 }
 
 NdxContents read_ndx(std::span<const std::uint8_t> file) {
+  std::vector<NdxEntry> entries;
+  NdxContents out = read_ndx(file, [&](const NdxEntry& e) { entries.push_back(e); });
+  if (out.usable()) out.entries = std::move(entries);
+  return out;
+}
+
+NdxContents read_ndx(std::span<const std::uint8_t> file,
+                     const std::function<void(const NdxEntry&)>& each) {
   NdxContents out;
   auto fail = [&](std::string fault) {
     out.fault = std::move(fault);
@@ -197,7 +224,8 @@ NdxContents read_ndx(std::span<const std::uint8_t> file) {
   if (!end) return fail("the key expression is not terminated");
   out.expression.assign(reinterpret_cast<const char*>(text.data()),
                         static_cast<const std::uint8_t*>(end) - text.data());
-  if (!Walker(file, pages, out).visit(root, 0)) return fail(out.fault);
+  Walker::Keys keys;
+  if (!Walker(file, pages, out, each).visit(root, 0, keys)) return fail(out.fault);
   return out;
 }
 

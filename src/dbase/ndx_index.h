@@ -3,6 +3,7 @@
 // .NDX): a B+-tree of 512-byte pages after a 512-byte header page. Keys are IEEE-754 doubles;
 // leaves hold (record number, key), branches hold child pages and the highest key below each.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,5 +68,10 @@ struct NdxContents {
 // within capacity, entries in index order, branch keys between the keys of their children.
 // Damage of any kind is a fault, never an exception.
 NdxContents read_ndx(std::span<const std::uint8_t> file);
+// The same, each leaf entry handed to `each` in the order of the leaves instead of kept: a table's
+// check of its index holds no second list of it. Entries handed on before a fault is found are
+// not taken back; `entries` stays empty.
+NdxContents read_ndx(std::span<const std::uint8_t> file,
+                     const std::function<void(const NdxEntry&)>& each);
 
 }  // namespace dbase

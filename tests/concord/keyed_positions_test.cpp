@@ -45,4 +45,29 @@ TEST(KeyedPositions, ManyKeysMadeInTheBufferStayApart) {
   EXPECT_EQ(k.take("TAG"), std::nullopt);
 }
 
+// Asked in their own order, positions are taken without an index; asked out of order afterwards,
+// the positions left are still found, and those taken stay taken.
+TEST(KeyedPositions, InOrderThenOutOfOrder) {
+  const std::vector<std::string> keys = {"A", "B", "A", "C", "B", "D"};
+  KeyedPositions k = over(keys);
+  EXPECT_EQ(k.take("A"), 0u);
+  EXPECT_EQ(k.next("B"), 1u);
+  EXPECT_EQ(k.take("B"), 1u);
+  EXPECT_EQ(k.take("D"), 5u);  // out of order: the index is made over the rest
+  EXPECT_EQ(k.take("B"), 4u);
+  EXPECT_EQ(k.take("B"), std::nullopt);
+  EXPECT_EQ(k.take("A"), 2u);
+  EXPECT_EQ(k.take("A"), std::nullopt);
+  EXPECT_TRUE(k.taken(0));
+  EXPECT_FALSE(k.taken(3));
+  EXPECT_EQ(k.take("C"), 3u);
+  EXPECT_EQ(k.take("C"), std::nullopt);
+
+  const std::vector<std::string> one = {"X"};
+  KeyedPositions all = over(one);
+  EXPECT_EQ(all.take("X"), 0u);
+  EXPECT_EQ(all.take("X"), std::nullopt);  // in order to the end: nothing is left
+  EXPECT_EQ(all.next("Y"), std::nullopt);
+}
+
 }  // namespace
