@@ -147,17 +147,22 @@ void AreaList::read(std::size_t i, AreaEntry& e) const {
   for (std::size_t k = 0; k < kIndirBytes; ++k)
     e.INDIR |= static_cast<std::uint32_t>(in[k]) << (8 * k);
   in += kIndirBytes;
+  // Into the room the string has: an entry read for every record it writes is read often.
+  const auto set = [](std::string& into, const char* from, std::size_t length) {
+    into.resize(length);
+    if (length != 0) std::memcpy(into.data(), from, length);
+  };
   const auto text = [&](std::string& into) {
     const std::uint64_t head = get_varint(in);
     if ((head & 1) == 0) {
-      into.assign(reinterpret_cast<const char*>(in), static_cast<std::size_t>(head >> 1));
+      set(into, reinterpret_cast<const char*>(in), static_cast<std::size_t>(head >> 1));
       in += head >> 1;
       return;
     }
     const std::uint32_t block = get_u32(in);
     const std::uint32_t offset = get_u32(in);
     const std::string_view shared = text_at({block, offset});
-    into.assign(shared.data(), shared.size());
+    set(into, shared.data(), shared.size());
   };
   text(e.TAG);
   text(e.COMMENT);

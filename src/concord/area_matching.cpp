@@ -1,6 +1,8 @@
 #include "concord/area_matching.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -14,6 +16,12 @@ namespace m = concord::mareas;
 
 std::string_view without_trailing_fill(std::string_view text) {
   std::size_t end = text.size();
+  // A stored tag is padded to its field, often to 60 bytes: eight at a time, blanks and zero
+  // bytes being the only bytes with no bit but 0x20.
+  for (std::uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if ((word & 0xDFDFDFDFDFDFDFDF) != 0) break;
+  }
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
   return text.substr(0, end);
 }
@@ -38,13 +46,16 @@ std::string counts(std::size_t same, std::size_t moved, std::size_t added, std::
 
 std::string tag_key(std::string_view tag, LeadingBlanks leading) {
   std::string key;
-  tag_key_in(key, tag, leading);
-  return key;
+  return std::string(tag_key_in(key, tag, leading));
 }
 
 std::string_view tag_key_in(std::string& buffer, std::string_view tag, LeadingBlanks leading) {
-  const std::string_view kept = without_trailing_fill(tag);
-  base::upper_into(buffer, leading == LeadingBlanks::kIgnored ? base::trim(kept) : kept);
+  std::string_view kept = without_trailing_fill(tag);
+  if (leading == LeadingBlanks::kIgnored) kept = base::trim(kept);
+  // Nearly every tag is stored in upper case already: it is its own key.
+  if (std::none_of(kept.begin(), kept.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return kept;
+  base::upper_into(buffer, kept);
   return buffer;
 }
 

@@ -29,7 +29,8 @@ enum class LeadingBlanks { kCount, kIgnored };
 // without trailing blanks and zero bytes (other xBase programs pad with zero bytes, and a tag
 // corrected by hand may be in lower case).
 std::string tag_key(std::string_view tag, LeadingBlanks leading = LeadingBlanks::kCount);
-// The same in `buffer` (its capacity kept for the next key), valid until `buffer` changes.
+// The same in place: a view into `tag` where the key is a part of it, else into `buffer` (its
+// capacity kept for the next key); valid while both are as they were.
 std::string_view tag_key_in(std::string& buffer, std::string_view tag,
                             LeadingBlanks leading = LeadingBlanks::kCount);
 

@@ -40,37 +40,39 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
   out.STDOUT("+ Examining areas and groups for structured configuration");
   out.STDOUT("- Creating group list");
 
-  // Looked up once: every later step needs each area's group string again.
-  std::vector<fmail::GroupOf> group_of_area;
-  std::vector<std::uint32_t> level_of_area;
-  group_of_area.reserve(areas.size());
-  level_of_area.reserve(areas.size());
-  for (const area::AreaEntry& area : areas) {
-    group_of_area.push_back(fmail::group_of(area, groups));
-    level_of_area.push_back(area.security[0].level);
-  }
-
+  // Each area's group, as its place in the group list, and the lowest security of each group:
+  // found in one look at every area.
   DirectoryLayout plan;
-  for (const fmail::GroupOf& g : group_of_area) {
-    const bool known = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const auto& r) {
-      return base::same_text(r.CGROUP, g.CGROUP);
+  std::vector<std::uint32_t> group_of_area;
+  group_of_area.reserve(areas.size());
+  std::vector<std::uint32_t> lowest;
+  area::AreaEntry area;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    areas.read(i, area);
+    const std::string_view cgroup = fmail::group_string(area, groups);
+    const auto known = std::find_if(plan.groups.begin(), plan.groups.end(), [&](const auto& r) {
+      return base::same_text(r.CGROUP, cgroup);
     });
-    if (known) continue;
-    out.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
-    plan.groups.push_back(
-        {g.CGROUP, g.GROUPNAME, 0, static_cast<std::uint32_t>(plan.groups.size() + 1)});
+    std::size_t k = static_cast<std::size_t>(known - plan.groups.begin());
+    if (known == plan.groups.end()) {
+      const fmail::GroupOf g = fmail::group_of(area, groups);
+      out.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
+      plan.groups.push_back(
+          {g.CGROUP, g.GROUPNAME, 0, static_cast<std::uint32_t>(plan.groups.size() + 1)});
+      lowest.push_back(kSecurityCap);
+      k = plan.groups.size() - 1;
+    }
+    group_of_area.push_back(static_cast<std::uint32_t>(k));
+    lowest[k] = std::min(lowest[k], area.security[0].level);
   }
 
-  for (GroupRecord& group : plan.groups) {
-    std::uint32_t low = kSecurityCap;
+  for (std::size_t k = 0; k < plan.groups.size(); ++k) {
+    GroupRecord& group = plan.groups[k];
     out.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      if (!base::same_text(group_of_area[i].CGROUP, group.CGROUP)) continue;
-      low = std::min(low, level_of_area[i]);
-      areas.set_indir(i, group.DIRNO);
-    }
-    group.MINSEC = low;
+    group.MINSEC = lowest[k];
   }
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    areas.set_indir(i, plan.groups[group_of_area[i]].DIRNO);
 
   if (settings.SORTDIR) {
     out.STDOUT("- Sorting directory entries");

@@ -105,6 +105,13 @@ TEST(AreaMatching, TheTagKeyIsUpperCaseWithoutTrailingFillAndLeadingBlanksOnlyWh
       {"IN  SIDE", "IN  SIDE", "IN  SIDE"},
       {std::string("\0 TAG", 5), std::string("\0 TAG", 5), std::string("\0 TAG", 5)},
       {"   ", "", ""},
+      // Padded to a stored field of 60: the fill is looked at a word at a time.
+      {"fido.sysop" + std::string(50, ' '), "FIDO.SYSOP", "FIDO.SYSOP"},
+      {"A" + std::string(20, '\0') + std::string(39, ' '), "A", "A"},
+      {"EIGHT.CH" + std::string(16, ' '), "EIGHT.CH", "EIGHT.CH"},
+      {"SEVEN.C" + std::string(17, ' '), "SEVEN.C", "SEVEN.C"},
+      {"  NINE.CHAR" + std::string(16, '\0'), "  NINE.CHAR", "NINE.CHAR"},
+      {std::string(60, ' '), "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
