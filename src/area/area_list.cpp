@@ -30,6 +30,7 @@ void put_varint(std::uint8_t*& out, std::uint64_t value) {
 }
 
 std::uint64_t get_varint(const std::uint8_t*& in) {
+  if (*in < 0x80) return *in++;  // most integers of an entry are below 128
   std::uint64_t value = 0;
   for (int shift = 0;; shift += 7) {
     const std::uint8_t byte = *in++;

@@ -60,9 +60,8 @@ void put_bstring(std::span<std::uint8_t> field, std::string_view text) {
   const std::size_t width = std::min<std::size_t>(field.size() - 1, 255);
   const std::string_view kept = text.substr(0, width);
   field[0] = static_cast<std::uint8_t>(kept.size());
-  std::copy(kept.begin(), kept.end(), field.begin() + 1);
-  std::fill(field.begin() + 1 + static_cast<std::ptrdiff_t>(kept.size()), field.end(),
-            static_cast<std::uint8_t>(' '));
+  if (!kept.empty()) std::memcpy(field.data() + 1, kept.data(), kept.size());
+  std::memset(field.data() + 1 + kept.size(), ' ', field.size() - 1 - kept.size());
 }
 
 }  // namespace codec
