@@ -10,16 +10,22 @@ namespace {
 
 // The texts of an entry, in the order they are stored; the two group texts only where there are.
 enum TextField { kTag, kComment, kQwkDesc, kBasePath, kOrigin, kGroupText, kCGroup, kTextFields };
-constexpr std::size_t kIndirBytes = 4;
-constexpr std::uint32_t kNoText = 0xFFFFFFFF;  // INDIR, fixed, so the planning can set it in place
+constexpr std::size_t kIndirBytes = 4;         // INDIR, fixed, so the planning can set it in place
+constexpr std::uint32_t kNoText = 0xFFFFFFFF;  // a block no text lies in
 // An equal text of the entry before is named rather than held again when it is at least this
 // long: a reference takes a few bytes itself.
 constexpr std::size_t kSharedText = 4;
 
 enum Flag : std::uint8_t { kIsDir = 1, kActive = 2 };
-enum GroupKind : std::uint8_t { kGroupNumber = 0, kGroupText_ = 1 };
+enum GroupKind : std::uint8_t { kGroupIsNumber = 0, kGroupIsText = 1 };
 
 constexpr std::size_t kLongestVarint = 10;  // of 64 bits, 7 a byte
+// The most an entry takes besides its texts' bytes: INDIR, the group's kind, whether it has a
+// CGROUP and its flags; each text a length, or a reference of three integers; each integer (the
+// three security blocks, thirteen more and a group number) at its widest.
+constexpr std::size_t kIntegers = 3 * 3 + 13 + 1;
+constexpr std::size_t kMostBesideTexts =
+    kIndirBytes + 3 + (kTextFields * 3 + kIntegers) * kLongestVarint;
 
 void put_varint(std::uint8_t*& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -82,11 +88,9 @@ std::string_view AreaList::text_at(Start start) const {
 void AreaList::push_back(const AreaEntry& e) {
   if (last_texts_.empty()) last_texts_.assign(kTextFields, Start{kNoText, 0});
   const std::string* group_text = std::get_if<std::string>(&e.GROUPNO);
-  // The most the entry can take: every text its own, every integer at its widest.
-  const std::size_t most = kIndirBytes + 3 + (kTextFields + 24) * kLongestVarint + e.TAG.size() +
-                           e.COMMENT.size() + e.QWKDESC.size() + e.BASEPATH.size() +
-                           e.ORIGIN.size() + (group_text ? group_text->size() : 0) +
-                           (e.CGROUP ? e.CGROUP->size() : 0);
+  const std::size_t most =
+      kMostBesideTexts + e.TAG.size() + e.COMMENT.size() + e.QWKDESC.size() + e.BASEPATH.size() +
+      e.ORIGIN.size() + (group_text ? group_text->size() : 0) + (e.CGROUP ? e.CGROUP->size() : 0);
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < most) {
     if (blocks_.size() > 0xFFFF) throw std::length_error("more areas than a list holds");
     const std::size_t size = std::max(kBlock, most);
@@ -125,10 +129,10 @@ void AreaList::push_back(const AreaEntry& e) {
   text(kBasePath, e.BASEPATH);
   text(kOrigin, e.ORIGIN);
   if (group_text) {
-    *out++ = kGroupText_;
+    *out++ = kGroupIsText;
     text(kGroupText, *group_text);
   } else {
-    *out++ = kGroupNumber;
+    *out++ = kGroupIsNumber;
     put_varint(out, static_cast<std::uint32_t>(std::get<int>(e.GROUPNO)));
   }
   *out++ = e.CGROUP ? 1 : 0;
@@ -170,7 +174,7 @@ void AreaList::read(std::size_t i, AreaEntry& e) const {
   text(e.QWKDESC);
   text(e.BASEPATH);
   text(e.ORIGIN);
-  if (*in++ == kGroupNumber) {
+  if (*in++ == kGroupIsNumber) {
     e.GROUPNO = static_cast<int>(get_u32(in));
   } else {
     if (!std::holds_alternative<std::string>(e.GROUPNO)) e.GROUPNO = std::string();
