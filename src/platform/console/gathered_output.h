@@ -22,6 +22,20 @@ class GatheredOutput {
   // The block gathered so far goes out first when `bytes` would not fit in it; bytes of a
   // block's size or more go out on their own.
   void add(std::string_view bytes);
+  // Bytes that `make(std::string& out)` appends to `out`, at most `most` of them, made straight
+  // into the block (the block gathered so far goes out first when they might not fit).
+  template <class Make>
+  void add_made(std::size_t most, Make&& make) {
+    if (broken_) return;
+    if (most >= kBlock) {
+      std::string bytes;
+      make(bytes);
+      add(bytes);
+      return;
+    }
+    if (pending_.size() + most > kBlock) flush();
+    make(pending_);
+  }
   void flush();
 
  private:

@@ -64,7 +64,7 @@ GlyphSet GlyphSet::ascii() {
 
 std::string GlyphSet::encode(std::string_view text) const {
   std::string out;
-  out.reserve(text.size() * (utf8_ ? 3 : 1));
+  out.reserve(most_bytes(text.size()));
   append_encoded(out, text);
   return out;
 }

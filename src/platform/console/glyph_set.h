@@ -44,6 +44,8 @@ class GlyphSet {
   std::string encode(std::string_view text) const;
   // The same, appended to `out`: runs of bytes that go out as themselves are copied whole.
   void append_encoded(std::string& out, std::string_view text) const;
+  // The most bytes that encoding `characters` characters takes.
+  std::size_t most_bytes(std::size_t characters) const { return characters * (utf8_ ? 3 : 1); }
 
  private:
   bool as_itself(std::uint8_t byte) const {

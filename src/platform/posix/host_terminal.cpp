@@ -183,10 +183,10 @@ PlainTerminal::~PlainTerminal() {
 }
 
 void PlainTerminal::write_line(std::string_view text) {
-  line_.clear();
-  glyphs_.append_encoded(line_, text);
-  line_ += '\n';
-  output_.add(line_);
+  output_.add_made(glyphs_.most_bytes(text.size()) + 1, [&](std::string& out) {
+    glyphs_.append_encoded(out, text);
+    out += '\n';
+  });
   // The run is ending and a second signal would end the process with the lines still gathered.
   if (break_signal_arrived()) output_.flush();
 }

@@ -82,7 +82,6 @@ class PlainTerminal : public PlainLines {
   GlyphSet glyphs_;
   // A reader that went away or an output that failed drops the lines from then on.
   GatheredOutput output_;
-  std::string line_;  // the line being encoded, kept for its capacity
   struct sigaction old_sigpipe_ {};
   bool sigpipe_changed_ = false;
 };
