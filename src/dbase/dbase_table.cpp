@@ -281,9 +281,16 @@ void DbaseTable::sort_order() {
     const double ka = key_of(a), kb = key_of(b);
     return ka < kb || (ka == kb && a < b);
   };
-  // Records appended in key order (every run's new boards) are in order already. Others are
-  // sorted by keys read once, for the sort alone.
-  if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+  // Records appended in key order (every run's new boards) are in order already, which one look
+  // at each key tells. Others are sorted by keys read once, for the sort alone.
+  bool sorted = true;
+  double previous = 0;
+  for (std::size_t i = 0; sorted && i < order_.size(); ++i) {
+    const double key = key_of(order_[i]);
+    sorted = i == 0 || previous < key || (previous == key && order_[i - 1] < order_[i]);
+    previous = key;
+  }
+  if (!sorted) {
     std::vector<double> keys(order_.size() + 1);
     for (std::uint32_t r = 1; r < keys.size(); ++r) keys[r] = key_of(r);
     std::sort(order_.begin(), order_.end(), [&keys](std::uint32_t a, std::uint32_t b) {
