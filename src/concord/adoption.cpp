@@ -3,11 +3,10 @@
 #include <cstdint>
 
 #include "base/cp437.h"
+#include "concord/board_plan.h"
 
 namespace concord {
 namespace {
-
-constexpr long kLargestStoredBoard = 99999;
 
 std::string cannot_adopt(const std::string& shown) {
   return "! Cannot adopt board numbers from " + shown + ": ";

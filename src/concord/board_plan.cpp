@@ -10,8 +10,6 @@
 namespace concord {
 namespace {
 
-constexpr std::uint64_t kLargestStoredBoard = 99999;
-
 // The steps as they are planned, handed on one step behind: a step is complete once the next
 // one begins (or the plan ends), since the planner fills in a step after making it.
 class StepOut {
@@ -111,8 +109,6 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas, StoredRows& 
   plan.push_back(say("- Converting areas not present in database"));
   for (std::size_t i = 0; i < areas.size(); ++i) {
     if (is_written[i]) continue;
-    // CBOARD has five digits: a larger board would be stored as asterisks, read back as no
-    // number, and move the boards behind it on every later run.
     if (written + 1 > kLargestStoredBoard) {
       plan.push_back(say("? Board " + std::to_string(written + 1) + " of area " +
                          std::string(areas.tag(i)) + " is above " +

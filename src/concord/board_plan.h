@@ -16,6 +16,10 @@
 
 namespace concord {
 
+// The largest board CBOARD holds: it has five digits, and a larger board would be stored as
+// asterisks, read back as no number, and move the boards behind it on every later run.
+inline constexpr std::uint64_t kLargestStoredBoard = 99999;
+
 // One record of the area database as the plan sees it.
 struct StoredBoard {
   std::string AREATAG;  // upper case, without trailing blanks and zero bytes
