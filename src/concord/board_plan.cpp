@@ -86,7 +86,6 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas, StoredRows& 
     return tag_key_in(buffer, areas.tag(i), LeadingBlanks::kIgnored);
   });
   std::string key;
-  std::vector<bool> is_written(areas.size(), false);
 
   plan.push_back(say("- Converting areas already present in database"));
   const std::size_t stored_rows = rows.size();
@@ -99,7 +98,6 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas, StoredRows& 
       fill(plan, Filler::kNoAreaDefined, written, static_cast<std::uint64_t>(board - 1));
       const std::size_t entry = *unwritten.take(stored);
       write(plan, PlanStep::Kind::kWriteArea, entry, written).convert_row = row;
-      is_written[entry] = true;
     } else {
       plan.push_back(say("? Cannot set area " + std::string(stored) + " for board " +
                          std::to_string(board) + ", already in use"));
@@ -108,7 +106,7 @@ void keep_board_numbers(StepOut& plan, const area::AreaList& areas, StoredRows& 
 
   plan.push_back(say("- Converting areas not present in database"));
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (is_written[i]) continue;
+    if (unwritten.taken(i)) continue;  // written on its stored board above
     if (written + 1 > kLargestStoredBoard) {
       plan.push_back(say("? Board " + std::to_string(written + 1) + " of area " +
                          std::string(areas.tag(i)) + " is above " +

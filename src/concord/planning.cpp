@@ -45,7 +45,6 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
   DirectoryLayout plan;
   std::vector<std::uint32_t> group_of_area;
   group_of_area.reserve(areas.size());
-  std::vector<std::uint32_t> lowest;
   area::AreaEntry area;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     areas.read(i, area);
@@ -57,20 +56,17 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
     if (known == plan.groups.end()) {
       const fmail::GroupOf g = fmail::group_of(area, groups);
       out.STDOUT("- Adding group <" + g.CGROUP + ">: " + g.GROUPNAME + " to grouplist");
-      plan.groups.push_back(
-          {g.CGROUP, g.GROUPNAME, 0, static_cast<std::uint32_t>(plan.groups.size() + 1)});
-      lowest.push_back(kSecurityCap);
+      plan.groups.push_back({g.CGROUP, g.GROUPNAME, kSecurityCap,
+                             static_cast<std::uint32_t>(plan.groups.size() + 1)});
       k = plan.groups.size() - 1;
     }
     group_of_area.push_back(static_cast<std::uint32_t>(k));
-    lowest[k] = std::min(lowest[k], area.security[0].level);
+    std::uint32_t& lowest = plan.groups[k].MINSEC;
+    lowest = std::min(lowest, area.security[0].level);
   }
 
-  for (std::size_t k = 0; k < plan.groups.size(); ++k) {
-    GroupRecord& group = plan.groups[k];
+  for (const GroupRecord& group : plan.groups)
     out.STDOUT("- Examining security for group <" + group.CGROUP + ">: " + group.GROUPNAME);
-    group.MINSEC = lowest[k];
-  }
   for (std::size_t i = 0; i < areas.size(); ++i)
     areas.set_indir(i, plan.groups[group_of_area[i]].DIRNO);
 

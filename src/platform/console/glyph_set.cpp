@@ -30,7 +30,6 @@ GlyphSet GlyphSet::utf8(const Width& width) {
       set.entries_[byte].one_column = width(base::cp437_glyph(byte)) == 1;
     }
   }
-  set.note_ascii();
   return set;
 }
 
