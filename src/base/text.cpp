@@ -37,22 +37,22 @@ bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") 
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
 std::size_t first_unplain(std::string_view text, std::size_t from, bool high_too) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  // Whether the eight bytes at `at` hold a byte below 0x20, a byte 0x7F (zero after the XOR), or
-  // one with its high bit.
-  const auto unplain_word = [&](std::size_t at) {
-    std::uint64_t x;
-    std::memcpy(&x, text.data() + at, 8);
-    const std::uint64_t del = x ^ (0x7F * kOnes);
-    return (((x - 0x20 * kOnes) & ~x & kHighs) | ((del - kOnes) & ~del & kHighs) |
-            (high_too ? x & kHighs : 0)) != 0;
+  // Sixteen bytes a step, as one vector of the compilers we build with: whether it holds a byte
+  // below 0x20, a byte 0x7F, or (with `high_too`) one of 0x80 and above.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const auto unplain_step = [&](std::size_t at) {
+    Bytes x;
+    std::memcpy(&x, text.data() + at, sizeof x);
+    const auto hit = high_too ? (x < 0x20) | (x >= 0x7F) : (x < 0x20) | (x == 0x7F);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
   };
   std::size_t at = from;
-  while (at + 8 <= text.size() && !unplain_word(at)) at += 8;
-  // The last few bytes as the last eight, which the words before have partly seen.
-  if (at < text.size() && at + 8 > text.size() && text.size() >= 8 &&
-      !unplain_word(text.size() - 8))
+  while (at + 16 <= text.size() && !unplain_step(at)) at += 16;
+  // The last few bytes as the last sixteen, which the steps before have partly seen.
+  if (at < text.size() && at + 16 > text.size() && text.size() >= 16 &&
+      !unplain_step(text.size() - 16))
     return text.size();
   for (; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);

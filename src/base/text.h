@@ -18,7 +18,7 @@ bool is_blank(std::string_view text);
 bool same_text(std::string_view a, std::string_view b);
 
 // Where the first byte from `from` on lies that is a control character (below 0x20, or 0x7F),
-// or with `high_too` also one of 0x80 and above: text.size() when there is none. Eight bytes are
+// or with `high_too` also one of 0x80 and above: text.size() when there is none. Sixteen bytes are
 // looked at a time, since every message passes here on its way to the log and the screen.
 std::size_t first_unplain(std::string_view text, std::size_t from, bool high_too);
 

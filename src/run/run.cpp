@@ -91,8 +91,12 @@ void Run::log(std::string_view message) {
   if (state_.LOGREADY && !log_.opened()) open_log();
   if (!state_.LOGREADY && !log_.holds_lines()) log_.start_run();
 
-  log_.add(message, state_.LOGLEVELS, sys_.clock.today(),
-           platform::hms(sys_.clock.seconds_since_midnight()));
+  const double now = sys_.clock.seconds_since_midnight();
+  if (static_cast<long>(now) != logged_second_) {
+    logged_second_ = static_cast<long>(now);
+    logged_time_ = platform::hms(now);
+  }
+  log_.add(message, state_.LOGLEVELS, sys_.clock.today(), logged_time_);
   if (!state_.LOGREADY) return;
   if (const platform::Status written = log_.write_held(); !written) {
     const std::string name = std::move(state_.LOGNAME);

@@ -77,6 +77,9 @@ class Run final : public report::Messages {
   report::LogFile log_;
   report::Outcome outcome_;
   bool after_error_ = false;  // the last message was a "!" one
+  // The time of day the log's lines carry, made again only when the second changes.
+  long logged_second_ = -1;
+  std::string logged_time_;
 };
 
 }  // namespace run

@@ -39,8 +39,8 @@ TEST(Text, SameTextIgnoresOnlyTrailingBlanks) {
   EXPECT_FALSE(base::same_text("A", "AB"));
 }
 
-// Every byte value at every place of a text longer than two words, from every start: the word-wise
-// search finds what a byte-wise one finds.
+// Every byte value at every place of texts shorter than a step, between one and two, and longer
+// than two, from every kind of start: the step-wise search finds what a byte-wise one finds.
 TEST(Text, FirstUnplainFindsWhatAByteByByteSearchFinds) {
   const auto expected = [](const std::string& text, std::size_t from, bool high_too) {
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -49,14 +49,16 @@ TEST(Text, FirstUnplainFindsWhatAByteByByteSearchFinds) {
     }
     return text.size();
   };
-  for (int value = 0; value < 256; ++value) {
-    for (std::size_t place = 0; place < 19; ++place) {
-      std::string text(19, 'a');
-      text[place] = static_cast<char>(value);
-      for (const bool high_too : {false, true})
-        for (std::size_t from : {std::size_t{0}, std::size_t{3}, place, std::size_t{19}})
-          ASSERT_EQ(base::first_unplain(text, from, high_too), expected(text, from, high_too))
-              << "byte " << value << " at " << place << " from " << from;
+  for (const std::size_t length : {7u, 19u, 37u}) {
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t place = 0; place < length; ++place) {
+        std::string text(length, 'a');
+        text[place] = static_cast<char>(value);
+        for (const bool high_too : {false, true})
+          for (std::size_t from : {std::size_t{0}, std::size_t{3}, place, length})
+            ASSERT_EQ(base::first_unplain(text, from, high_too), expected(text, from, high_too))
+                << "byte " << value << " at " << place << " of " << length << " from " << from;
+      }
     }
   }
   EXPECT_EQ(base::first_unplain("", 0, true), 0u);
