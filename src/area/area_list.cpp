@@ -146,7 +146,7 @@ void AreaList::push_back(const AreaEntry& e) {
   for (std::size_t f = 0; f < kTextFields; ++f) last_texts_[f] = now[f];
 }
 
-void AreaList::read(std::size_t i, AreaEntry& e) const {
+void AreaList::read(std::size_t i, AreaEntry& e, bool with_texts) const {
   const std::uint8_t* in = at(start_of(i));
   e.INDIR = 0;
   for (std::size_t k = 0; k < kIndirBytes; ++k)
@@ -169,11 +169,23 @@ void AreaList::read(std::size_t i, AreaEntry& e) const {
     const std::string_view shared = text_at({block, offset});
     set(into, shared.data(), shared.size());
   };
-  text(e.TAG);
-  text(e.COMMENT);
-  text(e.QWKDESC);
-  text(e.BASEPATH);
-  text(e.ORIGIN);
+  if (with_texts) {
+    text(e.TAG);
+    text(e.COMMENT);
+    text(e.QWKDESC);
+    text(e.BASEPATH);
+    text(e.ORIGIN);
+  } else {
+    for (int k = 0; k < 5; ++k) {
+      const std::uint64_t head = get_varint(in);
+      if ((head & 1) == 0) {
+        in += head >> 1;
+      } else {
+        (void)get_varint(in);  // the block and the offset of an equal text before
+        (void)get_varint(in);
+      }
+    }
+  }
   if (*in++ == kGroupIsNumber) {
     e.GROUPNO = static_cast<int>(get_u32(in));
   } else {

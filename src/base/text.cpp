@@ -36,29 +36,60 @@ bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") 
 
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
-std::size_t first_unplain(std::string_view text, std::size_t from, bool high_too) {
-  // Sixteen bytes a step, as one vector of the compilers we build with: whether it holds a byte
-  // below 0x20, a byte 0x7F, or (with `high_too`) one of 0x80 and above.
-  using Bytes = unsigned char __attribute__((vector_size(16)));
-  const auto unplain_step = [&](std::size_t at) {
-    Bytes x;
-    std::memcpy(&x, text.data() + at, sizeof x);
-    const auto hit = high_too ? (x < 0x20) | (x >= 0x7F) : (x < 0x20) | (x == 0x7F);
+namespace {
+
+// Sixteen bytes, as one vector of the compilers we build with.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+// The first byte of `text` from `from` on for which `hit(byte)` holds, text.size() when there is
+// none; `hits(bytes)` says the same of sixteen at once, as a vector of all-ones where it holds.
+// A blank is a hit for neither.
+template <class Hits, class Hit>
+std::size_t first_where(std::string_view text, std::size_t from, Hits hits, Hit hit) {
+  const auto any_hit = [&](const Bytes& x) {
+    const auto found = hits(x);
     std::uint64_t halves[2];
-    std::memcpy(halves, &hit, sizeof halves);
+    std::memcpy(halves, &found, sizeof halves);
     return (halves[0] | halves[1]) != 0;
   };
+  const auto exact = [&](std::size_t at) {
+    while (at < text.size() && !hit(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+  };
   std::size_t at = from;
-  while (at + 16 <= text.size() && !unplain_step(at)) at += 16;
-  // The last few bytes as the last sixteen, which the steps before have partly seen.
-  if (at < text.size() && at + 16 > text.size() && text.size() >= 16 &&
-      !unplain_step(text.size() - 16))
-    return text.size();
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7F || (high_too && byte >= 0x80)) return at;
+  Bytes x;
+  for (; at + 16 <= text.size(); at += 16) {
+    std::memcpy(&x, text.data() + at, sizeof x);
+    if (any_hit(x)) return exact(at);
   }
-  return text.size();
+  if (at >= text.size()) return text.size();
+  if (text.size() >= 16) {
+    // The last few bytes as the last sixteen, which the steps before have partly seen.
+    std::memcpy(&x, text.data() + text.size() - 16, sizeof x);
+  } else {
+    // A short text as one step, filled out with blanks.
+    x = Bytes{} + ' ';
+    std::memcpy(&x, text.data(), text.size());
+  }
+  return any_hit(x) ? exact(at) : text.size();
+}
+
+}  // namespace
+
+std::size_t first_unplain(std::string_view text, std::size_t from, bool high_too) {
+  if (high_too)
+    return first_where(
+        text, from, [](Bytes x) { return (x < 0x20) | (x >= 0x7F); },
+        [](unsigned char b) { return b < 0x20 || b >= 0x7F; });
+  return first_where(
+      text, from, [](Bytes x) { return (x < 0x20) | (x == 0x7F); },
+      [](unsigned char b) { return b < 0x20 || b == 0x7F; });
+}
+
+bool has_ascii_lower(std::string_view text) {
+  return first_where(
+             text, 0, [](Bytes x) { return (x >= 'a') & (x <= 'z'); },
+             [](unsigned char b) { return b >= 'a' && b <= 'z'; }) != text.size();
 }
 
 }  // namespace base

@@ -53,8 +53,7 @@ std::string_view tag_key_in(std::string& buffer, std::string_view tag, LeadingBl
   std::string_view kept = without_trailing_fill(tag);
   if (leading == LeadingBlanks::kIgnored) kept = base::trim(kept);
   // Nearly every tag is stored in upper case already: it is its own key.
-  if (std::none_of(kept.begin(), kept.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-    return kept;
+  if (!base::has_ascii_lower(kept)) return kept;
   base::upper_into(buffer, kept);
   return buffer;
 }

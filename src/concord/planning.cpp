@@ -47,7 +47,7 @@ DirectoryLayout plan_structure(report::Messages& out, area::AreaList& areas,
   group_of_area.reserve(areas.size());
   area::AreaEntry area;
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    areas.read(i, area);
+    areas.read_all_but_texts(i, area);
     const std::string_view cgroup = fmail::group_string(area, groups);
     const auto known = std::find_if(plan.groups.begin(), plan.groups.end(), [&](const auto& r) {
       return base::same_text(r.CGROUP, cgroup);

@@ -38,6 +38,8 @@ area::AreaEntry full_entry(std::uint32_t n) {
   return e;
 }
 
+// Most entries carry the origin line of the one before, which they name rather than hold: both
+// reads follow such a reference.
 TEST(AreaList, EveryEntryComesBackAsItWentIn) {
   area::AreaEntry text_group = full_entry(7);
   text_group.GROUPNO = std::string("ECHO GROUP");
@@ -58,6 +60,15 @@ TEST(AreaList, EveryEntryComesBackAsItWentIn) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(list[i], entries[i]) << "entry " << i;
     EXPECT_EQ(list.tag(i), entries[i].TAG) << "entry " << i;
+
+    // Without its texts: everything after them still read from where it lies.
+    area::AreaEntry into;
+    into.TAG = into.COMMENT = into.QWKDESC = into.BASEPATH = into.ORIGIN = "kept";
+    list.read_all_but_texts(i, into);
+    area::AreaEntry expected = entries[i];
+    expected.TAG = expected.COMMENT = expected.QWKDESC = expected.BASEPATH = expected.ORIGIN =
+        "kept";
+    EXPECT_EQ(into, expected) << "entry " << i;
   }
 }
 

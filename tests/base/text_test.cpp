@@ -64,4 +64,19 @@ TEST(Text, FirstUnplainFindsWhatAByteByByteSearchFinds) {
   EXPECT_EQ(base::first_unplain("", 0, true), 0u);
 }
 
+// Every byte value at every place of short and long texts of capitals.
+TEST(Text, HasAsciiLowerSeesOnlyTheLettersAToZ) {
+  for (const std::size_t length : {1u, 15u, 16u, 19u, 37u}) {
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t place = 0; place < length; ++place) {
+        std::string text(length, 'K');
+        text[place] = static_cast<char>(value);
+        ASSERT_EQ(base::has_ascii_lower(text), value >= 'a' && value <= 'z')
+            << "byte " << value << " at " << place << " of " << length;
+      }
+    }
+  }
+  EXPECT_FALSE(base::has_ascii_lower(""));
+}
+
 }  // namespace
