@@ -2,7 +2,7 @@
 // benchmark's installation, as `strace -c -f` shows them, with no conversion in between. Run in
 // the installation's directory, after the program has run there at least once:
 //
-//   io_replay PLAN
+//   io_replay PLAN [straight|loop]
 //
 // PLAN is a text file the benchmark writes from a run of the program: the first line the
 // number of bytes its standard output received, then the length of every line it added to the
@@ -17,15 +17,23 @@
 //     temporary name, renamed over the old one, and its directory synced (AREAS.FDD first).
 // The new files hold the old ones' bytes (a second run writes what the first one wrote), so the
 // installation stays as the program left it; the log lines are dots of the logged lengths.
+//
+// With `straight` or `loop` every log line follows the same work, about 4,000 instructions of
+// arithmetic: in 1,000 steps of straight-line code (some 28 KB of instructions, more than a
+// first-level instruction cache holds), or in one step run 1,000 times. Comparing the kernel's
+// time in the two (`perf record`, kernel samples) shows what work between the writes costs the
+// writes themselves when it runs through much code.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,14 +82,45 @@ std::vector<char> read_whole(int fd) {
   return bytes;
 }
 
+enum class Work { kNone, kStraight, kLoop };
+
+volatile std::uint64_t work_seed = 1;
+
+constexpr std::uint64_t kMultiplier = 6364136223846793005u;
+constexpr std::size_t kWorkSteps = 1000;
+
+template <std::size_t... I>
+[[gnu::noinline]] void straight_work(std::index_sequence<I...>) {
+  std::uint64_t x = work_seed;
+  // Each step its own code: the constants differ.
+  ((x = x * kMultiplier + (2 * I + 1), x ^= (x >> 63) != 0 ? I * 7919 : 0), ...);
+  work_seed = x;
+}
+
+[[gnu::noinline]] void loop_work() {
+  std::uint64_t x = work_seed;
+  for (std::size_t i = 0; i < kWorkSteps; ++i) {
+    x = x * kMultiplier + (2 * i + 1);
+    x ^= (x >> 63) != 0 ? i * 7919 : 0;
+    asm volatile("" : "+r"(x));  // one step at a time, as the straight code does
+  }
+  work_seed = x;
+}
+
+void work(Work kind) {
+  if (kind == Work::kStraight) straight_work(std::make_index_sequence<kWorkSteps>());
+  if (kind == Work::kLoop) loop_work();
+}
+
 // The log lines and standard output blocks, spread over the run's steps as the program spreads
 // its messages over its work.
 class Messages {
  public:
-  Messages(std::vector<std::size_t> lines, std::size_t output_bytes, std::size_t steps)
+  Messages(std::vector<std::size_t> lines, std::size_t output_bytes, std::size_t steps, Work work)
       : lines_(std::move(lines)),
         output_left_(output_bytes),
-        steps_left_(std::max<std::size_t>(steps, 1)) {
+        steps_left_(std::max<std::size_t>(steps, 1)),
+        work_(work) {
     std::size_t longest = kBlock;
     for (const std::size_t l : lines_) longest = std::max(longest, l);
     text_.assign(longest, '.');
@@ -106,6 +145,7 @@ class Messages {
   void line() {
     const std::size_t length = lines_[next_line_++];
     if (log_ < 0 || length < 2) return;
+    work(work_);
     text_[length - 2] = '\r';
     text_[length - 1] = '\n';
     write_all(log_, text_.data(), length);
@@ -122,6 +162,7 @@ class Messages {
   std::size_t output_left_;
   std::size_t steps_left_;
   std::vector<char> text_;
+  Work work_;
   int log_ = -1;
 };
 
@@ -153,7 +194,7 @@ struct Replacement {
   }
 };
 
-Messages read_plan(const char* path, std::size_t steps) {
+Messages read_plan(const char* path, std::size_t steps, Work work) {
   const int fd = open_or_fail(path, O_RDONLY);
   std::vector<char> text = read_whole(fd);
   ::close(fd);
@@ -168,16 +209,21 @@ Messages read_plan(const char* path, std::size_t steps) {
     lines.push_back(length);
     at = next;
   }
-  return Messages(std::move(lines), output_bytes, steps);
+  return Messages(std::move(lines), output_bytes, steps, work);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: io_replay PLAN (in the installation's directory)\n");
+  const std::string mode = argc == 3 ? argv[2] : "";
+  if ((argc != 2 && argc != 3) || (argc == 3 && mode != "straight" && mode != "loop")) {
+    std::fprintf(stderr,
+                 "usage: io_replay PLAN [straight|loop] (in the installation's directory)\n");
     return 2;
   }
+  const Work work = mode == "straight" ? Work::kStraight
+                    : mode == "loop"   ? Work::kLoop
+                                       : Work::kNone;
   struct stat ar {};
   struct stat mareas {};
   if (::stat("fmail/FMAIL.AR", &ar) != 0 || ::stat("concord/MAREAS.DAT", &mareas) != 0)
@@ -186,7 +232,7 @@ int main(int argc, char** argv) {
       (static_cast<std::size_t>(ar.st_size) - kArHeader + kArBlock - 1) / kArBlock;
   const std::size_t mareas_blocks =
       (static_cast<std::size_t>(mareas.st_size) + kBlock - 1) / kBlock;
-  Messages messages = read_plan(argv[1], ar_blocks + mareas_blocks + 4);
+  Messages messages = read_plan(argv[1], ar_blocks + mareas_blocks + 4, work);
   std::vector<char> buffer(kBlock);
 
   int fd = open_or_fail("KORVALIN.INI", O_RDONLY);
