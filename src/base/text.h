@@ -21,8 +21,8 @@ bool same_text(std::string_view a, std::string_view b);
 // or with `high_too` also one of 0x80 and above: text.size() when there is none. Sixteen bytes are
 // looked at a time, since every message passes here on its way to the log and the screen.
 std::size_t first_unplain(std::string_view text, std::size_t from, bool high_too);
-// Whether the text holds a letter from 'a' to 'z'; the same sixteen bytes a time, since every tag
-// is looked at for one each time it is made a key.
+// Whether the text holds a letter from 'a' to 'z', also sixteen bytes at a time: every tag is
+// looked at for one each time it is made a key.
 bool has_ascii_lower(std::string_view text);
 
 }  // namespace base

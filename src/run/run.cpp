@@ -92,7 +92,7 @@ void Run::log(std::string_view message) {
   if (!state_.LOGREADY && !log_.holds_lines()) log_.start_run();
 
   const double now = sys_.clock.seconds_since_midnight();
-  if (static_cast<long>(now) != logged_second_) {
+  if (logged_second_ != static_cast<long>(now)) {
     logged_second_ = static_cast<long>(now);
     logged_time_ = platform::hms(now);
   }

@@ -2,6 +2,7 @@
 // The run: the host, the run state, the screen with its windows, the log file, and the one way
 // a message leaves the tool (STDOUT). The stages below see it only as report::Messages; the entry
 // routine and the converter routine get the whole Run.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,7 @@ class Run final : public report::Messages {
   report::Outcome outcome_;
   bool after_error_ = false;  // the last message was a "!" one
   // The time of day the log's lines carry, made again only when the second changes.
-  long logged_second_ = -1;
+  std::optional<long> logged_second_;
   std::string logged_time_;
 };
 
