@@ -146,7 +146,7 @@ void AreaList::push_back(const AreaEntry& e) {
   for (std::size_t f = 0; f < kTextFields; ++f) last_texts_[f] = now[f];
 }
 
-void AreaList::read(std::size_t i, AreaEntry& e, bool with_texts) const {
+void AreaList::read_entry(std::size_t i, AreaEntry& e, bool with_texts) const {
   const std::uint8_t* in = at(start_of(i));
   e.INDIR = 0;
   for (std::size_t k = 0; k < kIndirBytes; ++k)

@@ -28,10 +28,10 @@ class AreaList {
   AreaEntry operator[](std::size_t i) const;
   // The same into `into`, whose texts keep their capacity: no allocation once they are large
   // enough.
-  void read(std::size_t i, AreaEntry& into) const { read(i, into, true); }
+  void read(std::size_t i, AreaEntry& into) const { read_entry(i, into, true); }
   // The same but for its five own texts (TAG, COMMENT, QWKDESC, BASEPATH, ORIGIN), which keep
   // what they held: for a look at the entry's group and security alone.
-  void read_all_but_texts(std::size_t i, AreaEntry& into) const { read(i, into, false); }
+  void read_all_but_texts(std::size_t i, AreaEntry& into) const { read_entry(i, into, false); }
   // Its TAG in place, valid as long as the list.
   std::string_view tag(std::size_t i) const;
   void set_indir(std::size_t i, std::uint32_t indir);
@@ -76,7 +76,7 @@ class AreaList {
   std::uint8_t* at(Start start) { return blocks_[start.block].bytes.get() + start.offset; }
   // The text at `start` (its length, then its bytes).
   std::string_view text_at(Start start) const;
-  void read(std::size_t i, AreaEntry& into, bool with_texts) const;
+  void read_entry(std::size_t i, AreaEntry& into, bool with_texts) const;
 
   std::vector<Block> blocks_;
   // Each entry's Start, packed into 32 bits: the block above, the offset below. An entry starts

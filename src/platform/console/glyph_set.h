@@ -60,7 +60,7 @@ class GlyphSet {
   };
   bool utf8_ = true;
   // Every printable ASCII byte stands for itself (in every set a host gives): runs of them are
-  // found eight bytes at a time.
+  // found sixteen bytes at a time.
   bool ascii_as_itself_ = true;
   void note_ascii();
   std::array<Entry, 256> entries_;
